@@ -1,0 +1,1 @@
+// Placeholder for source folders that have no code yet.

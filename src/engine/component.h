@@ -1,0 +1,93 @@
+// Components and behaviours.
+//
+// A Component is data attached to a GameObject (colliders, renderers, UI widgets).
+// A Behaviour is a Component with the engine's lifecycle hooks:
+//   Awake      once, the first time its object is active in the hierarchy
+//   OnEnable   each time it becomes enabled and active
+//   Start      once, before its first Update (at the next frame's start phase)
+//   Update     each frame while enabled and active, after Start
+//   LateUpdate each frame after the Updates, routines and animation
+//   OnDisable  each time it stops being enabled and active (routines stop when the object
+//              is deactivated, not when only the component is disabled)
+//   OnDestroy  once when destroyed, if Awake ran
+// Behaviours that do not override Update or LateUpdate cost nothing per frame.
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "engine/object.h"
+#include "engine/routine.h"
+
+namespace engine {
+
+class GameObject;
+class Transform;
+class Collider;
+class FieldVisitor;
+class Scene;
+
+class Component : public Object {
+ public:
+  GameObject& gameObject() const { return *gameObject_; }
+  Transform& transform() const;
+  // The registered type name ("PlayerControl"), or "Component" for unregistered types.
+  const char* TypeName() const;
+  // Fields saved in prefabs, copied by Instantiate and shown in dumps.
+  virtual void Reflect(FieldVisitor&) {}
+  // Called after a prefab or clone has filled every field and resolved references.
+  virtual void OnAfterLoad() {}
+  // A message from outside (native call-backs, scripts) sent to the object by method name.
+  // Return true when handled.
+  virtual bool OnMessage(std::string_view /*method*/, std::string_view /*argument*/) { return false; }
+
+ protected:
+  friend class GameObject;
+  friend class Scene;
+  // Engine-internal: the object became active/inactive in the hierarchy.
+  virtual void SetLive(bool /*live*/) {}
+  virtual void DestroyHook() {}
+
+ private:
+  GameObject* gameObject_ = nullptr;
+};
+
+class Behaviour : public Component {
+ public:
+  bool enabled() const { return enabled_; }
+  void SetEnabled(bool on);
+  bool isActiveAndEnabled() const { return live_; }
+
+  // Runs the routine at once up to its first wait; returns 0 when the object is inactive.
+  CoroutineId StartCoroutine(Routine routine);
+  void StopCoroutine(CoroutineId id);
+  void StopAllCoroutines();
+
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void Start() {}
+  virtual void Update() { wantsUpdate_ = false; }
+  virtual void LateUpdate() { wantsLateUpdate_ = false; }
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+  virtual void OnTriggerEnter(Collider& /*other*/) {}
+
+ protected:
+  void SetLive(bool live) override;
+  void DestroyHook() override;
+
+ private:
+  friend class Scene;
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool started_ = false;
+  bool live_ = false;  // OnEnable has run and OnDisable has not
+  bool wantsUpdate_ = true;
+  bool wantsLateUpdate_ = true;
+  bool destroyed_ = false;
+  int updateIndex_ = -1;
+  int lateIndex_ = -1;
+  void GoLive();
+  void GoDark(bool stopRoutines);
+};
+
+}  // namespace engine

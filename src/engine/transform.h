@@ -1,0 +1,77 @@
+// Position, rotation and scale of a GameObject, and its place in the hierarchy.
+// The world matrix is cached and recomputed only when something above it changed.
+#pragma once
+#include <string_view>
+#include <vector>
+
+#include "engine/math.h"
+#include "engine/object.h"
+
+namespace engine {
+
+class GameObject;
+
+class Transform : public Object {
+ public:
+  explicit Transform(GameObject& owner) : owner_(&owner) {}
+  GameObject& gameObject() const { return *owner_; }
+
+  Vector3 localPosition() const { return localPosition_; }
+  Quaternion localRotation() const { return localRotation_; }
+  Vector3 localScale() const { return localScale_; }
+  Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
+  void SetLocalPosition(Vector3 p);
+  void SetLocalRotation(Quaternion q);
+  void SetLocalEulerAngles(Vector3 e) { SetLocalRotation(Quaternion::Euler(e)); }
+  void SetLocalScale(Vector3 s);
+
+  Vector3 position() const { return localToWorld().GetPosition(); }
+  Quaternion rotation() const;
+  Vector3 eulerAngles() const { return rotation().eulerAngles(); }
+  Vector3 lossyScale() const;
+  void SetPosition(Vector3 p);
+  void SetRotation(Quaternion q);
+  void SetEulerAngles(Vector3 e) { SetRotation(Quaternion::Euler(e)); }
+
+  Vector3 forward() const { return rotation() * Vector3::forward(); }
+  Vector3 right() const { return rotation() * Vector3::right(); }
+  Vector3 up() const { return rotation() * Vector3::up(); }
+  // Moves in the object's own axes (self space), as game code expects by default.
+  void Translate(Vector3 d) { SetLocalPosition(localPosition_ + localRotation_ * d); }
+  void TranslateWorld(Vector3 d) { SetPosition(position() + d); }
+  void Rotate(Vector3 eulerDegrees) { SetLocalRotation(localRotation_ * Quaternion::Euler(eulerDegrees)); }
+
+  const Matrix4x4& localToWorld() const;
+  Vector3 TransformPoint(Vector3 p) const { return localToWorld().MultiplyPoint(p); }
+  Vector3 InverseTransformPoint(Vector3 p) const;
+
+  Transform* parent() const { return parent_; }
+  // worldPositionStays keeps the world placement; otherwise the local values are kept.
+  void SetParent(Transform* parent, bool worldPositionStays = true);
+  int childCount() const { return static_cast<int>(children_.size()); }
+  Transform* GetChild(int i) const { return children_[static_cast<size_t>(i)]; }
+  const std::vector<Transform*>& children() const { return children_; }
+  int GetSiblingIndex() const;
+  void SetSiblingIndex(int index);
+  void SetAsLastSibling();
+  void SetAsFirstSibling() { SetSiblingIndex(0); }
+  // Finds a descendant by name or by a path of names separated by '/'; inactive ones too.
+  Transform* Find(std::string_view path) const;
+  bool IsChildOf(const Transform& other) const;
+  Transform& root();
+
+ private:
+  friend class GameObject;
+  friend class Scene;
+  void MarkDirty();
+  GameObject* owner_;
+  Transform* parent_ = nullptr;
+  std::vector<Transform*> children_;
+  Vector3 localPosition_{};
+  Quaternion localRotation_{};
+  Vector3 localScale_ = Vector3::one();
+  mutable Matrix4x4 world_{};
+  mutable bool dirty_ = true;
+};
+
+}  // namespace engine
