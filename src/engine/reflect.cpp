@@ -31,8 +31,13 @@ std::unique_ptr<Component> ComponentRegistry::Create(std::string_view name) {
 bool ComponentRegistry::Known(std::string_view name) { return Reg().byName.find(name) != Reg().byName.end(); }
 
 const char* ComponentRegistry::NameOf(const Component& c) {
-  auto it = Reg().names.find(typeid(c));
-  return it == Reg().names.end() ? "Component" : it->second.c_str();
+  const char* n = NameOfType(typeid(c));
+  return n ? n : "Component";
+}
+
+const char* ComponentRegistry::NameOfType(std::type_index type) {
+  auto it = Reg().names.find(type);
+  return it == Reg().names.end() ? nullptr : it->second.c_str();
 }
 
 std::vector<std::string> ComponentRegistry::Names() {

@@ -211,6 +211,7 @@ class ComponentRegistry {
   static std::unique_ptr<Component> Create(std::string_view name);
   static bool Known(std::string_view name);
   static const char* NameOf(const Component& c);
+  static const char* NameOfType(std::type_index type);  // null when not registered
   static std::vector<std::string> Names();
 };
 

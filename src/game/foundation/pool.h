@@ -1,0 +1,182 @@
+// Generic object pools. A pool is a named scene object (found or created through
+// Singletons) that keeps, per item class, a list of items in use and a list of idle ones.
+// Taking reuses the oldest idle item or copies the list's current template; returning
+// parks the item under the pool's inactive "idle" child. Items are never destroyed.
+//
+//   Pool_Comp* pool = Singletons::Get<Pool_Comp>("SpeedPool");
+//   pool->getList<SpeedItem>()->setTemplate(speedTemplate);
+//   SpeedItem* item = pool->takeUnit<SpeedItem>();
+//   ...
+//   item->restore();
+#pragma once
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include "engine/game_object.h"
+#include "engine/object.h"
+#include "game/foundation/base_behavior.h"
+
+enum class Pool_Type { Idle = 0, Work = 1 };
+
+struct Pool_UnitState {
+  Pool_Type InPool = Pool_Type::Idle;
+};
+
+template <class UnitType>
+class Pool_UnitList;
+
+// What every pooled item offers.
+class Pool_Unit {
+ public:
+  virtual ~Pool_Unit() = default;
+  virtual Pool_UnitState& state() = 0;
+  virtual void setParentList(void* parentList) = 0;
+  virtual void restore() = 0;
+};
+
+// How a list makes a new item of the requested class from an object.
+template <class UnitType>
+struct UnitMaker {
+  const char* className;
+  UnitType* (*takeOrAdd)(engine::GameObject&);
+};
+
+template <class UnitType>
+class Pool_UnitList {
+ public:
+  virtual ~Pool_UnitList() = default;
+
+  // An item of class UT in state Work: the oldest idle one, or a new copy of the template.
+  template <class UT>
+  UT* takeUnit() {
+    UnitMaker<UnitType> maker{TypeLabel<UT>(), [](engine::GameObject& o) -> UnitType* {
+                                UT* c = o.GetComponent<UT>();
+                                if (!c) c = o.AddComponent<UT>();
+                                return c;
+                              }};
+    return dynamic_cast<UT*>(takeUnitWith(maker));
+  }
+  virtual void restoreUnit(UnitType* unit) {
+    if (!unit || unit->state().InPool != Pool_Type::Work) return;
+    auto it = std::find(m_workList.begin(), m_workList.end(), unit);
+    if (it != m_workList.end()) m_workList.erase(it);
+    m_idleList.push_back(unit);
+    unit->state().InPool = Pool_Type::Idle;
+    OnUnitChangePool(unit);
+  }
+  // Owners set it before every take; items already made keep their shape.
+  void setTemplate(engine::Object* templateObject) { m_template = templateObject; }
+
+  engine::Ref<engine::Object> m_template;
+  std::vector<UnitType*> m_idleList;  // oldest first
+  std::vector<UnitType*> m_workList;  // in the order taken
+  int32_t m_createdNum = 0;
+
+ protected:
+  virtual UnitType* takeUnitWith(const UnitMaker<UnitType>& maker) {
+    UnitType* unit;
+    if (m_idleList.size() < 1) {
+      unit = createNewUnit(maker);
+      if (!unit) return nullptr;
+      unit->setParentList(this);
+      m_createdNum += 1;
+    } else {
+      unit = m_idleList.front();
+      m_idleList.erase(m_idleList.begin());
+    }
+    m_workList.push_back(unit);
+    unit->state().InPool = Pool_Type::Work;
+    OnUnitChangePool(unit);
+    return unit;
+  }
+  virtual void OnUnitChangePool(UnitType* unit) = 0;
+  virtual UnitType* createNewUnit(const UnitMaker<UnitType>& maker) = 0;
+
+  template <class UT>
+  static const char* TypeLabel();
+};
+
+// The registered component name of UT when known (for naming template-less items).
+const char* PoolTypeLabel(const std::type_info& type);
+template <class UnitType>
+template <class UT>
+const char* Pool_UnitList<UnitType>::TypeLabel() {
+  return PoolTypeLabel(typeid(UT));
+}
+
+template <class UnitType, class UnitList>
+class Pool_Base : public BaseBehavior {
+ public:
+  template <class UT>
+  UT* takeUnit() {
+    return getList<UT>()->template takeUnit<UT>();
+  }
+  template <class UT>
+  UnitList* getList() {
+    std::type_index key(typeid(UT));
+    auto it = m_poolTale.find(key);
+    if (it != m_poolTale.end()) return it->second.get();
+    UnitList* list = createNewUnitList();
+    m_poolTale.emplace(key, std::unique_ptr<UnitList>(list));
+    return list;
+  }
+
+  std::map<std::type_index, std::unique_ptr<UnitList>> m_poolTale;
+
+ protected:
+  void OnInitFirst() override {}
+  void OnInitSecond() override {}
+  void OnUpdate() override {}
+  virtual UnitList* createNewUnitList() = 0;
+};
+
+// The base of every pooled item.
+class Pooled_BehaviorUnit : public BaseBehavior, public Pool_Unit {
+ public:
+  Pool_UnitState& state() override { return m_unitState; }
+  void setParentList(void* parentList) override {
+    m_parentList = static_cast<Pool_UnitList<Pooled_BehaviorUnit>*>(parentList);
+  }
+  // Gives the item back to its list; an item no list made does nothing.
+  void restore() override {
+    if (m_parentList) m_parentList->restoreUnit(this);
+  }
+  Pool_UnitList<Pooled_BehaviorUnit>* parentList() const { return m_parentList; }
+
+ protected:
+  Pool_UnitState m_unitState;
+  Pool_UnitList<Pooled_BehaviorUnit>* m_parentList = nullptr;
+};
+
+class Pool_Comp;
+
+class Pool_UnitList_Comp : public Pool_UnitList<Pooled_BehaviorUnit> {
+ public:
+  void setPool(Pool_Comp* pool) { m_pool = pool; }
+  Pool_Comp* m_pool = nullptr;
+
+ protected:
+  Pooled_BehaviorUnit* createNewUnit(const UnitMaker<Pooled_BehaviorUnit>& maker) override;
+  void OnUnitChangePool(Pooled_BehaviorUnit* unit) override;
+};
+
+// The concrete pool: an object with the children "work" (items in use) and "idle"
+// (inactive: parked items are hidden and get no per-frame calls).
+class Pool_Comp : public Pool_Base<Pooled_BehaviorUnit, Pool_UnitList_Comp> {
+ public:
+  void OnUnitChangePool(Pooled_BehaviorUnit* unit);
+  engine::Transform* m_work = nullptr;
+  engine::Transform* m_idle = nullptr;
+
+ protected:
+  void OnInitFirst() override;
+  Pool_UnitList_Comp* createNewUnitList() override {
+    auto* list = new Pool_UnitList_Comp();
+    list->setPool(this);
+    return list;
+  }
+};
