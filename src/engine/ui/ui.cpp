@@ -1,0 +1,128 @@
+#include "engine/ui/ui.h"
+
+#include <algorithm>
+
+#include "engine/game_object.h"
+#include "engine/reflect.h"
+
+namespace engine {
+
+ROLLRUN_COMPONENT(RectTransform);
+ROLLRUN_COMPONENT(Canvas);
+ROLLRUN_COMPONENT(Image);
+ROLLRUN_COMPONENT(Text);
+ROLLRUN_COMPONENT(CanvasGroup);
+
+void RectTransform::Reflect(FieldVisitor& v) {
+  v.Field("anchorMin", anchorMin);
+  v.Field("anchorMax", anchorMax);
+  v.Field("pivot", pivot);
+  v.Field("anchoredPosition", anchoredPosition);
+  v.Field("sizeDelta", sizeDelta);
+}
+
+RectTransform* RectTransform::parentRect() const {
+  if (gameObject().GetComponent<Canvas>()) return nullptr;
+  Transform* p = transform().parent();
+  return p ? p->gameObject().GetComponent<RectTransform>() : nullptr;
+}
+
+Rect RectTransform::rect() const {
+  Rect parent{0, 0, kCanvasWidth, kCanvasHeight};
+  if (RectTransform* p = parentRect()) parent = p->rect();
+  if (gameObject().GetComponent<Canvas>()) return parent;  // a canvas fills the reference area
+  float sizeX = (anchorMax.x - anchorMin.x) * parent.width + sizeDelta.x;
+  float sizeY = (anchorMax.y - anchorMin.y) * parent.height + sizeDelta.y;
+  float refX = parent.x + parent.width * (anchorMin.x + (anchorMax.x - anchorMin.x) * pivot.x);
+  float refY = parent.y + parent.height * (anchorMin.y + (anchorMax.y - anchorMin.y) * pivot.y);
+  float px = refX + anchoredPosition.x, py = refY + anchoredPosition.y;
+  return {px - sizeX * pivot.x, py - sizeY * pivot.y, sizeX, sizeY};
+}
+
+Rect RectTransform::screenRect() const {
+  Rect r = rect();
+  // Each scaled ancestor (and this object) scales the rectangle around its own pivot.
+  for (const RectTransform* t = this; t; t = t->parentRect()) {
+    Vector3 s = t->transform().localScale();
+    if (s.x == 1 && s.y == 1) continue;
+    Rect tr = t->rect();
+    float cx = tr.x + tr.width * t->pivot.x, cy = tr.y + tr.height * t->pivot.y;
+    r = {cx + (r.x - cx) * s.x, cy + (r.y - cy) * s.y, r.width * s.x, r.height * s.y};
+  }
+  return r;
+}
+
+void Canvas::Reflect(FieldVisitor& v) {
+  v.Field("sortingOrder", sortingOrder);
+  v.Field("enabled", enabled);
+}
+
+std::vector<Canvas*>& Canvas::All() {
+  static std::vector<Canvas*> all;
+  return all;
+}
+
+void Canvas::SetLive(bool live) {
+  auto& all = All();
+  if (live) {
+    if (std::find(all.begin(), all.end(), this) == all.end()) all.push_back(this);
+  } else {
+    all.erase(std::remove(all.begin(), all.end(), this), all.end());
+  }
+}
+
+void Graphic::Reflect(FieldVisitor& v) {
+  v.Field("color", color);
+  v.Field("raycastTarget", raycastTarget);
+  v.Field("enabled", enabled);
+}
+
+void Image::Reflect(FieldVisitor& v) {
+  Graphic::Reflect(v);
+  v.Field("sprite", sprite);
+  v.Field("type", type);
+  v.Field("fillMethod", fillMethod);
+  v.Field("fillAmount", fillAmount);
+  v.Field("preserveAspect", preserveAspect);
+}
+
+void Text::Reflect(FieldVisitor& v) {
+  Graphic::Reflect(v);
+  v.Field("text", text);
+  v.Field("fontSize", fontSize);
+  v.Field("alignment", alignment);
+  v.Field("fontStyle", fontStyle);
+  v.Field("lineSpacing", lineSpacing);
+  v.Field("outlineColor", outlineColor);
+}
+
+void CanvasGroup::Reflect(FieldVisitor& v) {
+  v.Field("alpha", alpha);
+  v.Field("interactable", interactable);
+  v.Field("blocksRaycasts", blocksRaycasts);
+}
+
+namespace {
+void Walk(GameObject& o, float alpha, std::vector<UIDrawItem>& out) {
+  if (!o.activeInHierarchy()) return;
+  if (auto* g = o.GetComponent<CanvasGroup>()) alpha *= g->alpha;
+  if (alpha <= 0.001f) return;
+  RectTransform* rt = o.GetComponent<RectTransform>();
+  if (rt) {
+    for (auto& c : o.components())
+      if (auto* gr = dynamic_cast<Graphic*>(c.get()); gr && gr->enabled) out.push_back({gr, rt->screenRect(), alpha});
+  }
+  for (Transform* child : o.transform().children()) Walk(child->gameObject(), alpha, out);
+}
+}  // namespace
+
+void CollectUIDrawList(std::vector<UIDrawItem>& out) {
+  out.clear();
+  std::vector<Canvas*> canvases = Canvas::All();
+  std::stable_sort(canvases.begin(), canvases.end(),
+                   [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+  for (Canvas* c : canvases)
+    if (c->enabled) Walk(c->gameObject(), 1, out);
+}
+
+}  // namespace engine
