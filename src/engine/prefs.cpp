@@ -1,0 +1,417 @@
+#include "engine/prefs.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <optional>
+
+#include "engine/log.h"
+
+namespace engine {
+namespace {
+
+constexpr std::string_view kFileName = "prefs.json";
+constexpr std::string_view kEntriesMember = ",\"entries\":";
+
+struct State {
+  bool loaded = false;
+  bool dirSet = false;
+  std::string dir;
+  std::map<std::string, std::string, std::less<>> entries;
+  bool dirty = false;
+  // prefs.json on disk is a good generation (loaded or written by us), so a save may move
+  // it to .bak. A damaged or missing one is never rotated over a good backup.
+  bool primaryGood = false;
+  uint64_t generation = 0;
+  PlayerPrefs::LoadReport report;
+};
+
+State& S() {
+  static State s;
+  return s;
+}
+
+std::string ErrnoText(int err) { return std::strerror(err); }
+
+std::string DirOf(const std::string& path) {
+  auto slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+bool SyncDirectory(const std::string& dir) {
+  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) {
+    Debug::LogError("preferences: cannot open directory " + dir + " to sync it: " + ErrnoText(errno));
+    return false;
+  }
+  bool ok = ::fsync(fd) == 0;
+  if (!ok) Debug::LogError("preferences: sync of directory " + dir + " failed: " + ErrnoText(errno));
+  ::close(fd);
+  return ok;
+}
+
+// Writes and syncs `path`; false (logged) on any failure, and then the file is removed.
+bool WriteAndSync(const std::string& path, std::string_view contents) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    Debug::LogError("cannot create " + path + ": " + ErrnoText(errno));
+    return false;
+  }
+  const char* p = contents.data();
+  size_t left = contents.size();
+  while (left > 0) {
+    ssize_t n = ::write(fd, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      Debug::LogError("cannot write " + path + ": " + ErrnoText(errno));
+      ::close(fd);
+      ::unlink(path.c_str());
+      return false;
+    }
+    p += n;
+    left -= static_cast<size_t>(n);
+  }
+  if (::fdatasync(fd) != 0) {
+    Debug::LogError("cannot sync " + path + ": " + ErrnoText(errno));
+    ::close(fd);
+    ::unlink(path.c_str());
+    return false;
+  }
+  if (::close(fd) != 0) {
+    Debug::LogError("cannot close " + path + ": " + ErrnoText(errno));
+    ::unlink(path.c_str());
+    return false;
+  }
+  return true;
+}
+
+enum class ReadResult { Missing, Read, Failed };
+
+ReadResult ReadWhole(const std::string& path, std::string& out, std::string& why) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT) return ReadResult::Missing;
+    why = "cannot open: " + ErrnoText(errno);
+    return ReadResult::Failed;
+  }
+  out.clear();
+  std::array<char, 65536> buf;
+  for (;;) {
+    ssize_t n = ::read(fd, buf.data(), buf.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      why = "cannot read: " + ErrnoText(errno);
+      ::close(fd);
+      return ReadResult::Failed;
+    }
+    if (n == 0) break;
+    out.append(buf.data(), static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return ReadResult::Read;
+}
+
+struct Generation {
+  uint64_t generation = 0;
+  std::map<std::string, std::string, std::less<>> entries;
+};
+
+// Checks and parses one generation file. Empty optional with `why` set when damaged.
+std::optional<Generation> ParseGeneration(const std::string& text, std::string& why) {
+  if (text.empty()) {
+    why = "the file is empty";
+    return std::nullopt;
+  }
+  nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
+  if (doc.is_discarded()) {
+    why = "not valid JSON (truncated or garbled)";
+    return std::nullopt;
+  }
+  if (!doc.is_object() || !doc.contains("rollrun-prefs") || !doc.contains("entries") || !doc["entries"].is_object()) {
+    why = "not a preferences file (members \"rollrun-prefs\" and \"entries\" expected)";
+    return std::nullopt;
+  }
+  Generation g;
+  if (auto it = doc.find("generation"); it != doc.end() && it->is_number_unsigned()) g.generation = it->get<uint64_t>();
+  if (auto it = doc.find("crc32"); it != doc.end()) {
+    // The checksum covers the entries' text as written: everything between the member
+    // name and the closing brace of the whole object.
+    size_t at = text.find(kEntriesMember);
+    size_t end = text.find_last_of('}');
+    if (!it->is_string() || at == std::string::npos || end == std::string::npos || end < at + kEntriesMember.size()) {
+      why = "the checksum cannot be checked";
+      return std::nullopt;
+    }
+    std::string_view raw(text.data() + at + kEntriesMember.size(), end - at - kEntriesMember.size());
+    char want[9];
+    std::snprintf(want, sizeof want, "%08x", Crc32(raw));
+    if (it->get<std::string>() != want) {
+      why = "checksum mismatch (the file was changed or damaged)";
+      return std::nullopt;
+    }
+  } else {
+    Debug::LogWarning("preferences: file has no checksum (edited by hand?); loading it as it is");
+  }
+  for (auto& [k, v] : doc["entries"].items()) {
+    if (!v.is_string()) {
+      why = "entry \"" + k + "\" is not text";
+      return std::nullopt;
+    }
+    g.entries.emplace(k, v.get<std::string>());
+  }
+  return g;
+}
+
+void KeepDamaged(const std::string& path) {
+  std::string aside = path + ".damaged";
+  if (::rename(path.c_str(), aside.c_str()) == 0)
+    Debug::LogError("preferences: the damaged file is kept as " + aside);
+  else
+    Debug::LogError("preferences: cannot move the damaged file " + path + " aside: " + ErrnoText(errno));
+}
+
+void EnsureLoaded() {
+  State& s = S();
+  if (s.loaded) return;
+  s.loaded = true;
+  s.entries.clear();
+  s.dirty = false;
+  s.primaryGood = false;
+  s.generation = 0;
+  s.report = {};
+  const std::string primary = PlayerPrefs::FilePath();
+  const std::string backup = primary + ".bak";
+
+  auto attempt = [&](const std::string& path, bool& damaged) -> std::optional<Generation> {
+    std::string text, why;
+    switch (ReadWhole(path, text, why)) {
+      case ReadResult::Missing: return std::nullopt;
+      case ReadResult::Failed: break;
+      case ReadResult::Read:
+        if (auto g = ParseGeneration(text, why)) return g;
+        break;
+    }
+    damaged = true;
+    Debug::LogError("preferences: " + path + " is damaged: " + why);
+    return std::nullopt;
+  };
+
+  std::optional<Generation> g = attempt(primary, s.report.primaryDamaged);
+  if (g) {
+    s.primaryGood = true;
+    s.report.loadedFrom = primary;
+  } else {
+    if (s.report.primaryDamaged) KeepDamaged(primary);
+    g = attempt(backup, s.report.backupDamaged);
+    if (g) {
+      s.report.loadedFrom = backup;
+      if (s.report.primaryDamaged)
+        Debug::LogError("preferences: loaded the last good generation (" + std::to_string(g->generation) + ") from " + backup);
+      else
+        Debug::LogWarning("preferences: " + primary + " is missing; loaded generation " + std::to_string(g->generation) + " from " + backup);
+    } else if (s.report.backupDamaged) {
+      KeepDamaged(backup);
+    }
+  }
+  if (g) {
+    s.entries = std::move(g->entries);
+    s.generation = g->generation;
+    s.report.generation = g->generation;
+  } else if (s.report.primaryDamaged || s.report.backupDamaged) {
+    Debug::LogError("preferences: no good generation in " + PlayerPrefs::DataDirectory() + "; starting with empty preferences");
+  }
+}
+
+std::string HomeDirectory() {
+  if (const char* home = std::getenv("HOME"); home && *home) return home;
+  if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir) return pw->pw_dir;
+  return ".";
+}
+
+std::string Serialise(uint64_t generation, const std::map<std::string, std::string, std::less<>>& entries) {
+  nlohmann::json obj = nlohmann::json::object();
+  for (auto& [k, v] : entries) obj[k] = v;
+  // Invalid UTF-8 in an entry is written as U+FFFD rather than refusing the whole save.
+  std::string body = obj.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  char crc[9];
+  std::snprintf(crc, sizeof crc, "%08x", Crc32(body));
+  std::string out;
+  out.reserve(body.size() + 96);
+  out += "{\"rollrun-prefs\":1,\"generation\":";
+  out += std::to_string(generation);
+  out += ",\"crc32\":\"";
+  out += crc;
+  out += '"';
+  out += kEntriesMember;
+  out += body;
+  out += "}\n";
+  return out;
+}
+
+}  // namespace
+
+uint32_t Crc32(std::string_view bytes) {
+  static const std::array<uint32_t, 256> table = [] {
+    std::array<uint32_t, 256> t{};
+    for (uint32_t i = 0; i < 256; ++i) {
+      uint32_t c = i;
+      for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+      t[i] = c;
+    }
+    return t;
+  }();
+  uint32_t c = 0xFFFFFFFFu;
+  for (unsigned char b : bytes) c = table[(c ^ b) & 0xFF] ^ (c >> 8);
+  return c ^ 0xFFFFFFFFu;
+}
+
+bool MakeDirectories(const std::string& dir) {
+  if (dir.empty()) return true;
+  std::string path;
+  size_t pos = 0;
+  while (pos != std::string::npos) {
+    pos = dir.find('/', pos + 1);
+    path = dir.substr(0, pos);
+    if (path.empty()) continue;
+    if (::mkdir(path.c_str(), 0755) != 0 && errno != EEXIST) {
+      Debug::LogError("cannot create directory " + path + ": " + ErrnoText(errno));
+      return false;
+    }
+  }
+  return true;
+}
+
+bool WriteFileAtomically(const std::string& path, std::string_view contents) {
+  const std::string dir = DirOf(path);
+  if (!MakeDirectories(dir)) return false;
+  const std::string tmp = path + ".tmp";
+  if (!WriteAndSync(tmp, contents)) return false;
+  if (::rename(tmp.c_str(), path.c_str()) != 0) {
+    Debug::LogError("cannot rename " + tmp + " to " + path + ": " + ErrnoText(errno));
+    ::unlink(tmp.c_str());
+    return false;
+  }
+  return SyncDirectory(dir);
+}
+
+std::string PlayerPrefs::GetString(std::string_view key, std::string_view defaultValue) {
+  EnsureLoaded();
+  auto& e = S().entries;
+  auto it = e.find(key);
+  return it == e.end() ? std::string(defaultValue) : it->second;
+}
+
+void PlayerPrefs::SetString(std::string_view key, std::string_view value) {
+  EnsureLoaded();
+  auto& e = S().entries;
+  auto it = e.find(key);
+  if (it == e.end()) {
+    e.emplace(std::string(key), std::string(value));
+  } else {
+    if (it->second == value) return;
+    it->second.assign(value);
+  }
+  S().dirty = true;
+}
+
+bool PlayerPrefs::HasKey(std::string_view key) {
+  EnsureLoaded();
+  return S().entries.find(key) != S().entries.end();
+}
+
+void PlayerPrefs::DeleteKey(std::string_view key) {
+  EnsureLoaded();
+  auto& e = S().entries;
+  if (auto it = e.find(key); it != e.end()) {
+    e.erase(it);
+    S().dirty = true;
+  }
+}
+
+void PlayerPrefs::DeleteAll() {
+  EnsureLoaded();
+  if (!S().entries.empty()) S().dirty = true;
+  S().entries.clear();
+}
+
+bool PlayerPrefs::Save() {
+  EnsureLoaded();
+  State& s = S();
+  if (!s.dirty) return true;
+  const std::string dir = DataDirectory();
+  const std::string primary = FilePath();
+  const std::string backup = primary + ".bak";
+  const std::string tmp = primary + ".tmp";
+  if (!MakeDirectories(dir)) return false;
+  const std::string text = Serialise(s.generation + 1, s.entries);
+  if (!WriteAndSync(tmp, text)) return false;
+  // From here on the new generation is complete on storage. Keep the current one as the
+  // backup; a crash between the two renames leaves only .bak, which loads as the old state.
+  if (s.primaryGood && ::rename(primary.c_str(), backup.c_str()) != 0 && errno != ENOENT) {
+    Debug::LogError("preferences: cannot keep " + primary + " as " + backup + ": " + ErrnoText(errno));
+    ::unlink(tmp.c_str());
+    return false;
+  }
+  if (::rename(tmp.c_str(), primary.c_str()) != 0) {
+    Debug::LogError("preferences: cannot rename " + tmp + " to " + primary + ": " + ErrnoText(errno));
+    ::unlink(tmp.c_str());
+    s.primaryGood = false;
+    return false;
+  }
+  s.primaryGood = true;
+  s.generation += 1;
+  // The file is in place; only the directory sync's durability is in doubt if it fails.
+  bool synced = SyncDirectory(dir);
+  s.dirty = !synced;
+  return synced;
+}
+
+std::vector<std::pair<std::string, std::string>> PlayerPrefs::Entries() {
+  EnsureLoaded();
+  return {S().entries.begin(), S().entries.end()};
+}
+
+void PlayerPrefs::SetDataDirectory(std::string dir) {
+  State& s = S();
+  while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+  s.dir = std::move(dir);
+  s.dirSet = !s.dir.empty();
+  s.loaded = false;
+}
+
+std::string PlayerPrefs::DefaultDataDirectory() {
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  // The XDG spec ignores a relative XDG_DATA_HOME.
+  if (xdg && xdg[0] == '/') return std::string(xdg) + "/rollrun";
+  return HomeDirectory() + "/.local/share/rollrun";
+}
+
+const std::string& PlayerPrefs::DataDirectory() {
+  State& s = S();
+  if (!s.dirSet) {
+    s.dir = DefaultDataDirectory();
+    s.dirSet = true;
+  }
+  return s.dir;
+}
+
+std::string PlayerPrefs::FilePath() { return DataDirectory() + "/" + std::string(kFileName); }
+
+void PlayerPrefs::Reload() { S().loaded = false; }
+
+const PlayerPrefs::LoadReport& PlayerPrefs::LastLoad() {
+  EnsureLoaded();
+  return S().report;
+}
+
+}  // namespace engine

@@ -1,0 +1,77 @@
+// Player preferences: the engine's persistent key-value store of text entries.
+//
+// The entries live in memory and reach storage on Save(), as one file in the data
+// directory:
+//
+//   <data-dir>/prefs.json       the current generation
+//   <data-dir>/prefs.json.bak   the generation before it
+//   <data-dir>/prefs.json.tmp   a write in progress (never read)
+//   <data-dir>/prefs.json.damaged, prefs.json.bak.damaged
+//                               a file that failed its check at load, kept for a person
+//
+// The file is a JSON object {"rollrun-prefs": 1, "generation": n, "crc32": "xxxxxxxx",
+// "entries": {key: text, ...}}; the CRC-32 covers the entries' JSON text exactly as
+// written, so a truncated, garbled or bit-flipped file is caught, not half-read.
+//
+// Save() writes the temporary file, syncs it, moves the current generation to .bak,
+// renames the temporary file into place and syncs the directory. A process killed at any
+// moment leaves either the old or the new generation loadable. Loading takes prefs.json;
+// when it is missing or damaged the damage is logged (file name and reason) and the .bak
+// generation is loaded instead. A damaged file never replaces a good .bak: the rotation
+// to .bak only happens when the current file is known good.
+//
+// Main thread only. Loading happens on first use, from the data directory set before.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace engine {
+
+class PlayerPrefs {
+ public:
+  static std::string GetString(std::string_view key, std::string_view defaultValue = {});
+  static void SetString(std::string_view key, std::string_view value);
+  static bool HasKey(std::string_view key);
+  static void DeleteKey(std::string_view key);
+  static void DeleteAll();
+  // Writes the entries durably when anything changed since the last good write; true
+  // when storage holds what memory holds. A failed write is logged and retried by the
+  // next Save.
+  static bool Save();
+
+  // Every entry, sorted by key (the automation dump).
+  static std::vector<std::pair<std::string, std::string>> Entries();
+
+  // The data directory: the app passes --data-dir DIR; the default is
+  // $XDG_DATA_HOME/rollrun, else ~/.local/share/rollrun. Setting it drops the entries
+  // in memory (unsaved changes are lost) and the next use loads from the new place.
+  static void SetDataDirectory(std::string dir);
+  static const std::string& DataDirectory();
+  static std::string DefaultDataDirectory();
+  static std::string FilePath();  // <data-dir>/prefs.json
+  // Forgets the entries in memory; the next use loads from storage again (a "restart").
+  static void Reload();
+
+  // What the last load found, for tests and the dump.
+  struct LoadReport {
+    std::string loadedFrom;   // the file loaded, or empty when starting empty
+    uint64_t generation = 0;  // its generation (0 when starting empty)
+    bool primaryDamaged = false;
+    bool backupDamaged = false;
+  };
+  static const LoadReport& LastLoad();
+};
+
+// Writes `contents` to `path` atomically and durably: `path`.tmp, sync, rename, sync of
+// the directory. The directory is created when missing. Failures are logged with the path;
+// false then, and `path` is untouched.
+bool WriteFileAtomically(const std::string& path, std::string_view contents);
+// Creates `dir` and its parents; false (logged) when that fails.
+bool MakeDirectories(const std::string& dir);
+
+uint32_t Crc32(std::string_view bytes);
+
+}  // namespace engine
