@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/game_object.h"
+#include "engine/input.h"
 #include "engine/reflect.h"
 
 namespace engine {
@@ -100,6 +101,24 @@ void CanvasGroup::Reflect(FieldVisitor& v) {
   v.Field("alpha", alpha);
   v.Field("interactable", interactable);
   v.Field("blocksRaycasts", blocksRaycasts);
+}
+
+float CanvasScale() {
+  return std::min(static_cast<float>(Screen::width) / kCanvasWidth, static_cast<float>(Screen::height) / kCanvasHeight);
+}
+
+Vector2 CanvasToScreen(Vector2 p) {
+  float s = CanvasScale();
+  float ox = (static_cast<float>(Screen::width) - kCanvasWidth * s) * 0.5f;
+  float oy = (static_cast<float>(Screen::height) - kCanvasHeight * s) * 0.5f;
+  return {ox + p.x * s, oy + p.y * s};
+}
+
+Vector2 ScreenToCanvas(Vector2 p) {
+  float s = CanvasScale();
+  float ox = (static_cast<float>(Screen::width) - kCanvasWidth * s) * 0.5f;
+  float oy = (static_cast<float>(Screen::height) - kCanvasHeight * s) * 0.5f;
+  return {(p.x - ox) / s, (p.y - oy) / s};
 }
 
 namespace {

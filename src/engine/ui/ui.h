@@ -88,6 +88,11 @@ class Text : public Graphic {
   void Reflect(FieldVisitor& v) override;
 };
 
+// The canvas is letterboxed into the screen: uniform scale, centred.
+float CanvasScale();
+Vector2 CanvasToScreen(Vector2 canvasPoint);  // pixels, bottom-left origin
+Vector2 ScreenToCanvas(Vector2 screenPoint);
+
 // Draw order of every visible graphic: canvases by sortingOrder, then hierarchy order.
 // `alpha` multiplies down from CanvasGroup-like parents (see CanvasGroup).
 struct UIDrawItem {
