@@ -1,0 +1,108 @@
+#include "game/foundation/pool.h"
+
+#include "engine/prefab.h"
+#include "engine/reflect.h"
+#include "game/foundation/singletons.h"
+#include "support/scene_fixture.h"
+
+using namespace engine;
+
+namespace {
+class Phases : public BaseBehavior {
+ public:
+  std::vector<std::string> log;
+  void OnInitFirst() override { log.push_back("first"); }
+  void OnInitSecond() override { log.push_back("second"); }
+  void OnUpdate() override { log.push_back("update"); }
+};
+
+class Coin : public Pooled_BehaviorUnit {
+ protected:
+  void OnInitFirst() override {}
+  void OnInitSecond() override {}
+  void OnUpdate() override {}
+};
+ROLLRUN_COMPONENT(Coin);
+}  // namespace
+
+class FoundationTest : public SceneTest {
+ protected:
+  void TearDown() override {
+    Singletons::m_singletons.clear();
+    SceneTest::TearDown();
+  }
+};
+
+TEST_F(FoundationTest, PhasesRunOnceInOrderWhetherEngineOrPoolDrivesThem) {
+  auto* a = Make("A")->AddComponent<Phases>();
+  EXPECT_EQ(a->log, (std::vector<std::string>{"first"}));
+  Step(2);
+  EXPECT_EQ(a->log, (std::vector<std::string>{"first", "second", "update", "update"}));
+
+  GameObject* b = Make("B");
+  b->SetActive(false);
+  auto* p = b->AddComponent<Phases>();
+  p->DoInit(InitState::SecondInited);  // ahead of the engine
+  p->DoInit(InitState::FirstInited);   // lower target: nothing
+  b->SetActive(true);
+  Step();
+  EXPECT_EQ(p->log, (std::vector<std::string>{"first", "second", "update"}));
+}
+
+TEST_F(FoundationTest, RegistryGivesOneObjectPerNameAndRefusesOtherTypes) {
+  Pool_Comp* a = Singletons::Get<Pool_Comp>("SpeedPool");
+  ASSERT_TRUE(a);
+  EXPECT_EQ(Singletons::Get<Pool_Comp>("SpeedPool"), a);
+  EXPECT_EQ(a->gameObject().name, "SpeedPool");
+  EXPECT_EQ(a->transform().parent(), nullptr);
+  size_t objects = scene->objectCount();
+  EXPECT_EQ(Singletons::Get<Phases>("SpeedPool"), nullptr);
+  EXPECT_EQ(scene->objectCount(), objects);
+  Transform* t = CompUtil::Create(nullptr, "x");
+  EXPECT_EQ(t->position(), Vector3::zero());
+  EXPECT_EQ(t->localScale(), Vector3::one());
+}
+
+TEST_F(FoundationTest, PoolReusesOldestIdleItemAndNamesNewOnes) {
+  GameObject* tmpl = Make("Gold");
+  tmpl->AddComponent<Coin>();
+  Pool_Comp* pool = Singletons::Get<Pool_Comp>("Pool_Gold");
+  auto* list = pool->getList<Coin>();
+  list->setTemplate(tmpl);
+  Coin* a = pool->takeUnit<Coin>();
+  Coin* b = pool->takeUnit<Coin>();
+  ASSERT_TRUE(a && b);
+  EXPECT_EQ(a->gameObject().name, "Gold(Clone)_0");
+  EXPECT_EQ(b->gameObject().name, "Gold(Clone)_1");
+  EXPECT_EQ(a->initState(), InitState::SecondInited);
+  EXPECT_EQ(a->transform().parent(), pool->m_work);
+  a->restore();
+  b->restore();
+  EXPECT_EQ(a->transform().parent(), pool->m_idle);
+  EXPECT_FALSE(a->gameObject().activeInHierarchy());
+  EXPECT_FALSE(pool->m_idle->gameObject().activeSelf());
+  a->restore();  // twice: nothing
+  EXPECT_EQ(list->m_idleList.size(), 2u);
+  EXPECT_EQ(pool->takeUnit<Coin>(), a);  // returned first, taken first
+  EXPECT_EQ(list->m_createdNum, 2);
+  EXPECT_TRUE(a->gameObject().activeInHierarchy());
+
+  // A new template affects only new items.
+  GameObject* pig = Make("Pig");
+  pig->AddComponent<Coin>();
+  list->setTemplate(pig);
+  EXPECT_EQ(pool->takeUnit<Coin>(), b);
+  EXPECT_EQ(pool->takeUnit<Coin>()->gameObject().name, "Pig(Clone)_2");
+
+  // An item no list made ignores restore.
+  auto* loose = Make("Loose")->AddComponent<Coin>();
+  loose->restore();
+  EXPECT_EQ(loose->state().InPool, Pool_Type::Idle);
+}
+
+TEST_F(FoundationTest, TemplateLessItemsAreEmptyObjectsNamedAfterTheirClass) {
+  Pool_Comp* pool = Singletons::Get<Pool_Comp>("Pool_comps");
+  Coin* c = pool->takeUnit<Coin>();
+  ASSERT_TRUE(c);
+  EXPECT_EQ(c->gameObject().name, "Coin_0");
+}
