@@ -356,11 +356,21 @@ bool PlayerPrefs::Save() {
   const std::string text = Serialise(s.generation + 1, s.entries);
   if (!WriteAndSync(tmp, text)) return false;
   // From here on the new generation is complete on storage. Keep the current one as the
-  // backup; a crash between the two renames leaves only .bak, which loads as the old state.
-  if (s.primaryGood && ::rename(primary.c_str(), backup.c_str()) != 0 && errno != ENOENT) {
-    Debug::LogError("preferences: cannot keep " + primary + " as " + backup + ": " + ErrnoText(errno));
-    ::unlink(tmp.c_str());
-    return false;
+  // backup through a second link, so prefs.json never goes missing: at every moment it is
+  // the old or the new generation. Without hard links, a rename does it; a crash between
+  // that rename and the next then leaves only .bak, which loads as the old state.
+  if (s.primaryGood) {
+    const std::string link = backup + ".tmp";
+    ::unlink(link.c_str());
+    bool kept = ::link(primary.c_str(), link.c_str()) == 0 && ::rename(link.c_str(), backup.c_str()) == 0;
+    if (!kept) {
+      ::unlink(link.c_str());
+      if (::rename(primary.c_str(), backup.c_str()) != 0 && errno != ENOENT) {
+        Debug::LogError("preferences: cannot keep " + primary + " as " + backup + ": " + ErrnoText(errno));
+        ::unlink(tmp.c_str());
+        return false;
+      }
+    }
   }
   if (::rename(tmp.c_str(), primary.c_str()) != 0) {
     Debug::LogError("preferences: cannot rename " + tmp + " to " + primary + ": " + ErrnoText(errno));

@@ -178,7 +178,14 @@ std::string GameData::SaveText() const {
 void GameData::Save() {
   if (!_needSave) return;
   BuildSaveText(saveText_);
-  engine::PlayerPrefs::SetString(_key, StringEncryption::EncryptDES(saveText_, _encryptKey));
+  // A Save right after a setter's own (SaveData does that) finds the same text; the cipher
+  // of an unchanged text under the same vector is the same, so skip enciphering it again.
+  if (saveText_ != cachedText_ || StringEncryption::Keys() != cachedKeys_) {
+    cachedCipher_ = StringEncryption::EncryptDES(saveText_, _encryptKey);
+    cachedText_ = saveText_;
+    cachedKeys_ = StringEncryption::Keys();
+  }
+  engine::PlayerPrefs::SetString(_key, cachedCipher_);
   engine::PlayerPrefs::Save();
 }
 

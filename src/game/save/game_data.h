@@ -17,6 +17,8 @@
 //   - a non-empty "GameData" entry that yields no record at all (another device's key) is
 //     logged and copied to <data-dir>/GameData.unreadable before the store starts empty.
 #pragma once
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -108,6 +110,8 @@ class GameData {
   std::string _encryptKey;
   bool _needSave = false;
   std::string saveText_;  // reused between saves
+  std::string cachedText_, cachedCipher_;  // the last text enciphered, and its cipher
+  std::array<uint8_t, 8> cachedKeys_{};
 
   static std::unique_ptr<GameData> s_Instance;
 };

@@ -1,0 +1,83 @@
+// A child process runs setters back to back and is killed at a random moment; the store it
+// leaves must load as the state before or after the setter that was running, never empty,
+// never garbled, and without falling back to an older generation.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <random>
+
+#include "save/store_fixture.h"
+
+using save_test::StoreTest;
+
+namespace {
+
+// Roughly the size of a real store with all seven tables inside, so writes take a while.
+std::string Filler() {
+  std::string s;
+  for (int i = 0; s.size() < 20000; ++i) s += "{\"Index\":" + std::to_string(i) + ",\"Name\":\"风之子\"},";
+  return s;
+}
+
+[[noreturn]] void RunSetters(int ackFd, int from) {
+  GameData& g = GameData::Instance();
+  for (int i = from; i < from + 100000; ++i) {
+    g.SetInt("counter", i);
+    g.SetString("mirror", std::to_string(i));
+    // Acknowledge only once both setters have returned.
+    if (::write(ackFd, &i, sizeof i) != sizeof i) ::_exit(2);
+  }
+  ::_exit(0);
+}
+
+}  // namespace
+
+TEST_F(StoreTest, AKilledWriterLeavesTheOldOrTheNewState) {
+  const std::string filler = Filler();
+  GameData::Instance().SetString("filler", filler);
+  GameData::Instance().SetInt("counter", 0);
+  GameData::Instance().SetString("mirror", "0");
+  std::mt19937 rng(20261222);
+  std::uniform_int_distribution<int> delayUs(200, 15000);
+  int next = 1;
+  for (int round = 0; round < 40; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    Restart();
+    GameData::Instance();  // loaded before the fork: the child starts from the stored state
+    int pipeFds[2];
+    ASSERT_EQ(::pipe(pipeFds), 0);
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      ::close(pipeFds[0]);
+      RunSetters(pipeFds[1], next);
+    }
+    ::close(pipeFds[1]);
+    ::usleep(static_cast<useconds_t>(delayUs(rng)));
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    int acked = next - 1, v = 0;
+    while (::read(pipeFds[0], &v, sizeof v) == sizeof v) acked = v;
+    ::close(pipeFds[0]);
+
+    engine::Debug::ClearRecent();
+    Restart();
+    GameData& g = GameData::Instance();
+    const int counter = g.GetInt("counter", -1);
+    const std::string mirror = g.GetString("mirror", "none");
+    // The setter running at the kill may or may not have reached storage.
+    EXPECT_GE(counter, acked);
+    EXPECT_LE(counter, acked + 1);
+    EXPECT_TRUE(mirror == std::to_string(counter) || mirror == std::to_string(counter - 1)) << mirror << " " << counter;
+    EXPECT_EQ(g.GetString("filler"), filler);
+    EXPECT_EQ(g.IntEntries().size(), 1u);
+    EXPECT_EQ(g.StringEntries().size(), 2u);
+    EXPECT_EQ(engine::PlayerPrefs::LastLoad().loadedFrom, path("prefs.json"));
+    EXPECT_FALSE(Logged(engine::LogLevel::Error, ""));
+    // A kill between the two setters of a pair leaves the pair half done; finish it first.
+    next = mirror == std::to_string(counter) ? counter + 1 : counter;
+  }
+  EXPECT_GT(next, 15);  // the children did write, about one pair per round
+}

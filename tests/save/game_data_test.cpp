@@ -1,0 +1,286 @@
+// Part 2.1: the stored format, its edge cases, the failure paths and the open choices.
+#include <fstream>
+
+#include "engine/assets.h"
+#include "save/store_fixture.h"
+
+using engine::LogLevel;
+using save_test::StoreTest;
+
+namespace {
+
+std::string Read(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+}  // namespace
+
+TEST_F(StoreTest, FirstStartIsEmptyAndEveryGetterGivesItsDefault) {
+  GameData& g = GameData::Instance();
+  EXPECT_TRUE(g.IntEntries().empty());
+  EXPECT_TRUE(g.StringEntries().empty());
+  EXPECT_EQ(g.GetInt("DiamondsNum", 7), 7);
+  EXPECT_EQ(g.GetString("NowPlayer", "x"), "x");
+  EXPECT_TRUE(g.GetBool2("weekBool", true));
+  EXPECT_EQ(g.SaveText(), "");
+  EXPECT_EQ(g.GetTime(), "");
+  EXPECT_FALSE(g.needSave());
+  // Save before any setter writes nothing at all.
+  g.Save();
+  EXPECT_FALSE(exists("prefs.json"));
+}
+
+TEST_F(StoreTest, SaveTextHasTheRecordsInTheDesignedFormAndOrder) {
+  GameData& g = GameData::Instance();
+  g.SetString("NowPlayer", "Player0");
+  g.SetInt("DiamondsNum", 600);
+  g.SetBool("weekBool", false);
+  g.SetInt("Player0", 1);
+  g.SetInt("scoreReward", -5);
+  g.SetString("nickName", "风之子");
+  EXPECT_EQ(g.SaveText(),
+            "1|#|DiamondsNum|#|600|*|1|#|Player0|#|1|*|1|#|scoreReward|#|-5|*|"
+            "2|#|NowPlayer|#|Player0|*|2|#|weekBool|#|False|*|2|#|nickName|#|风之子");
+  // Overwriting keeps each key's place; a new key goes after all keys of its type.
+  g.SetInt("DiamondsNum", 650);
+  g.SetString("NowPlayer", "Player3");
+  g.SetInt("maxScore", 12);
+  EXPECT_EQ(g.SaveText(),
+            "1|#|DiamondsNum|#|650|*|1|#|Player0|#|1|*|1|#|scoreReward|#|-5|*|1|#|maxScore|#|12|*|"
+            "2|#|NowPlayer|#|Player3|*|2|#|weekBool|#|False|*|2|#|nickName|#|风之子");
+  const std::string before = g.SaveText();
+  Restart();
+  // Keys read at start-up keep the order of the stored text.
+  EXPECT_EQ(GameData::Instance().SaveText(), before);
+  EXPECT_EQ(GameData::Instance().GetInt("scoreReward", 0), -5);
+  EXPECT_EQ(GameData::Instance().GetString("nickName"), "风之子");
+}
+
+TEST_F(StoreTest, TheEntryIsTheBase64OfTheDesCipherUnderTheFirstEightCharactersOfTheDeviceId) {
+  GameData& g = GameData::Instance();
+  EXPECT_EQ(g.encryptKey(), "3d1219c7");
+  g.SetInt("DiamondsNum", 600);
+  // Known answer, computed with `openssl enc -des-cbc -K 3364313231396337 -iv 3a5c710e9b24d6f8`.
+  EXPECT_EQ(engine::PlayerPrefs::GetString("GameData"), "hsqZhl6qMuzCQVFdCRgRi5u9MhZGO/+6");
+  EXPECT_EQ(StringEncryption::DecryptDES("hsqZhl6qMuzCQVFdCRgRi5u9MhZGO/+6", "3d1219c7"), "1|#|DiamondsNum|#|600");
+  // Every setter reached storage: a restart without any explicit flush reads it back.
+  Restart();
+  EXPECT_EQ(GameData::Instance().GetInt("DiamondsNum", 0), 600);
+}
+
+TEST_F(StoreTest, IntegerAndTextKeysAreSeparateNameSpaces) {
+  GameData& g = GameData::Instance();
+  g.SetInt("k", 3);
+  g.SetString("k", "three");
+  g.SetBool("flag", true);
+  g.SetInt("onlyInt", 1);
+  EXPECT_EQ(g.GetInt("k", 0), 3);
+  EXPECT_EQ(g.GetString("k"), "three");
+  EXPECT_EQ(g.GetString("flag"), "True");
+  EXPECT_EQ(g.GetInt("flag", -9), -9);
+  EXPECT_FALSE(g.GetBool2("onlyInt", false));
+  EXPECT_TRUE(g.GetBool("onlyInt", true));
+  Restart();
+  EXPECT_EQ(GameData::Instance().GetInt("k", 0), 3);
+  EXPECT_EQ(GameData::Instance().GetString("k"), "three");
+  EXPECT_TRUE(GameData::Instance().GetBool2("flag", false));
+}
+
+TEST_F(StoreTest, BooleansReadIgnoringCaseAndBlanks) {
+  GameData& g = GameData::Instance();
+  g.SetString("a", " tRuE ");
+  g.SetString("b", "FALSE");
+  g.SetString("c", "yes");
+  EXPECT_TRUE(g.GetBool2("a", false));
+  EXPECT_FALSE(g.GetBool2("b", true));
+  // Neither word: the caller's default (the design leaves this open), with a warning.
+  EXPECT_TRUE(g.GetBool2("c", true));
+  EXPECT_FALSE(g.GetBool2("c", false));
+  EXPECT_TRUE(Logged(LogLevel::Warning, "not a Boolean"));
+}
+
+TEST_F(StoreTest, AnEmptyTextIsWrittenButNotReadBack) {
+  GameData& g = GameData::Instance();
+  g.SetString("firstTime", "");
+  g.SetString("after", "x");
+  EXPECT_EQ(g.GetString("firstTime", "d"), "");
+  EXPECT_EQ(g.SaveText(), "2|#|firstTime|#||*|2|#|after|#|x");
+  Restart();
+  EXPECT_EQ(GameData::Instance().GetString("firstTime", "d"), "d");
+  EXPECT_EQ(GameData::Instance().GetString("after"), "x");
+}
+
+TEST_F(StoreTest, SeparatorsInsideKeysOrValuesSpoilOnlyTheirRecord) {
+  GameData& g = GameData::Instance();
+  g.SetInt("before", 1);
+  g.SetString("a|#|b", "v");         // four fields: skipped
+  g.SetString("cut", "x|*|y");       // read back cut short; "y" is a one-field piece
+  g.SetString("cut2", "p|*|2|#|injected|#|z");  // the tail even forms a record of its own
+  g.SetString("k|*|ey", "w");        // "2|#|k" has two fields, "ey|#|w" too: both skipped
+  g.SetString("after", "ok");
+  Restart();
+  GameData& h = GameData::Instance();
+  EXPECT_EQ(h.GetInt("before", 0), 1);
+  EXPECT_EQ(h.GetString("a|#|b", "d"), "d");
+  EXPECT_EQ(h.GetString("cut"), "x");
+  EXPECT_EQ(h.GetString("cut2"), "p");
+  EXPECT_EQ(h.GetString("injected"), "z");
+  EXPECT_EQ(h.GetString("k|*|ey", "d"), "d");
+  EXPECT_EQ(h.GetString("k", "d"), "d");
+  EXPECT_EQ(h.GetString("after"), "ok");
+}
+
+TEST_F(StoreTest, ChoicesForRecordsTheStoreNeverWrites) {
+  // An integer that does not parse is skipped with a warning; a key twice keeps the later
+  // value at the place of the first; unknown types and wrong field counts are skipped.
+  engine::PlayerPrefs::SetString(
+      "GameData", StringEncryption::EncryptDES("1|#|a|#|1|*|1|#|bad|#|12x|*|1|#|big|#|2147483648|*|1|#|b|#|-2147483648|*|"
+                                               "1|#|a|#|5|*|3|#|odd|#|1|*|1|#|few|*||*|2|#|s|#|t|*|2|#|s|#|u|*|1|#|plus|#|+3",
+                                               "3d1219c7"));
+  GameData& g = GameData::Instance();
+  EXPECT_EQ(g.GetInt("a", 0), 5);
+  EXPECT_EQ(g.GetInt("b", 0), -2147483648);
+  EXPECT_EQ(g.GetInt("bad", -1), -1);
+  EXPECT_EQ(g.GetInt("big", -1), -1);
+  EXPECT_EQ(g.GetInt("plus", -1), -1);
+  EXPECT_EQ(g.GetInt("odd", -1), -1);
+  EXPECT_EQ(g.GetString("s"), "u");
+  EXPECT_EQ(g.SaveText(), "1|#|a|#|5|*|1|#|b|#|-2147483648|*|2|#|s|#|u");
+  EXPECT_TRUE(Logged(LogLevel::Warning, "\"bad\": \"12x\" is not a 32-bit decimal integer"));
+  EXPECT_TRUE(Logged(LogLevel::Warning, "\"big\""));
+  EXPECT_TRUE(Logged(LogLevel::Warning, "integer key \"a\" occurs twice"));
+  EXPECT_TRUE(Logged(LogLevel::Warning, "text key \"s\" occurs twice"));
+}
+
+TEST_F(StoreTest, AStoreFromAnotherDeviceStartsEmptyAndIsKeptAside) {
+  GameData::Instance().SetInt("DiamondsNum", 900);
+  GameData::Instance().SetString("NowPlayer", "Player4");
+  const std::string theirs = engine::PlayerPrefs::GetString("GameData");
+  engine::SystemInfo::SetDeviceUniqueIdentifier(std::string("ffeeddccbbaa99887766554433221100"));
+  Restart();
+  engine::Debug::ClearRecent();
+  GameData& g = GameData::Instance();
+  EXPECT_EQ(g.encryptKey(), "ffeeddcc");
+  EXPECT_EQ(g.GetInt("DiamondsNum", 0), 0);
+  EXPECT_TRUE(g.IntEntries().empty() && g.StringEntries().empty());
+  EXPECT_TRUE(Logged(LogLevel::Info, "catch"));
+  EXPECT_TRUE(Logged(LogLevel::Error, "no readable record"));
+  EXPECT_EQ(Read(path("GameData.unreadable")), theirs);
+  // The first setter overwrites the old entry, as the design has it.
+  g.SetInt("DiamondsNum", 1);
+  Restart();
+  EXPECT_EQ(GameData::Instance().SaveText(), "1|#|DiamondsNum|#|1");
+}
+
+TEST_F(StoreTest, AStoreWrittenInTheClearIsReadBack) {
+  engine::PlayerPrefs::SetString("GameData", "1|#|DiamondsNum|#|42|*|2|#|NowPlayer|#|Player2");
+  GameData& g = GameData::Instance();
+  EXPECT_TRUE(Logged(LogLevel::Info, "catch"));
+  EXPECT_EQ(g.GetInt("DiamondsNum", 0), 42);
+  EXPECT_EQ(g.GetString("NowPlayer"), "Player2");
+  // The next write enciphers it again.
+  g.SetInt("DiamondsNum", 43);
+  EXPECT_NE(engine::PlayerPrefs::GetString("GameData").find("|#|"), 0u);
+  EXPECT_EQ(StringEncryption::DecryptDES(engine::PlayerPrefs::GetString("GameData"), "3d1219c7"),
+            "1|#|DiamondsNum|#|43|*|2|#|NowPlayer|#|Player2");
+}
+
+TEST_F(StoreTest, ClearTextFallbackWhenTheKeyCannotEncipher) {
+  // Under fewer than 8 characters, or 8 characters that are not 8 bytes, EncryptDES gives
+  // its input back; that clear text is then read back through DecryptDES's "catch" path.
+  EXPECT_EQ(StringEncryption::EncryptDES("1|#|a|#|1", "short"), "1|#|a|#|1");
+  EXPECT_EQ(StringEncryption::EncryptDES("1|#|a|#|1", "金钱豹金钱豹金钱"), "1|#|a|#|1");
+  EXPECT_EQ(StringEncryption::EncryptDES("", "3d1219c7"), "");
+  engine::Debug::ClearRecent();
+  EXPECT_EQ(StringEncryption::DecryptDES("1|#|a|#|1", "3d1219c7"), "1|#|a|#|1");
+  EXPECT_TRUE(Logged(LogLevel::Info, "catch"));
+  // Only the first 8 characters of an encipher key count; a decipher key is taken whole.
+  const std::string c = StringEncryption::EncryptDES("abc", "3d1219c7-and-more");
+  EXPECT_EQ(StringEncryption::DecryptDES(c, "3d1219c7"), "abc");
+  EXPECT_EQ(StringEncryption::DecryptDES(c, "3d1219c7-and-more"), c);
+}
+
+TEST_F(StoreTest, DecipheringFailuresLogCatchAndReturnTheInput) {
+  const std::string c = StringEncryption::EncryptDES("save text", "3d1219c7");
+  for (std::string bad : {std::string("not base64 !"), c.substr(0, c.size() - 4), std::string("QUJD"), std::string("QQ")}) {
+    engine::Debug::ClearRecent();
+    EXPECT_EQ(StringEncryption::DecryptDES(bad, "3d1219c7"), bad);
+    EXPECT_TRUE(Logged(LogLevel::Info, "catch")) << bad;
+  }
+  engine::Debug::ClearRecent();
+  EXPECT_EQ(StringEncryption::DecryptDES(c, "3d1219c"), c);  // 7 bytes
+  EXPECT_TRUE(Logged(LogLevel::Info, "catch"));
+  EXPECT_EQ(StringEncryption::DecryptDES("", "x"), "");
+}
+
+TEST_F(StoreTest, AShortDeviceIdentifierIsPaddedSoTheStoreStaysEnciphered) {
+  engine::SystemInfo::SetDeviceUniqueIdentifier(std::string("abc"));
+  GameData& g = GameData::Instance();
+  EXPECT_EQ(g.encryptKey(), "abc00000");
+  g.SetInt("DiamondsNum", 5);
+  EXPECT_EQ(StringEncryption::DecryptDES(engine::PlayerPrefs::GetString("GameData"), "abc00000"), "1|#|DiamondsNum|#|5");
+  Restart();
+  EXPECT_EQ(GameData::Instance().GetInt("DiamondsNum", 0), 5);
+  EXPECT_EQ(GameData::EncryptKeyFor(""), "00000000");
+  EXPECT_EQ(GameData::EncryptKeyFor("金钱"), "金钱000000");
+  EXPECT_EQ(GameData::EncryptKeyFor("0123456789"), "01234567");
+}
+
+TEST_F(StoreTest, WeakDesKeysAreUsedAsTheyAre) {
+  // Known answers from the openssl tool, which takes weak and semi-weak keys too.
+  EXPECT_EQ(StringEncryption::EncryptDES("abc", "\x01\x01\x01\x01\x01\x01\x01\x01"), "RyP39+2PP/c=");
+  const std::string semiWeak = "\x01\x1f\x01\x1f\x01\x0e\x01\x0e";
+  EXPECT_EQ(StringEncryption::DecryptDES(StringEncryption::EncryptDES("semi", semiWeak), semiWeak), "semi");
+}
+
+TEST_F(StoreTest, TheInitialisationVectorIsASetting) {
+  EXPECT_EQ(StringEncryption::Keys(), (std::array<uint8_t, 8>{0x3A, 0x5C, 0x71, 0x0E, 0x9B, 0x24, 0xD6, 0xF8}));
+  GameData::Instance().SetInt("DiamondsNum", 600);
+  const std::string underDefault = engine::PlayerPrefs::GetString("GameData");
+
+  // From the settings asset.
+  char tmpl[] = "/tmp/rollrun-assets-XXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  const std::string root = tmpl, oldRoot = engine::AssetRoot();
+  std::filesystem::create_directories(root + "/Config");
+  std::ofstream(root + "/Config/SaveSettings.json") << R"({"desIV": "0011223344556677"})";
+  engine::SetAssetRoot(root);
+  StringEncryption::ResetKeys();
+  EXPECT_EQ(StringEncryption::Keys(), (std::array<uint8_t, 8>{0x00, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77}));
+  // A store written under one vector reads back only under the same one.
+  Restart();
+  EXPECT_EQ(GameData::Instance().GetInt("DiamondsNum", 0), 0);
+  std::ofstream(root + "/Config/SaveSettings.json") << R"({"desIV": "xyz"})";
+  StringEncryption::ResetKeys();
+  EXPECT_EQ(StringEncryption::Keys()[0], 0x3A);
+  EXPECT_TRUE(Logged(LogLevel::Error, "\"desIV\" must be 16 hex digits"));
+  engine::SetAssetRoot(oldRoot);
+  std::filesystem::remove_all(root);
+
+  EXPECT_FALSE(StringEncryption::SetKeysHex("3a5c"));
+  EXPECT_TRUE(StringEncryption::SetKeysHex("3A5C710E9B24D6F8"));
+  EXPECT_EQ(StringEncryption::DecryptDES(underDefault, "3d1219c7"), "1|#|DiamondsNum|#|600");
+  StringEncryption::ResetKeys();
+}
+
+TEST_F(StoreTest, TimeStampChannelIsPlainAndFlushedWithTheNextWrite) {
+  GameData& g = GameData::Instance();
+  g.SaveTime("2026122");
+  EXPECT_EQ(g.GetTime(), "2026122");
+  EXPECT_EQ(engine::PlayerPrefs::GetString("myTime"), "2026122");
+  EXPECT_TRUE(g.SaveText().empty());
+  Restart();
+  EXPECT_EQ(GameData::Instance().GetTime(), "");  // never flushed
+  GameData::Instance().SaveTime("20261223");
+  GameData::Instance().SetInt("x", 1);
+  Restart();
+  EXPECT_EQ(GameData::Instance().GetTime(), "20261223");
+}
+
+TEST_F(StoreTest, DecipheredTextIsDecodedAsUtf8) {
+  EXPECT_EQ(save_text::DecodeUtf8("ok \xE9\x87\x91 \xFF\xC3 \xE9\x87 end"), "ok \xE9\x87\x91 \xEF\xBF\xBD\xEF\xBF\xBD \xEF\xBF\xBD end");
+  EXPECT_EQ(save_text::DecodeUtf8("\xED\xA0\x80"), "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD");  // a surrogate
+  const std::string c = StringEncryption::EncryptDES("\xFF" "x", "3d1219c7");
+  EXPECT_EQ(StringEncryption::DecryptDES(c, "3d1219c7"), "\xEF\xBF\xBDx");
+}
