@@ -49,6 +49,7 @@ void Material::Reflect(FieldVisitor& v) {
   v.Field("unlit", unlit);
   v.Field("transparent", transparent);
   v.Field("emission", emission);
+  v.Field("shader", shader);
 }
 
 std::shared_ptr<Material> Material::LoadAsset(const std::string& path) {
@@ -69,6 +70,7 @@ std::shared_ptr<Material> Material::LoadAsset(const std::string& path) {
   m->unlit = j.value("unlit", false);
   m->transparent = j.value("transparent", false);
   m->emission = j.value("emission", 0.0f);
+  m->shader = j.value("shader", std::string());
   m->assetPath = path;
   cache[path] = m;
   return m;
@@ -178,6 +180,37 @@ Color Shader::GetGlobalColor(std::string_view name, Color fallback) {
   return it == m.end() ? fallback : it->second;
 }
 const std::map<std::string, float, std::less<>>& Shader::Floats() { return GlobalFloats(); }
+
+namespace {
+std::vector<std::string>& PropertyNames() {
+  static std::vector<std::string> names;
+  return names;
+}
+}  // namespace
+
+int Shader::PropertyToID(std::string_view name) {
+  auto& names = PropertyNames();
+  for (size_t i = 0; i < names.size(); ++i)
+    if (names[i] == name) return static_cast<int>(i) + 1;
+  names.emplace_back(name);
+  return static_cast<int>(names.size());
+}
+void Shader::SetGlobalFloat(int id, float v) {
+  auto& names = PropertyNames();
+  if (id >= 1 && static_cast<size_t>(id) <= names.size()) SetGlobalFloat(names[static_cast<size_t>(id) - 1], v);
+}
+float Shader::GetGlobalFloat(int id, float fallback) {
+  auto& names = PropertyNames();
+  if (id < 1 || static_cast<size_t>(id) > names.size()) return fallback;
+  return GetGlobalFloat(names[static_cast<size_t>(id) - 1], fallback);
+}
+bool Shader::IsSupported(std::string_view shaderName) {
+  // Kept in step with the desktop renderer's effect passes.
+  static const char* const kShaders[] = {"Rollrun/Standard", "Rollrun/Luminosity"};
+  for (const char* s : kShaders)
+    if (shaderName == s) return true;
+  return false;
+}
 void Shader::Reset() {
   GlobalFloats().clear();
   GlobalColors().clear();

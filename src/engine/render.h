@@ -25,9 +25,25 @@ class Material {
   bool unlit = false;        // flat colour, no lighting (effects, lines, UI-like quads)
   bool transparent = false;  // alpha blended, drawn after opaque things
   float emission = 0;        // 0..1 glow added to the lit colour
+  std::string shader;        // empty: the standard lit shader; else a full-screen effect shader
+  std::map<std::string, float, std::less<>> floats;  // effect parameters ("_LuminosityAmount")
+  void SetFloat(std::string_view key, float v) { floats.insert_or_assign(std::string(key), v); }
+  float GetFloat(std::string_view key, float fallback = 0) const {
+    auto it = floats.find(key);
+    return it == floats.end() ? fallback : it->second;
+  }
   void Reflect(FieldVisitor& v);
   static std::shared_ptr<Material> LoadAsset(const std::string& path);
   std::shared_ptr<Material> Clone() const { return std::make_shared<Material>(*this); }
+};
+
+// A full-screen pass over a camera's picture. For every image the camera renders, the
+// renderer asks each of the camera's effects in turn for the material to draw the picture
+// through (its `shader` names the effect); null copies the picture through unchanged.
+class ImageEffect {
+ public:
+  virtual ~ImageEffect() = default;
+  virtual const Material* OnRenderImage() = 0;
 };
 
 enum class MeshKind { None, Sphere, Box, Cylinder, Quad, Plane, Capsule, Diamond, Coin };
@@ -49,6 +65,8 @@ class Camera : public Component {
   Color backgroundColor = Color::FromBytes(49, 77, 121);
   bool enabled = true;
   int depth = 0;
+  bool depthTextureMode = false;           // image effects may read the scene's depth
+  std::vector<ImageEffect*> imageEffects;  // not owned; effects add and remove themselves
   void Reflect(FieldVisitor& v) override;
   // The camera drawing the world (the enabled one with the highest depth), or null.
   static Camera* main();
@@ -78,6 +96,13 @@ struct Shader {
   static void SetGlobalColor(std::string_view name, Color c);
   static Color GetGlobalColor(std::string_view name, Color fallback = Color::clear());
   static const std::map<std::string, float, std::less<>>& Floats();
+  // A stable number for a value name, for code that sets the same value every frame.
+  static int PropertyToID(std::string_view name);
+  static void SetGlobalFloat(int id, float v);
+  static float GetGlobalFloat(int id, float fallback = 0);
+  // The effect shaders every renderer provides ("Rollrun/Luminosity"), by name.
+  static bool IsSupported(std::string_view shaderName);
+  static inline bool supportsImageEffects = true;  // false: the device draws no full-screen passes
   static void Reset();
 };
 
