@@ -1,0 +1,39 @@
+#include "game/audio/audio_item.h"
+
+#include "engine/game_object.h"
+#include "engine/reflect.h"
+#include "game/audio/audio_manager.h"
+
+ROLLRUN_COMPONENT(AudioItem);
+
+void AudioItem::Reflect(engine::FieldVisitor& v) {
+  v.Field("mAudio", mAudio);
+  v.Field("time", time);
+  v.Field("countDown", countDown);
+}
+
+void AudioItem::OnInitFirst() {
+  if (!mAudio) mAudio = gameObject().GetComponent<engine::AudioSource>();
+  if (!mAudio) mAudio = gameObject().AddComponent<engine::AudioSource>();
+}
+
+void AudioItem::OnEnable() {
+  time = 0;
+  countDown = true;
+}
+
+void AudioItem::OnUpdate() {
+  if (!countDown) return;
+  time += 1;
+  if (time % kLifeFrames == 0) restore();
+}
+
+void AudioItem::PlayAuido(const std::string& _name) {
+  engine::AudioSource* s = mAudio.get();
+  if (!s) return;
+  // The sound switch silences the pooled players too, as it does the effect player.
+  if (AudioManager* m = AudioManager::Instance()) s->SetEnabled(m->Sound != 1);
+  s->clip = _name;
+  s->loop = false;
+  s->Play();
+}

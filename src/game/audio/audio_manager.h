@@ -1,0 +1,56 @@
+// AudioManager: the game's music and sound effects, played by clip name.
+//
+// The object carries three AudioSources, in order: music, effects, best-score sound. The
+// settings switches "Music" and "Sound" (1 means off) are read from the save store when the
+// manager is enabled and kept current by Voluation; every frame the players are enabled
+// or disabled to match, so a switched-off player drops what it was playing at once.
+#pragma once
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/audio.h"
+#include "engine/component.h"
+#include "engine/object.h"
+
+class AudioManager : public engine::Behaviour {
+ public:
+  static AudioManager* Instance() { return instance.get(); }
+
+  std::vector<std::string> audioArray;  // every clip the game can play (scene data)
+  std::vector<engine::Ref<engine::AudioSource>> audioSources;
+  engine::Ref<engine::AudioSource> bgAudioSource;
+  engine::Ref<engine::AudioSource> audioSourceEffect;
+  engine::Ref<engine::AudioSource> audioMaxScore;
+  // Set when a run track starts; nothing reads them back.
+  bool playBg2 = false;
+  engine::Ref<engine::AudioSource> bg1;
+  float playTime = 0;
+  bool reduce = false;  // while set the music fades out (nothing in the game sets it)
+  int Music = 0;        // 1: music off
+  int Sound = 0;        // 1: effects off
+  std::string bgName;   // the music last started
+  int BgSoundID = 1;    // the run track last drawn, 1 to 3
+
+  void PlayBGAudio(const std::string& audioName);
+  void SoptBGAudio();
+  void BGAudioPause();
+  void BGAudioUnPause();
+  void PlayBg();
+  void RangeBg();
+  void PlayAudioEffect(const std::string& audioEffectName);
+  void PlayAudioMaxScore(const std::string& audioMaxScoreName);
+  void Voluation(const std::string& name, int num);
+  // The clip registered under `name`, or null.
+  const std::string* FindClip(const std::string& name) const;
+
+  void Reflect(engine::FieldVisitor& v) override;
+  void Awake() override;
+  void OnEnable() override;
+  void Update() override;
+  void OnDestroy() override;
+
+ private:
+  static inline engine::Ref<AudioManager> instance;
+  std::map<std::string, std::string> _soundDictionary;
+};

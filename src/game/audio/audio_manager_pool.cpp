@@ -1,0 +1,46 @@
+#include "game/audio/audio_manager_pool.h"
+
+#include "engine/audio.h"
+#include "engine/log.h"
+#include "engine/reflect.h"
+#include "game/audio/audio_manager.h"
+#include "game/foundation/singletons.h"
+
+ROLLRUN_COMPONENT(AudioManagerPool);
+
+void AudioManagerPool::Reflect(engine::FieldVisitor& v) {
+  v.Field("item", item);
+  v.Field("audioClip", audioClip);
+  v.Field("v0", v0);
+  v.Field("v1", v1);
+  v.Field("_y", _y);
+}
+
+void AudioManagerPool::OnInitFirst() { _instance = this; }
+
+void AudioManagerPool::OnDestroy() {
+  if (_instance.get() == this) _instance.reset();
+}
+
+void AudioManagerPool::Create(const std::string& _name) {
+  AudioManager* manager = AudioManager::Instance();
+  bool known = manager ? manager->FindClip(_name) != nullptr : engine::Audio::ClipExists(_name);
+  if (!known) {
+    engine::Debug::Log("没有该音效...");
+    return;
+  }
+  audioClip = _name;
+  m_compPool = Singletons::Get<Pool_Comp>("AudioPool");
+  Pool_Comp* pool = m_compPool.get();
+  if (!pool) return;
+  pool->getList<AudioItem>()->setTemplate(item ? &item->gameObject() : nullptr);
+  engine::Transform& t = pool->transform();
+  t.SetParent(m_transform, false);
+  t.SetLocalPosition(v0);
+  t.SetLocalScale(v1);
+  AudioItem* unit = pool->takeUnit<AudioItem>();
+  if (!unit) return;
+  unit->transform().SetLocalScale(v1);
+  unit->transform().SetLocalPosition(v0);
+  unit->PlayAuido(audioClip);
+}
