@@ -50,17 +50,11 @@ Vector3 Transform::lossyScale() const {
 }
 
 Vector3 Transform::InverseTransformPoint(Vector3 p) const {
-  Vector3 local = p;
-  // Walk from the root down so each step undoes one parent.
-  std::vector<const Transform*> chain;
-  for (const Transform* t = this; t; t = t->parent_) chain.push_back(t);
-  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-    const Transform* t = *it;
-    Vector3 d = t->localRotation_.inverse() * (local - t->localPosition_);
-    auto safe = [](float v) { return std::fabs(v) > 1e-8f ? v : 1e-8f; };
-    local = {d.x / safe(t->localScale_.x), d.y / safe(t->localScale_.y), d.z / safe(t->localScale_.z)};
-  }
-  return local;
+  // Undo the parents first (recursively, root first), then this transform.
+  Vector3 local = parent_ ? parent_->InverseTransformPoint(p) : p;
+  Vector3 d = localRotation_.inverse() * (local - localPosition_);
+  auto safe = [](float v) { return std::fabs(v) > 1e-8f ? v : 1e-8f; };
+  return {d.x / safe(localScale_.x), d.y / safe(localScale_.y), d.z / safe(localScale_.z)};
 }
 
 void Transform::SetPosition(Vector3 p) {
