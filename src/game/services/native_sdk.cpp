@@ -1,0 +1,44 @@
+#include "game/services/native_sdk.h"
+
+#include "engine/time.h"
+
+namespace {
+NativeSdk* g_sdk = nullptr;
+DesktopSdk& DefaultSdk() {
+  static DesktopSdk sdk;
+  return sdk;
+}
+bool g_absent = false;
+constexpr size_t kMaxCalls = 300;
+}  // namespace
+
+NativeSdk* NativeSdk::Find(const std::string& className) {
+  if (className != "com.quill.sdk.controls.SDKControl") return nullptr;
+  if (g_absent) return nullptr;
+  return g_sdk ? g_sdk : &DefaultSdk();
+}
+
+void NativeSdk::Install(NativeSdk* sdk) {
+  g_sdk = sdk;
+  g_absent = false;
+}
+
+void NativeSdk::Remove() { g_absent = true; }
+
+std::string DesktopSdk::Call(const std::string& method, const std::vector<std::string>& args) {
+  if (calls.size() >= kMaxCalls) calls.erase(calls.begin());
+  calls.push_back({engine::Time::frameCount, method, args});
+  if (method == "haveVideo") return haveVideo;
+  if (method == "haveDouyin") return haveDouyin;
+  if (method == "isLogin") return "no";
+  if (method == "showAd" && !args.empty() && args[0] == "Video" && videoAnswerFrames > 0)
+    pendingVideoAt_ = engine::Time::frameCount + videoAnswerFrames;
+  return "";
+}
+
+void DesktopSdk::Tick() {
+  if (pendingVideoAt_ >= 0 && engine::Time::frameCount >= pendingVideoAt_) {
+    pendingVideoAt_ = -1;
+    if (sendMessage) sendMessage("ToOrbo", "VideoClose");
+  }
+}

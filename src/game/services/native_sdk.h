@@ -1,0 +1,45 @@
+// The native side of the app, reached by static method name. On Android this is the
+// app's SDK class; on the desktop and headless builds a stand-in records every call,
+// answers the availability questions and, like a player who watches to the end, reports
+// a rewarded video as watched a moment after it was shown.
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+class NativeSdk {
+ public:
+  virtual ~NativeSdk() = default;
+  // Calls a static method; returns its text result ("" for none).
+  virtual std::string Call(const std::string& method, const std::vector<std::string>& args) = 0;
+  // Per-frame tick (the stand-in answers videos here).
+  virtual void Tick() {}
+
+  // The class the game talks to; null when it cannot be reached (every call is skipped).
+  static NativeSdk* Find(const std::string& className);
+  static void Install(NativeSdk* sdk);  // tests and platforms; null: back to the stand-in
+  static void Remove();                 // as on a device whose SDK class is missing
+};
+
+struct NativeCall {
+  int frame;
+  std::string method;
+  std::vector<std::string> args;
+};
+
+class DesktopSdk final : public NativeSdk {
+ public:
+  std::string Call(const std::string& method, const std::vector<std::string>& args) override;
+  void Tick() override;
+
+  std::vector<NativeCall> calls;   // most recent first out, bounded
+  std::string haveVideo = "yes";
+  std::string haveDouyin = "no";   // the short-video button is an Android-only offer
+  // Frames after "showAd" Video before "VideoClose" is sent back; 0 leaves it to scripts.
+  int videoAnswerFrames = 90;
+  // Where answers go: the bridge's call-back by method name.
+  std::function<void(const std::string& method, const std::string& text)> sendMessage;
+
+ private:
+  int pendingVideoAt_ = -1;
+};
