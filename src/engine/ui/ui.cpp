@@ -1,6 +1,7 @@
 #include "engine/ui/ui.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/game_object.h"
 #include "engine/input.h"
@@ -36,7 +37,8 @@ Rect RectTransform::rect() const {
   float sizeY = (anchorMax.y - anchorMin.y) * parent.height + sizeDelta.y;
   float refX = parent.x + parent.width * (anchorMin.x + (anchorMax.x - anchorMin.x) * pivot.x);
   float refY = parent.y + parent.height * (anchorMin.y + (anchorMax.y - anchorMin.y) * pivot.y);
-  float px = refX + anchoredPosition.x, py = refY + anchoredPosition.y;
+  Vector3 local = transform().localPosition();
+  float px = refX + anchoredPosition.x + local.x, py = refY + anchoredPosition.y + local.y;
   return {px - sizeX * pivot.x, py - sizeY * pivot.y, sizeX, sizeY};
 }
 
@@ -51,6 +53,40 @@ Rect RectTransform::screenRect() const {
     r = {cx + (r.x - cx) * s.x, cy + (r.y - cy) * s.y, r.width * s.x, r.height * s.y};
   }
   return r;
+}
+
+Vector2 RectTransform::pivotPoint() const {
+  Rect r = screenRect();
+  return {r.x + r.width * pivot.x, r.y + r.height * pivot.y};
+}
+
+namespace {
+Vector2 RotateAbout(Vector2 p, Vector2 centre, float degrees) {
+  float c = std::cos(degrees * kDeg2Rad), s = std::sin(degrees * kDeg2Rad);
+  Vector2 d = p - centre;
+  return {centre.x + d.x * c - d.y * s, centre.y + d.x * s + d.y * c};
+}
+}  // namespace
+
+Rect RectTransform::rotatedRect(float& degrees) const {
+  Rect r = screenRect();
+  Vector2 c = r.center();
+  degrees = 0;
+  // Innermost first: each turn is about that object's pivot in the unturned layout.
+  for (const RectTransform* t = this; t; t = t->parentRect()) {
+    float z = t->transform().localEulerAngles().z;
+    if (z == 0) continue;
+    c = RotateAbout(c, t->pivotPoint(), z);
+    degrees += z;
+  }
+  return {c.x - r.width * 0.5f, c.y - r.height * 0.5f, r.width, r.height};
+}
+
+bool RectTransform::ContainsCanvasPoint(Vector2 p) const {
+  float degrees = 0;
+  Rect r = rotatedRect(degrees);
+  if (degrees != 0) p = RotateAbout(p, r.center(), -degrees);
+  return r.Contains(p);
 }
 
 void Canvas::Reflect(FieldVisitor& v) {
@@ -129,7 +165,11 @@ void Walk(GameObject& o, float alpha, std::vector<UIDrawItem>& out) {
   RectTransform* rt = o.GetComponent<RectTransform>();
   if (rt) {
     for (auto& c : o.components())
-      if (auto* gr = dynamic_cast<Graphic*>(c.get()); gr && gr->enabled) out.push_back({gr, rt->screenRect(), alpha});
+      if (auto* gr = dynamic_cast<Graphic*>(c.get()); gr && gr->enabled) {
+        float degrees = 0;
+        Rect r = rt->rotatedRect(degrees);
+        out.push_back({gr, r, alpha, degrees});
+      }
   }
   for (Transform* child : o.transform().children()) Walk(child->gameObject(), alpha, out);
 }

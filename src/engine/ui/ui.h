@@ -23,6 +23,13 @@ struct Rect {
 };
 
 // Position and size of a UI object relative to its parent's rectangle.
+//
+// The object's Transform local position (x, y) is added to `anchoredPosition`, so game
+// code and animation clips that move a UI object by its local position move it from its
+// anchored place, as they would on a phone engine where both are one value. Objects that
+// code moves by local position are laid out with anchoredPosition (0, 0) and centred
+// anchors, so that the local position is the offset from the parent's centre. The
+// Transform's z rotation turns the object (and its children) about its pivot.
 class RectTransform : public Component {
  public:
   Vector2 anchorMin{0.5f, 0.5f};
@@ -36,6 +43,13 @@ class RectTransform : public Component {
   Rect rect() const;
   // Where a canvas point lands after scales of this object and its parents.
   Rect screenRect() const;
+  // The pivot point of screenRect(), in canvas units.
+  Vector2 pivotPoint() const;
+  // screenRect() placed after the z rotations of this object and its parents: the
+  // rectangle's centre moves and `degrees` (counter-clockwise) turns it about that centre.
+  Rect rotatedRect(float& degrees) const;
+  // True when the canvas point lies inside the rotated rectangle.
+  bool ContainsCanvasPoint(Vector2 p) const;
   // The nearest RectTransform above this one, or null at a canvas root.
   RectTransform* parentRect() const;
 };
@@ -97,8 +111,9 @@ Vector2 ScreenToCanvas(Vector2 screenPoint);
 // `alpha` multiplies down from CanvasGroup-like parents (see CanvasGroup).
 struct UIDrawItem {
   Graphic* graphic;
-  Rect rect;       // after scales
+  Rect rect;       // after scales; its centre after rotations
   float alpha;
+  float rotation = 0;  // degrees counter-clockwise about the rect's centre (dial needles)
 };
 void CollectUIDrawList(std::vector<UIDrawItem>& out);
 
