@@ -1,0 +1,124 @@
+#!/usr/bin/env python3
+"""Draws every picture of Rollrun: ball skins, trails, world textures, UI sprites.
+
+Pure Python 3 standard library (zlib PNG writer, signed-distance drawing); every
+picture comes from fixed numbers and seeds, so two runs write byte-identical
+files. Output, under assets/:
+
+  Textures/Skins/skin_<n>.png   n = 0..75, 128x128 ball textures (longitude x latitude)
+  Textures/Trails/trail_<n>.png 64x16 trail strips, opaque at the ball end (x = 0)
+  Textures/skin_colors.json     [[r, g, b], ...], one colour per skin number 0..75
+  Textures/World/<name>.png     floor, walls, hazards, pads, pickups, sky, effects
+  Textures/textures.json        world texture name -> file, size, wrap mode, purpose
+  Sprites/<name>.png            UI sprites (RGBA)
+  Sprites/sprites.json          sprite name -> file, size, 9-slice border
+
+Usage: python3 tools/gen_art.py [--out ASSETS_DIR] [--jobs N] [--only PREFIX ...]
+"""
+
+import argparse
+import json
+import multiprocessing
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from art import png, skins, sprites, world  # noqa: E402
+
+SKIN_COUNT = 76
+
+
+def jobs():
+    """(relative path, kind, key) for every picture, in a fixed order."""
+    out = []
+    for n in range(SKIN_COUNT):
+        out.append(("Textures/Skins/skin_%d.png" % n, "skin", n))
+    for n in range(SKIN_COUNT):
+        out.append(("Textures/Trails/trail_%d.png" % n, "trail", n))
+    for name in world.WORLD:
+        out.append(("Textures/World/%s.png" % name, "world", name))
+    for name in sprites.SPRITES:
+        out.append(("Sprites/%s.png" % name, "sprite", name))
+    return out
+
+
+def run(job):
+    path, kind, key = job
+    if kind == "skin":
+        data = skins.render_skin(key)
+    elif kind == "trail":
+        data = skins.render_trail(key)
+    elif kind == "world":
+        data = world.render(key)
+    else:
+        data = sprites.render(key)
+    return path, data
+
+
+def write_json(path, obj):
+    """One entry per line: small diffs when a picture changes, easy to read."""
+    if isinstance(obj, dict):
+        lines = ["  %s: %s" % (json.dumps(k), json.dumps(obj[k], sort_keys=True)) for k in sorted(obj)]
+        text = "{\n" + ",\n".join(lines) + "\n}\n"
+    else:
+        text = "[\n" + ",\n".join("  " + json.dumps(v) for v in obj) + "\n]\n"
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(text)
+
+
+def main(argv):
+    here = os.path.dirname(os.path.abspath(__file__))
+    ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    ap.add_argument("--out", default=os.path.join(here, "..", "assets"))
+    ap.add_argument("--jobs", type=int, default=os.cpu_count() or 1)
+    ap.add_argument("--only", nargs="*", help="draw only pictures whose path starts with one of "
+                    "these (e.g. Sprites/icon_ Textures/Skins/skin_7); indexes are left alone")
+    args = ap.parse_args(argv)
+
+    todo = jobs()
+    if skins.skin_count() != SKIN_COUNT:
+        sys.exit("the skin table has %d entries, expected %d" % (skins.skin_count(), SKIN_COUNT))
+    if args.only:
+        todo = [j for j in todo if any(j[0].startswith(p) for p in args.only)]
+    for sub in ("Textures/Skins", "Textures/Trails", "Textures/World", "Sprites"):
+        os.makedirs(os.path.join(args.out, sub), exist_ok=True)
+
+    if args.jobs > 1:
+        with multiprocessing.Pool(args.jobs) as pool:
+            results = pool.map(run, todo, chunksize=1)
+    else:
+        results = [run(j) for j in todo]
+
+    sizes = {}
+    total = 0
+    for path, data in results:
+        with open(os.path.join(args.out, path), "wb") as f:
+            f.write(data)
+        sizes[path] = png.decode_size(data)
+        total += len(data)
+    print("%d pictures, %d bytes" % (len(results), total))
+    if args.only:
+        return
+
+    # Remove pictures that the tool no longer draws, so the folders hold exactly its output.
+    made = set(p for p, _ in results)
+    for sub in ("Textures/Skins", "Textures/Trails", "Textures/World", "Sprites"):
+        for name in sorted(os.listdir(os.path.join(args.out, sub))):
+            rel = sub + "/" + name
+            if name.endswith(".png") and rel not in made:
+                os.remove(os.path.join(args.out, rel))
+
+    write_json(os.path.join(args.out, "Textures", "skin_colors.json"), skins.skin_colours())
+    write_json(os.path.join(args.out, "Textures", "textures.json"), {
+        name: {"file": "World/%s.png" % name, "size": list(sizes["Textures/World/%s.png" % name]),
+               "wrap": wrap, "purpose": purpose}
+        for name, (_, _, _, wrap, purpose) in world.WORLD.items()})
+    write_json(os.path.join(args.out, "Sprites", "sprites.json"), {
+        name: {"file": "%s.png" % name, "size": list(sizes["Sprites/%s.png" % name]),
+               "border": list(border)}
+        for name, (_, _, _, border) in sprites.SPRITES.items()})
+
+
+if __name__ == "__main__":
+    main(sys.argv[1:])
