@@ -117,7 +117,7 @@ void Graphic::Reflect(FieldVisitor& v) {
 void Image::Reflect(FieldVisitor& v) {
   Graphic::Reflect(v);
   v.Field("sprite", sprite);
-  v.Field("type", type);
+  v.Field("imageType", type);  // "type" names the component in prefab files
   v.Field("fillMethod", fillMethod);
   v.Field("fillAmount", fillAmount);
   v.Field("preserveAspect", preserveAspect);
