@@ -79,6 +79,13 @@ def main(argv):
     todo = jobs()
     if skins.skin_count() != SKIN_COUNT:
         sys.exit("the skin table has %d entries, expected %d" % (skins.skin_count(), SKIN_COUNT))
+    # The dark balls get colour 60 for their burst on the dark sky theme, which only
+    # works while they really are dark and 60 really is bright.
+    cols = skins.skin_colours()
+    luma = [(0.2126 * r + 0.7152 * g + 0.0722 * b) / 255.0 for r, g, b in cols]
+    wrong = [n for n in skins.DARK_SKINS if luma[n] > 0.3]
+    if wrong or luma[60] < 0.6:
+        sys.exit("skin colours: dark skins %s are too light, or colour 60 too dark" % wrong)
     if args.only:
         todo = [j for j in todo if any(j[0].startswith(p) for p in args.only)]
     for sub in ("Textures/Skins", "Textures/Trails", "Textures/World", "Sprites"):

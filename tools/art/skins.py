@@ -15,9 +15,8 @@ burst would vanish, so the game takes colour 60 (a bright gold) for it instead.
 
 import math
 
-from .canvas import (circle, clamp, hexc, polygon, segment, smoothstep,
-                     star_points, text_shape, union, ellipse)
-from . import png
+from .canvas import (circle, clamp, ellipse, hexc, pixels_png, polygon, segment,
+                     smoothstep, star_points, text_shape, union)
 
 SIZE = 128
 TRAIL_W, TRAIL_H = 64, 16
@@ -258,8 +257,6 @@ def mask_dots(n, radius, twist=0.0, jitter=0.0, seed=0):
     if jitter:
         pts = [norm((x + jitter * (_hash(i, 1, 2, seed) - 0.5), y + jitter * (_hash(i, 3, 4, seed) - 0.5),
                      z + jitter * (_hash(i, 5, 6, seed) - 0.5))) for i, (x, y, z) in enumerate(pts)]
-    cr = math.cos(radius)
-
     def m(p):
         best = -2.0
         for q in pts:
@@ -788,7 +785,6 @@ def render_skin(n):
 
     def fn(u, v):
         return pattern(sphere_point(u, v))
-    from .canvas import pixels_png
     return pixels_png(SIZE, SIZE, fn, alpha=False, ss=2)
 
 
@@ -807,7 +803,6 @@ def render_trail(n):
         cc = lerp3(cc, hi, 0.5 * core)
         a = body * (1.0 - t) ** 1.3
         return (cc[0], cc[1], cc[2], a)
-    from .canvas import pixels_png
     return pixels_png(TRAIL_W, TRAIL_H, fn, alpha=True, ss=2)
 
 
@@ -824,5 +819,3 @@ def skin_colours():
 def skin_count():
     return len(skin_table())
 
-
-__all__ = ["render_skin", "render_trail", "skin_colours", "skin_count", "DARK_SKINS", "png"]
