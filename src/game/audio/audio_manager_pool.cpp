@@ -40,6 +40,7 @@ void AudioManagerPool::Create(const std::string& _name) {
   t.SetLocalScale(v1);
   AudioItem* unit = pool->takeUnit<AudioItem>();
   if (!unit) return;
+  unit->gameObject().SetActive(true);  // copies of the parked template start hidden
   unit->transform().SetLocalScale(v1);
   unit->transform().SetLocalPosition(v0);
   unit->PlayAuido(audioClip);

@@ -58,7 +58,7 @@ void Loading::SetProgress() {
   } else if (auto* t = percent.get()) {
     t->text = std::to_string(displayProgress) + "%";
   }
-  if (auto* s = slider.get()) s->fillAmount = static_cast<float>(displayProgress) / 100.0f;
+  if (auto* s = slider.get()) s->SetValue(static_cast<float>(displayProgress) / 100.0f);
 }
 
 void AsyncLoadScene::Reflect(engine::FieldVisitor& v) {
@@ -69,7 +69,7 @@ void AsyncLoadScene::Reflect(engine::FieldVisitor& v) {
 }
 
 void AsyncLoadScene::Start() {
-  if (auto* s = loadingSlider.get()) s->fillAmount = 0;
+  if (auto* s = loadingSlider.get()) s->SetValue(0);
   engine::Scene* active = engine::SceneManager::Active();
   if (!active) active = engine::Scene::Current();
   if (active && active->name() == "Loading") StartCoroutine(AsyncLoading());
@@ -90,13 +90,13 @@ void AsyncLoadScene::Update() {
     targetValue = 1;
     operation->allowSceneActivation = true;
   }
-  engine::Image* bar = loadingSlider.get();
+  engine::Slider* bar = loadingSlider.get();
   if (!bar) return;
-  if (bar->fillAmount != targetValue) {
-    bar->fillAmount = engine::Mathf::Lerp(bar->fillAmount, targetValue, engine::Time::deltaTime * loadingSpeed);
-    if (engine::Mathf::Abs(bar->fillAmount - targetValue) < 0.01f) bar->fillAmount = targetValue;
+  if (bar->value() != targetValue) {
+    bar->SetValue(engine::Mathf::Lerp(bar->value(), targetValue, engine::Time::deltaTime * loadingSpeed));
+    if (engine::Mathf::Abs(bar->value() - targetValue) < 0.01f) bar->SetValue(targetValue);
   }
-  int shown = static_cast<int>(bar->fillAmount * 100);
+  int shown = static_cast<int>(bar->value() * 100);
   if (auto* t = loadingText.get()) t->text = std::to_string(shown) + "%";
   if (shown == 100) operation->allowSceneActivation = true;
 }

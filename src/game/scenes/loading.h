@@ -11,10 +11,11 @@
 #include "engine/object.h"
 #include "engine/scene_manager.h"
 #include "engine/ui/ui.h"
+#include "engine/ui/widgets.h"
 
 class Loading : public engine::Behaviour {
  public:
-  engine::Ref<engine::Image> slider;
+  engine::Ref<engine::Slider> slider;
   engine::Ref<engine::Text> percent;
   int displayProgress = 0;
 
@@ -31,7 +32,7 @@ class Loading : public engine::Behaviour {
 
 class AsyncLoadScene : public engine::Behaviour {
  public:
-  engine::Ref<engine::Image> loadingSlider;
+  engine::Ref<engine::Slider> loadingSlider;
   engine::Ref<engine::Text> loadingText;
   float loadingSpeed = 1;
   float targetValue = 0;

@@ -1,0 +1,849 @@
+#include "backend/sdl/gl_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "backend/sdl/meshes.h"
+#include "engine/game_object.h"
+#include "engine/input.h"
+#include "engine/log.h"
+#include "engine/render.h"
+#include "engine/scene.h"
+#include "engine/ui/ui.h"
+
+namespace backend {
+
+using engine::Color;
+using engine::Vector3;
+
+namespace {
+
+// ---- shaders -----------------------------------------------------------------------
+
+const char* kWorldVS = R"(
+in vec3 aPos;
+in vec3 aNormal;
+in vec2 aUV;
+in vec4 aColor;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+uniform mat3 uNormalMat;
+uniform vec3 uCamPos;
+uniform vec3 uCamFwd;
+uniform vec2 uBend;
+uniform vec4 uUVScaleOffset;
+out vec3 vNormal;
+out vec2 vUV;
+out vec4 vColor;
+out vec3 vWorld;
+void main() {
+  vec4 w = uModel * vec4(aPos, 1.0);
+  // The world curves away ahead of the camera: the drop grows with the square of the
+  // distance along the view, so nearby things stay put and the track bends far off.
+  float d = max(dot(w.xyz - uCamPos, uCamFwd), 0.0);
+  float k = d * d * BEND_SCALE;
+  w.y += uBend.x * k;
+  w.x += uBend.y * k;
+  vNormal = uNormalMat * aNormal;
+  vUV = aUV * uUVScaleOffset.xy + uUVScaleOffset.zw;
+  vColor = aColor;
+  vWorld = w.xyz;
+  gl_Position = uViewProj * w;
+}
+)";
+
+const char* kWorldFS = R"(
+in vec3 vNormal;
+in vec2 vUV;
+in vec4 vColor;
+in vec3 vWorld;
+uniform sampler2D uTex;
+uniform vec4 uColor;
+uniform float uUnlit;
+uniform float uEmission;
+uniform float uRound;
+uniform float uTextMode;
+uniform vec3 uCamPos;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform vec3 uSkyColor;
+uniform vec3 uFogColor;
+uniform vec3 uFogRange;
+out vec4 fragColor;
+void main() {
+  vec4 tex = texture(uTex, vUV);
+  vec4 base = uTextMode > 0.5 ? vec4(uColor.rgb * vColor.rgb, uColor.a * vColor.a * tex.a) : tex * uColor * vColor;
+  if (uRound > 0.5) {
+    float r = length(vUV - vec2(0.5)) * 2.0;
+    base.a *= 1.0 - smoothstep(0.35, 1.0, r);
+  }
+  if (base.a < 0.004) discard;
+  vec3 c = base.rgb;
+  vec3 toCam = uCamPos - vWorld;
+  float dist = length(toCam);
+  if (uUnlit < 0.5) {
+    vec3 n = normalize(vNormal);
+    vec3 v = toCam / max(dist, 1e-4);
+    if (dot(n, v) < 0.0) n = -n;  // both sides of thin things are lit
+    float diffuse = max(dot(n, uLightDir), 0.0);
+    diffuse = diffuse * 0.8 + 0.2 * diffuse * diffuse;
+    vec3 ambient = mix(uAmbient * 0.85, uSkyColor, clamp(n.y * 0.5 + 0.5, 0.0, 1.0) * 0.55);
+    vec3 h = normalize(uLightDir + v);
+    float spec = pow(max(dot(n, h), 0.0), 40.0) * 0.35;
+    float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * 0.22;
+    c = c * (ambient + uLightColor * diffuse) + vec3(spec) + uSkyColor * rim;
+  }
+  c += base.rgb * uEmission;
+  if (uFogRange.z > 0.5) {
+    float f = clamp((dist - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1e-3), 0.0, 1.0);
+    c = mix(c, uFogColor, f * f * (3.0 - 2.0 * f));
+  }
+  fragColor = vec4(c, base.a);
+}
+)";
+
+// The sky: a full-screen triangle; each pixel's view ray picks its place in the gradient.
+const char* kSkyVS = R"(
+in vec3 aPos;
+uniform vec3 uFwd;
+uniform vec3 uRight;
+uniform vec3 uUp;
+out vec3 vRay;
+void main() {
+  vRay = uFwd + aPos.x * uRight + aPos.y * uUp;
+  gl_Position = vec4(aPos.xy, 0.9999, 1.0);
+}
+)";
+
+const char* kSkyFS = R"(
+in vec3 vRay;
+uniform vec3 uZenith;
+uniform vec3 uHorizon;
+uniform vec3 uGround;
+uniform vec3 uSunDir;
+out vec4 fragColor;
+void main() {
+  vec3 r = normalize(vRay);
+  float e = r.y;
+  vec3 c = e > 0.0 ? mix(uHorizon, uZenith, pow(clamp(e * 1.6, 0.0, 1.0), 0.7)) : mix(uHorizon, uGround, clamp(-e * 3.0, 0.0, 1.0));
+  float sun = max(dot(r, uSunDir), 0.0);
+  c += vec3(1.0, 0.95, 0.8) * (pow(sun, 8.0) * 0.12 + pow(sun, 200.0) * 0.5);
+  fragColor = vec4(c, 1.0);
+}
+)";
+
+// The camera's picture to the final target: a depth haze toward the horizon colour and the
+// luminosity amount, then a light edge smoothing (no multisampling on software GL).
+const char* kPostVS = R"(
+in vec3 aPos;
+out vec2 vUV;
+void main() {
+  vUV = aPos.xy * 0.5 + 0.5;
+  gl_Position = vec4(aPos.xy, 0.0, 1.0);
+}
+)";
+
+const char* kPostFS = R"(
+in vec2 vUV;
+uniform sampler2D uScene;
+uniform sampler2D uDepth;
+uniform vec2 uTexel;
+uniform float uAmount;
+uniform float uHaze;
+uniform vec3 uHazeColor;
+uniform vec4 uDepthRange;
+out vec4 fragColor;
+float luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+void main() {
+  vec3 c = texture(uScene, vUV).rgb;
+  // Smooth only where the picture has an edge (cheap FXAA-like blend).
+  vec3 n = texture(uScene, vUV + vec2(0.0, uTexel.y)).rgb;
+  vec3 s = texture(uScene, vUV - vec2(0.0, uTexel.y)).rgb;
+  vec3 e = texture(uScene, vUV + vec2(uTexel.x, 0.0)).rgb;
+  vec3 w = texture(uScene, vUV - vec2(uTexel.x, 0.0)).rgb;
+  float lc = luma(c), ln = luma(n), ls = luma(s), le = luma(e), lw = luma(w);
+  float range = max(max(max(ln, ls), max(le, lw)), lc) - min(min(min(ln, ls), min(le, lw)), lc);
+  if (range > 0.08) {
+    // Blur along the edge: across the brightness gradient.
+    vec2 dir = normalize(vec2(-(ln - ls), le - lw) + vec2(1e-5)) * uTexel * 0.9;
+    vec3 a = texture(uScene, vUV + dir).rgb;
+    vec3 b = texture(uScene, vUV - dir).rgb;
+    c = mix(c, (a + b + c * 2.0) * 0.25, clamp(range * 4.0, 0.0, 1.0));
+  }
+  if (uHaze > 0.0) {
+    float d = texture(uDepth, vUV).r;
+    if (d < 1.0) {
+      float z = d * 2.0 - 1.0;
+      float lin = 2.0 * uDepthRange.x * uDepthRange.y / (uDepthRange.y + uDepthRange.x - z * (uDepthRange.y - uDepthRange.x));
+      float h = clamp((lin - uDepthRange.z) / max(uDepthRange.w - uDepthRange.z, 1e-3), 0.0, 1.0);
+      c = mix(c, uHazeColor, h * h * uHaze);
+    }
+  }
+  fragColor = vec4(c * uAmount, 1.0);
+}
+)";
+
+const char* kUiVS = R"(
+in vec3 aPos;
+in vec2 aUV;
+uniform vec2 uScreen;
+out vec2 vUV;
+out vec2 vLocal;
+void main() {
+  vUV = aUV;
+  vLocal = aPos.z > 0.5 ? aUV : vec2(0.0);
+  gl_Position = vec4(aPos.x / uScreen.x * 2.0 - 1.0, aPos.y / uScreen.y * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* kUiFS = R"(
+in vec2 vUV;
+in vec2 vLocal;
+uniform sampler2D uTex;
+uniform vec4 uColor;
+uniform float uTextMode;
+uniform float uRadial;
+uniform vec4 uRadialBox;
+out vec4 fragColor;
+void main() {
+  vec4 t = texture(uTex, vUV);
+  vec4 c = uTextMode > 0.5 ? vec4(uColor.rgb, uColor.a * t.a) : t * uColor;
+  if (uRadial < 1.0) {
+    // Radial fill: clockwise from the top, by the share of the full turn that is shown.
+    vec2 p = (vUV - uRadialBox.xy) / (uRadialBox.zw - uRadialBox.xy) - vec2(0.5);
+    p.y = -p.y;
+    float a = atan(p.x, p.y);
+    if (a < 0.0) a += 6.2831853;
+    if (a / 6.2831853 > uRadial) discard;
+  }
+  if (c.a < 0.004) discard;
+  fragColor = c;
+}
+)";
+
+// ---- small matrix helpers -----------------------------------------------------------
+
+// The inverse transpose of the upper 3x3 (normals under non-uniform scale).
+void NormalMatrix(const engine::Matrix4x4& m, float out[9]) {
+  float a = m.m[0], b = m.m[4], c = m.m[8];
+  float d = m.m[1], e = m.m[5], f = m.m[9];
+  float g = m.m[2], h = m.m[6], i = m.m[10];
+  float A = e * i - f * h, B = -(d * i - f * g), C = d * h - e * g;
+  float D = -(b * i - c * h), E = a * i - c * g, F = -(a * h - b * g);
+  float G = b * f - c * e, H = -(a * f - c * d), I = a * e - b * d;
+  float det = a * A + b * B + c * C;
+  float s = std::fabs(det) > 1e-12f ? 1.0f / det : 0.0f;
+  // Column-major inverse-transpose = cofactor matrix / det.
+  out[0] = A * s; out[1] = B * s; out[2] = C * s;
+  out[3] = D * s; out[4] = E * s; out[5] = F * s;
+  out[6] = G * s; out[7] = H * s; out[8] = I * s;
+}
+
+Vector3 Normalized(Vector3 v) { return v.normalized(); }
+
+Color Mix(Color a, Color b, float t) { return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, 1}; }
+
+// The sky's horizon colour; fog fades into the same colour so far things melt into the sky.
+Color Horizon(Color base) { return Mix(base, Color::white(), 0.42f); }
+
+const Vector3 kLightDir = Vector3{0.35f, 0.85f, -0.4f}.normalized();
+
+}  // namespace
+
+struct GlRenderer::MeshDraw {
+  const engine::MeshRenderer* renderer;
+  const engine::Matrix4x4* model;
+  float distance;
+  bool transparent;
+};
+
+GlRenderer::~GlRenderer() {
+  FreeTarget(scene_);
+  FreeTarget(final_);
+  textures_.Clear();
+  text_.Clear();
+  for (auto& m : meshes_) {
+    if (m.vbo) glDeleteBuffers(1, &m.vbo);
+    if (m.ibo) glDeleteBuffers(1, &m.ibo);
+    if (m.vao) glDeleteVertexArrays(1, &m.vao);
+  }
+  for (GLuint* b : {&dynVbo_, &uiVbo_})
+    if (*b) glDeleteBuffers(1, b);
+  for (GLuint* a : {&dynVao_, &fsVao_, &uiVao_})
+    if (*a) glDeleteVertexArrays(1, a);
+  for (GlProgram* p : {&world_, &sky_, &post_, &ui_})
+    if (p->id) glDeleteProgram(p->id);
+}
+
+bool GlRenderer::Init(bool es, std::string& error) {
+  es_ = es;
+  std::string bend = "#define BEND_SCALE " + std::to_string(kBendScale) + "\n";
+  std::string worldVS = bend + kWorldVS;
+  if (!BuildProgram(es, worldVS.c_str(), kWorldFS, world_, error) || !BuildProgram(es, kSkyVS, kSkyFS, sky_, error) ||
+      !BuildProgram(es, kPostVS, kPostFS, post_, error) || !BuildProgram(es, kUiVS, kUiFS, ui_, error)) {
+    error = "shader: " + error;
+    return false;
+  }
+  // Static meshes.
+  for (int k = 1; k <= static_cast<int>(engine::MeshKind::Coin); ++k) {
+    MeshData d = BuildMesh(static_cast<engine::MeshKind>(k));
+    MeshBuffers& b = meshes_[k];
+    glGenVertexArrays(1, &b.vao);
+    glBindVertexArray(b.vao);
+    glGenBuffers(1, &b.vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, b.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.vertices.size() * sizeof(MeshVertex)), d.vertices.data(),
+                 GL_STATIC_DRAW);
+    glGenBuffers(1, &b.ibo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.indices.size() * sizeof(uint16_t)), d.indices.data(),
+                 GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(0));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(12));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(24));
+    glDisableVertexAttribArray(3);
+    b.count = static_cast<GLsizei>(d.indices.size());
+  }
+  // Streamed geometry (trails, particles, 3D text).
+  glGenVertexArrays(1, &dynVao_);
+  glBindVertexArray(dynVao_);
+  glGenBuffers(1, &dynVbo_);
+  glBindBuffer(GL_ARRAY_BUFFER, dynVbo_);
+  for (GLuint i = 0; i < 4; ++i) glEnableVertexAttribArray(i);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(DynVertex), reinterpret_cast<void*>(0));
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(DynVertex), reinterpret_cast<void*>(12));
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(DynVertex), reinterpret_cast<void*>(24));
+  glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(DynVertex), reinterpret_cast<void*>(32));
+  // One triangle covering the screen.
+  glGenVertexArrays(1, &fsVao_);
+  glBindVertexArray(fsVao_);
+  GLuint fsVbo = 0;
+  glGenBuffers(1, &fsVbo);
+  glBindBuffer(GL_ARRAY_BUFFER, fsVbo);
+  const float tri[] = {-1, -1, 0, 3, -1, 0, -1, 3, 0};
+  glBufferData(GL_ARRAY_BUFFER, sizeof tri, tri, GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 12, nullptr);
+  // UI quads: x, y, radial flag, u, v.
+  glGenVertexArrays(1, &uiVao_);
+  glBindVertexArray(uiVao_);
+  glGenBuffers(1, &uiVbo_);
+  glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 20, nullptr);
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 20, reinterpret_cast<void*>(12));
+  glBindVertexArray(0);
+
+  if (!text_.Open(fontError_)) engine::Debug::LogWarning("texts will not show: " + fontError_);
+  return true;
+}
+
+void GlRenderer::MakeTarget(Target& t, bool withDepth) {
+  glGenFramebuffers(1, &t.fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+  glGenTextures(1, &t.color);
+  glBindTexture(GL_TEXTURE_2D, t.color);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.color, 0);
+  if (withDepth) {
+    glGenTextures(1, &t.depth);
+    glBindTexture(GL_TEXTURE_2D, t.depth);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, width_, height_, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, t.depth, 0);
+  }
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+    engine::Debug::LogError("the off-screen picture could not be set up");
+}
+
+void GlRenderer::FreeTarget(Target& t) {
+  if (t.fbo) glDeleteFramebuffers(1, &t.fbo);
+  if (t.color) glDeleteTextures(1, &t.color);
+  if (t.depth) glDeleteTextures(1, &t.depth);
+  t = {};
+}
+
+void GlRenderer::Resize(int width, int height) {
+  if (width == width_ && height == height_ && scene_.fbo) return;
+  width_ = std::max(1, width);
+  height_ = std::max(1, height);
+  FreeTarget(scene_);
+  FreeTarget(final_);
+  MakeTarget(scene_, true);
+  MakeTarget(final_, false);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void GlRenderer::Render(engine::Scene& scene) {
+  ++frame_;
+  stats_ = {};
+  engine::Screen::width = width_;
+  engine::Screen::height = height_;
+  engine::Camera* cam = engine::Camera::main();
+
+  glBindFramebuffer(GL_FRAMEBUFFER, scene_.fbo);
+  glViewport(0, 0, width_, height_);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  glDepthMask(GL_TRUE);
+  Color bg = cam ? cam->backgroundColor : Color::FromBytes(110, 190, 245);
+  glClearColor(bg.r, bg.g, bg.b, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  if (cam) {
+    camPos_ = cam->transform().position();
+    fogColor_ = Horizon(engine::RenderSettings::fog ? engine::RenderSettings::fogColor : bg);
+    DrawSky(*cam);
+    DrawWorld(scene, *cam);
+    DrawTrails(*cam);
+    DrawParticles(*cam);
+  }
+  DrawPost(cam);
+  DrawUI();
+  text_.Evict(frame_);
+  glBindVertexArray(0);
+}
+
+void GlRenderer::DrawSky(const engine::Camera& cam) {
+  const engine::Transform& t = cam.transform();
+  float aspect = static_cast<float>(width_) / static_cast<float>(height_);
+  float th = std::tan(cam.fieldOfView * engine::kDeg2Rad * 0.5f);
+  Vector3 f = t.forward(), r = t.right() * (th * aspect), u = t.up() * th;
+  Color base = cam.backgroundColor;
+  Color horizon = Horizon(base);
+  Color zenith{base.r * 0.82f, base.g * 0.88f, std::min(1.0f, base.b * 1.02f), 1};
+  Color ground = Mix(horizon, base, 0.35f);
+  glUseProgram(sky_.id);
+  glUniform3f(sky_.Uniform("uFwd"), f.x, f.y, f.z);
+  glUniform3f(sky_.Uniform("uRight"), r.x, r.y, r.z);
+  glUniform3f(sky_.Uniform("uUp"), u.x, u.y, u.z);
+  glUniform3f(sky_.Uniform("uZenith"), zenith.r, zenith.g, zenith.b);
+  glUniform3f(sky_.Uniform("uHorizon"), horizon.r, horizon.g, horizon.b);
+  glUniform3f(sky_.Uniform("uGround"), ground.r, ground.g, ground.b);
+  glUniform3f(sky_.Uniform("uSunDir"), kLightDir.x, kLightDir.y, kLightDir.z);
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glBindVertexArray(fsVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  ++stats_.drawCalls;
+  glDepthMask(GL_TRUE);
+}
+
+void GlRenderer::SetMaterial(const engine::Material* m, Color tint, bool forceUnlit) {
+  Color c = m ? m->color : Color::white();
+  c = {c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a};
+  glUniform4f(world_.Uniform("uColor"), c.r, c.g, c.b, c.a);
+  glUniform1f(world_.Uniform("uUnlit"), (forceUnlit || (m && m->unlit)) ? 1.0f : 0.0f);
+  glUniform1f(world_.Uniform("uEmission"), m ? m->emission : 0.0f);
+  const GlTexture& tex = (m && !m->mainTexture.empty()) ? textures_.Texture(m->mainTexture) : textures_.White();
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, tex.id);
+  if (m)
+    glUniform4f(world_.Uniform("uUVScaleOffset"), m->mainTextureScale.x, m->mainTextureScale.y, m->mainTextureOffset.x,
+                m->mainTextureOffset.y);
+  else
+    glUniform4f(world_.Uniform("uUVScaleOffset"), 1, 1, 0, 0);
+}
+
+void GlRenderer::DrawWorld(engine::Scene& scene, const engine::Camera& cam) {
+  float aspect = static_cast<float>(width_) / static_cast<float>(height_);
+  engine::Matrix4x4 vp = cam.ProjectionMatrix(aspect) * cam.ViewMatrix();
+  Vector3 fwd = cam.transform().forward();
+  glUseProgram(world_.id);
+  glUniformMatrix4fv(world_.Uniform("uViewProj"), 1, GL_FALSE, vp.m);
+  glUniform3f(world_.Uniform("uCamPos"), camPos_.x, camPos_.y, camPos_.z);
+  glUniform3f(world_.Uniform("uCamFwd"), fwd.x, fwd.y, fwd.z);
+  glUniform2f(world_.Uniform("uBend"), engine::Shader::GetGlobalFloat("_UpOrDown"),
+              engine::Shader::GetGlobalFloat("_LeftOrRight"));
+  glUniform3f(world_.Uniform("uLightDir"), kLightDir.x, kLightDir.y, kLightDir.z);
+  glUniform3f(world_.Uniform("uLightColor"), 0.78f, 0.76f, 0.72f);
+  Color amb = engine::RenderSettings::ambientLight;
+  glUniform3f(world_.Uniform("uAmbient"), amb.r, amb.g, amb.b);
+  Color sky = cam.backgroundColor;
+  glUniform3f(world_.Uniform("uSkyColor"), sky.r * 0.6f + 0.25f, sky.g * 0.6f + 0.25f, sky.b * 0.6f + 0.25f);
+  glUniform3f(world_.Uniform("uFogColor"), fogColor_.r, fogColor_.g, fogColor_.b);
+  glUniform3f(world_.Uniform("uFogRange"), engine::RenderSettings::fogStartDistance,
+              engine::RenderSettings::fogEndDistance, engine::RenderSettings::fog ? 1.0f : 0.0f);
+  glUniform1i(world_.Uniform("uTex"), 0);
+  glUniform1f(world_.Uniform("uRound"), 0);
+  glUniform1f(world_.Uniform("uTextMode"), 0);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+
+  static std::vector<MeshDraw> draws;
+  draws.clear();
+  static std::vector<const engine::TextMesh*> texts;
+  texts.clear();
+  float farSq = cam.farClipPlane * cam.farClipPlane;
+  scene.ForEachObject([&](engine::GameObject& o) {
+    if (!o.activeInHierarchy()) return;
+    for (auto& c : o.components()) {
+      if (auto* mr = dynamic_cast<const engine::MeshRenderer*>(c.get())) {
+        if (!mr->enabled || mr->mesh == engine::MeshKind::None) continue;
+        const engine::Matrix4x4& m = o.transform().localToWorld();
+        Vector3 p = m.GetPosition() - camPos_;
+        float along = Vector3::Dot(p, fwd);
+        float d2 = p.sqrMagnitude();
+        if (d2 > farSq * 1.2f) continue;
+        if (along < -30) continue;  // well behind the camera
+        bool tr = mr->sharedMaterial && (mr->sharedMaterial->transparent || mr->sharedMaterial->color.a < 0.999f);
+        draws.push_back({mr, &m, d2, tr});
+      } else if (auto* tm = dynamic_cast<const engine::TextMesh*>(c.get())) {
+        if (tm->enabled && !tm->text.empty()) texts.push_back(tm);
+      }
+    }
+  });
+  // Opaque things near to far (the depth test then skips hidden pixels), see-through ones
+  // far to near after them.
+  std::stable_sort(draws.begin(), draws.end(), [](const MeshDraw& a, const MeshDraw& b) {
+    if (a.transparent != b.transparent) return !a.transparent;
+    return a.transparent ? a.distance > b.distance : a.distance < b.distance;
+  });
+  const engine::Material* lastMat = nullptr;
+  bool first = true;
+  int lastMesh = -1;
+  for (const MeshDraw& d : draws) {
+    if (d.transparent && !glIsEnabled(GL_BLEND)) {
+      glEnable(GL_BLEND);
+      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+      glDepthMask(GL_FALSE);
+    }
+    const engine::Material* mat = d.renderer->sharedMaterial.get();
+    if (first || mat != lastMat) {
+      SetMaterial(mat, Color::white(), false);
+      lastMat = mat;
+      first = false;
+    }
+    int kind = static_cast<int>(d.renderer->mesh);
+    if (kind != lastMesh) {
+      glBindVertexArray(meshes_[kind].vao);
+      glVertexAttrib4f(3, 1, 1, 1, 1);
+      lastMesh = kind;
+    }
+    float nm[9];
+    NormalMatrix(*d.model, nm);
+    glUniformMatrix4fv(world_.Uniform("uModel"), 1, GL_FALSE, d.model->m);
+    glUniformMatrix3fv(world_.Uniform("uNormalMat"), 1, GL_FALSE, nm);
+    glDrawElements(GL_TRIANGLES, meshes_[kind].count, GL_UNSIGNED_SHORT, nullptr);
+    ++stats_.drawCalls;
+    ++stats_.meshes;
+  }
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
+
+  // 3D texts: a picture of the string on a quad in the object's own x-y plane.
+  if (!texts.empty()) {
+    engine::Matrix4x4 identity;
+    float nm[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    glUniformMatrix4fv(world_.Uniform("uModel"), 1, GL_FALSE, identity.m);
+    glUniformMatrix3fv(world_.Uniform("uNormalMat"), 1, GL_FALSE, nm);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    for (const engine::TextMesh* tm : texts) {
+      int px = std::clamp(tm->fontSize > 0 ? tm->fontSize : 48, 12, 128);
+      const TextPicture* pic = text_.Get({tm->text, px, false, 0, 0, 1}, frame_);
+      if (!pic) continue;
+      float h = tm->characterSize * static_cast<float>(tm->fontSize > 0 ? tm->fontSize : 48) * 0.1f *
+                static_cast<float>(pic->height) / static_cast<float>(px) / 1.2f;
+      float w = h * static_cast<float>(pic->width) / static_cast<float>(pic->height);
+      int col = static_cast<int>(tm->anchor) % 3, row = static_cast<int>(tm->anchor) / 3;
+      float x0 = -w * 0.5f * static_cast<float>(col), y1 = h * 0.5f * static_cast<float>(row);
+      const engine::Transform& t = tm->transform();
+      auto P = [&](float x, float y) { return t.TransformPoint({x, y, 0}); };
+      Vector3 a = P(x0, y1 - h), b = P(x0 + w, y1 - h), c = P(x0 + w, y1), e = P(x0, y1);
+      Color k = tm->color;
+      dyn_.clear();
+      auto V = [&](Vector3 p, float u, float v) { dyn_.push_back({p.x, p.y, p.z, 0, 0, -1, u, v, k.r, k.g, k.b, k.a}); };
+      V(a, 0, 1), V(b, 1, 1), V(c, 1, 0), V(a, 0, 1), V(c, 1, 0), V(e, 0, 0);
+      glUniform4f(world_.Uniform("uColor"), 1, 1, 1, 1);
+      glUniform1f(world_.Uniform("uUnlit"), 1);
+      glUniform1f(world_.Uniform("uEmission"), 0);
+      glUniform1f(world_.Uniform("uTextMode"), 1);
+      glUniform4f(world_.Uniform("uUVScaleOffset"), 1, 1, 0, 0);
+      glActiveTexture(GL_TEXTURE0);
+      glBindTexture(GL_TEXTURE_2D, pic->id);
+      DrawDynamic(dyn_, GL_TRIANGLES);
+    }
+    glUniform1f(world_.Uniform("uTextMode"), 0);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+  }
+}
+
+void GlRenderer::DrawDynamic(const std::vector<DynVertex>& verts, GLenum mode) {
+  if (verts.empty()) return;
+  glBindVertexArray(dynVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, dynVbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(DynVertex)), verts.data(), GL_STREAM_DRAW);
+  glDrawArrays(mode, 0, static_cast<GLsizei>(verts.size()));
+  ++stats_.drawCalls;
+}
+
+void GlRenderer::DrawTrails(const engine::Camera& cam) {
+  (void)cam;
+  auto& trails = engine::RenderRegistry::Get().trails;
+  if (trails.empty()) return;
+  engine::Matrix4x4 identity;
+  float nm[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  glUseProgram(world_.id);
+  glUniformMatrix4fv(world_.Uniform("uModel"), 1, GL_FALSE, identity.m);
+  glUniformMatrix3fv(world_.Uniform("uNormalMat"), 1, GL_FALSE, nm);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  static std::vector<Vector3> pts;
+  for (const engine::TrailRenderer* t : trails) {
+    if (!t->enabled || !t->gameObject().activeInHierarchy()) continue;
+    pts.clear();
+    for (size_t i = 0; i < t->pointCount(); ++i) pts.push_back(t->point(i).position);
+    Vector3 head = t->transform().position();
+    if (pts.empty() || (pts.back() - head).sqrMagnitude() > 1e-6f) pts.push_back(head);
+    if (pts.size() < 2) continue;
+    dyn_.clear();
+    size_t n = pts.size();
+    for (size_t i = 0; i < n; ++i) {
+      float s = static_cast<float>(i) / static_cast<float>(n - 1);  // 0 at the tail, 1 at the head
+      Vector3 dir = i + 1 < n ? pts[i + 1] - pts[i] : pts[i] - pts[i - 1];
+      Vector3 toCam = camPos_ - pts[i];
+      Vector3 side = Normalized(Vector3::Cross(dir, toCam));
+      float w = (t->endWidth + (t->startWidth - t->endWidth) * s) * 0.5f;
+      Color c = Color::Lerp(t->endColor, t->startColor, s);
+      Vector3 l = pts[i] - side * w, r = pts[i] + side * w;
+      dyn_.push_back({l.x, l.y, l.z, 0, 1, 0, s, 0, c.r, c.g, c.b, c.a});
+      dyn_.push_back({r.x, r.y, r.z, 0, 1, 0, s, 1, c.r, c.g, c.b, c.a});
+    }
+    SetMaterial(t->sharedMaterial.get(), Color::white(), true);
+    DrawDynamic(dyn_, GL_TRIANGLE_STRIP);
+  }
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
+}
+
+void GlRenderer::DrawParticles(const engine::Camera& cam) {
+  auto& systems = engine::RenderRegistry::Get().particles;
+  if (systems.empty()) return;
+  Vector3 right = cam.transform().right(), up = cam.transform().up();
+  engine::Matrix4x4 identity;
+  float nm[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  glUseProgram(world_.id);
+  glUniformMatrix4fv(world_.Uniform("uModel"), 1, GL_FALSE, identity.m);
+  glUniformMatrix3fv(world_.Uniform("uNormalMat"), 1, GL_FALSE, nm);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  for (const engine::ParticleSystem* ps : systems) {
+    if (ps->particleCount() == 0 || !ps->gameObject().activeInHierarchy()) continue;
+    dyn_.clear();
+    for (size_t i = 0; i < ps->particleCount(); ++i) {
+      const auto& p = ps->particle(i);
+      float life = p.lifetime > 0 ? p.age / p.lifetime : 1;
+      float fade = 1 - life;
+      float h = p.size * (0.6f + 0.4f * fade) * 0.5f;
+      Color c = p.color;
+      c.a *= std::min(1.0f, fade * 2.0f);
+      Vector3 r = right * h, u = up * h;
+      Vector3 a = p.position - r - u, b = p.position + r - u, d = p.position + r + u, e = p.position - r + u;
+      auto V = [&](Vector3 q, float uu, float vv) { dyn_.push_back({q.x, q.y, q.z, 0, 0, -1, uu, vv, c.r, c.g, c.b, c.a}); };
+      V(a, 0, 1), V(b, 1, 1), V(d, 1, 0), V(a, 0, 1), V(d, 1, 0), V(e, 0, 0);
+    }
+    const engine::Material* m = ps->sharedMaterial.get();
+    SetMaterial(m, Color::white(), true);
+    glUniform1f(world_.Uniform("uRound"), (!m || m->mainTexture.empty()) ? 1.0f : 0.0f);
+    DrawDynamic(dyn_, GL_TRIANGLES);
+  }
+  glUniform1f(world_.Uniform("uRound"), 0);
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
+}
+
+void GlRenderer::DrawPost(const engine::Camera* cam) {
+  glBindFramebuffer(GL_FRAMEBUFFER, final_.fbo);
+  glViewport(0, 0, width_, height_);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_BLEND);
+  float amount = 1, haze = 0;
+  if (cam) {
+    for (engine::ImageEffect* fx : cam->imageEffects) {
+      const engine::Material* m = fx ? fx->OnRenderImage() : nullptr;
+      if (m && m->shader == "Rollrun/Luminosity") {
+        amount *= m->GetFloat("_LuminosityAmount", 1);
+        haze = cam->depthTextureMode ? 0.35f : 0.0f;
+      }
+    }
+  }
+  glUseProgram(post_.id);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, scene_.color);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, scene_.depth);
+  glActiveTexture(GL_TEXTURE0);
+  glUniform1i(post_.Uniform("uScene"), 0);
+  glUniform1i(post_.Uniform("uDepth"), 1);
+  glUniform2f(post_.Uniform("uTexel"), 1.0f / static_cast<float>(width_), 1.0f / static_cast<float>(height_));
+  glUniform1f(post_.Uniform("uAmount"), amount);
+  glUniform1f(post_.Uniform("uHaze"), haze);
+  glUniform3f(post_.Uniform("uHazeColor"), fogColor_.r, fogColor_.g, fogColor_.b);
+  float n = cam ? cam->nearClipPlane : 0.3f, f = cam ? cam->farClipPlane : 1000;
+  float hazeEnd = engine::RenderSettings::fog ? engine::RenderSettings::fogEndDistance : f * 0.25f;
+  glUniform4f(post_.Uniform("uDepthRange"), n, f, hazeEnd * 0.3f, hazeEnd);
+  glBindVertexArray(fsVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  ++stats_.drawCalls;
+}
+
+void GlRenderer::UiQuad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1) {
+  // Picture rows are stored top first: v0 belongs to the top edge.
+  float q[] = {x0, y0, 1, u0, v1, x1, y0, 1, u1, v1, x1, y1, 1, u1, v0,
+               x0, y0, 1, u0, v1, x1, y1, 1, u1, v0, x0, y1, 1, u0, v0};
+  if (uiRotSin_ != 0 || uiRotCos_ != 1) {
+    for (int i = 0; i < 6; ++i) {
+      float dx = q[i * 5] - uiPivot_.x, dy = q[i * 5 + 1] - uiPivot_.y;
+      q[i * 5] = uiPivot_.x + dx * uiRotCos_ - dy * uiRotSin_;
+      q[i * 5 + 1] = uiPivot_.y + dx * uiRotSin_ + dy * uiRotCos_;
+    }
+  }
+  glBufferData(GL_ARRAY_BUFFER, sizeof q, q, GL_STREAM_DRAW);
+  glDrawArrays(GL_TRIANGLES, 0, 6);
+  ++stats_.drawCalls;
+}
+
+void GlRenderer::DrawUI() {
+  static std::vector<engine::UIDrawItem> items;
+  engine::CollectUIDrawList(items);
+  if (items.empty()) return;
+  glUseProgram(ui_.id);
+  glUniform2f(ui_.Uniform("uScreen"), static_cast<float>(width_), static_cast<float>(height_));
+  glUniform1i(ui_.Uniform("uTex"), 0);
+  glUniform1f(ui_.Uniform("uRadial"), 1);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glBindVertexArray(uiVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+  glActiveTexture(GL_TEXTURE0);
+  const float scale = engine::CanvasScale();
+  for (const engine::UIDrawItem& it : items) {
+    ++stats_.uiItems;
+    engine::Vector2 p0 = engine::CanvasToScreen({it.rect.x, it.rect.y});
+    float w = it.rect.width * scale, h = it.rect.height * scale;
+    Color col = it.graphic->color;
+    col.a *= it.alpha;
+    if (col.a <= 0.002f) continue;
+    uiRotCos_ = 1, uiRotSin_ = 0;
+    if (it.rotation != 0) {
+      uiRotCos_ = std::cos(it.rotation * engine::kDeg2Rad);
+      uiRotSin_ = std::sin(it.rotation * engine::kDeg2Rad);
+      uiPivot_ = {p0.x + w * 0.5f, p0.y + h * 0.5f};
+    }
+    if (auto* img = dynamic_cast<const engine::Image*>(it.graphic)) {
+      const GlTexture& tex = img->sprite.empty() ? textures_.White() : textures_.Sprite(img->sprite);
+      glBindTexture(GL_TEXTURE_2D, tex.id);
+      glUniform1f(ui_.Uniform("uTextMode"), 0);
+      glUniform4f(ui_.Uniform("uColor"), col.r, col.g, col.b, col.a);
+      float x0 = p0.x, y0 = p0.y, x1 = p0.x + w, y1 = p0.y + h;
+      if (img->preserveAspect && tex.width > 1 && tex.height > 1 && w > 0 && h > 0) {
+        float ta = static_cast<float>(tex.width) / static_cast<float>(tex.height);
+        if (w / h > ta) {
+          float nw = h * ta;
+          x0 += (w - nw) * 0.5f, x1 = x0 + nw;
+        } else {
+          float nh = w / ta;
+          y0 += (h - nh) * 0.5f, y1 = y0 + nh;
+        }
+      }
+      bool hasBorder = tex.border[0] + tex.border[1] + tex.border[2] + tex.border[3] > 0;
+      if (img->type == engine::ImageType::Filled) {
+        float f = engine::Mathf::Clamp01(img->fillAmount);
+        if (img->fillMethod == engine::FillMethod::Horizontal) {
+          UiQuad(x0, y0, x0 + (x1 - x0) * f, y1, 0, 0, f, 1);
+        } else if (img->fillMethod == engine::FillMethod::Vertical) {
+          UiQuad(x0, y0, x1, y0 + (y1 - y0) * f, 0, 1 - f, 1, 1);
+        } else {
+          glUniform1f(ui_.Uniform("uRadial"), f);
+          glUniform4f(ui_.Uniform("uRadialBox"), 0, 0, 1, 1);
+          UiQuad(x0, y0, x1, y1, 0, 0, 1, 1);
+          glUniform1f(ui_.Uniform("uRadial"), 1);
+        }
+      } else if (img->type == engine::ImageType::Sliced && hasBorder) {
+        // Nine pieces: the corners keep their size (in canvas units, one per picture pixel),
+        // the edges and the middle stretch. Borders shrink when the rectangle is too small.
+        float bl = tex.border[0], bb = tex.border[1], br = tex.border[2], bt = tex.border[3];
+        float sx = std::min(1.0f, (x1 - x0) / std::max(1e-3f, (bl + br) * scale));
+        float sy = std::min(1.0f, (y1 - y0) / std::max(1e-3f, (bb + bt) * scale));
+        float k = std::min(sx, sy) * scale;
+        float xs[4] = {x0, x0 + bl * k, x1 - br * k, x1}, ys[4] = {y0, y0 + bb * k, y1 - bt * k, y1};
+        float tw = static_cast<float>(tex.width), th = static_cast<float>(tex.height);
+        float us[4] = {0, bl / tw, 1 - br / tw, 1}, vs[4] = {1, 1 - bb / th, bt / th, 0};  // v from the bottom row up
+        for (int j = 0; j < 3; ++j)
+          for (int i = 0; i < 3; ++i) UiQuad(xs[i], ys[j], xs[i + 1], ys[j + 1], us[i], vs[j + 1], us[i + 1], vs[j]);
+      } else {
+        UiQuad(x0, y0, x1, y1, 0, 0, 1, 1);
+      }
+    } else if (auto* txt = dynamic_cast<const engine::Text*>(it.graphic)) {
+      if (txt->text.empty()) continue;
+      int px = std::max(1, static_cast<int>(std::lround(static_cast<float>(txt->fontSize) * scale)));
+      int col3 = static_cast<int>(txt->alignment) % 3, row = static_cast<int>(txt->alignment) / 3;
+      bool bold = txt->fontStyle == engine::FontStyle::Bold;
+      int wrap = w > 4 ? static_cast<int>(w) : 0;
+      const TextPicture* pic = text_.Get({txt->text, px, bold, 0, wrap, col3}, frame_);
+      if (!pic) continue;
+      float tw = static_cast<float>(pic->width), th = static_cast<float>(pic->height);
+      float x = col3 == 0 ? p0.x : col3 == 1 ? p0.x + (w - tw) * 0.5f : p0.x + w - tw;
+      float y = row == 0 ? p0.y + h - th : row == 1 ? p0.y + (h - th) * 0.5f : p0.y;
+      x = std::round(x), y = std::round(y);  // whole pixels keep the glyphs crisp
+      glUniform1f(ui_.Uniform("uTextMode"), 1);
+      if (txt->outlineColor.a > 0.001f) {
+        int o = std::max(1, px / 14);
+        if (const TextPicture* out = text_.Get({txt->text, px, bold, o, wrap, col3}, frame_)) {
+          Color oc = txt->outlineColor;
+          glUniform4f(ui_.Uniform("uColor"), oc.r, oc.g, oc.b, oc.a * it.alpha);
+          glBindTexture(GL_TEXTURE_2D, out->id);
+          float ox = x - static_cast<float>(o), oy = y - static_cast<float>(o);
+          UiQuad(ox, oy, ox + static_cast<float>(out->width), oy + static_cast<float>(out->height), 0, 0, 1, 1);
+        }
+      }
+      glUniform4f(ui_.Uniform("uColor"), col.r, col.g, col.b, col.a);
+      glBindTexture(GL_TEXTURE_2D, pic->id);
+      UiQuad(x, y, x + tw, y + th, 0, 0, 1, 1);
+    }
+  }
+  uiRotCos_ = 1, uiRotSin_ = 0;
+  glDisable(GL_BLEND);
+}
+
+void GlRenderer::Present() {
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, final_.fbo);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+bool GlRenderer::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) {
+  if (!final_.fbo) return false;
+  width = width_;
+  height = height_;
+  rgba.resize(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4);
+  std::vector<uint8_t> flipped(rgba.size());
+  glBindFramebuffer(GL_FRAMEBUFFER, final_.fbo);
+  glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  size_t row = static_cast<size_t>(width_) * 4;
+  for (int y = 0; y < height_; ++y)
+    std::memcpy(rgba.data() + static_cast<size_t>(y) * row, flipped.data() + static_cast<size_t>(height_ - 1 - y) * row, row);
+  return glGetError() == GL_NO_ERROR;
+}
+
+}  // namespace backend

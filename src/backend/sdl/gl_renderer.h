@@ -1,0 +1,100 @@
+// Draws a scene's render data with OpenGL ES 3.0.
+//
+// A frame: the sky (a gradient from the camera's background colour), the world's meshes,
+// 3D texts, trails and particles into an off-screen picture with a depth texture; the
+// camera's image effects (or a plain copy) into the final picture; the UI canvases on top.
+// The final picture is what the window shows and what screenshots save.
+//
+// The world's vertex shader bends everything ahead of the camera by the global values
+// "_UpOrDown" and "_LeftOrRight" (a curve growing with the square of the distance), and the
+// fragment shader lights it with one soft directional light, a sky-tinted ambient and fog
+// that fades into the sky's horizon colour.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "backend/sdl/gl.h"
+#include "backend/sdl/text.h"
+#include "backend/sdl/textures.h"
+#include "engine/math.h"
+
+namespace engine {
+class Scene;
+class Camera;
+class Material;
+}  // namespace engine
+
+namespace backend {
+
+// How far ahead the bend reaches: at distance d the world drops by bend * d^2 * kBendScale.
+inline constexpr float kBendScale = 0.0008f;
+
+struct RenderStats {
+  int drawCalls = 0;
+  int meshes = 0;
+  int uiItems = 0;
+};
+
+class GlRenderer {
+ public:
+  GlRenderer() = default;
+  ~GlRenderer();
+  GlRenderer(const GlRenderer&) = delete;
+  GlRenderer& operator=(const GlRenderer&) = delete;
+
+  bool Init(bool es, std::string& error);
+  void Resize(int width, int height);  // drawable pixels
+  void Render(engine::Scene& scene);
+  // Copies the final picture to the window's framebuffer (before the swap).
+  void Present();
+  // The final picture, top row first, 4 bytes a pixel (RGBA).
+  bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height);
+  const RenderStats& stats() const { return stats_; }
+  const std::string& fontError() const { return fontError_; }
+
+ private:
+  struct Target {
+    GLuint fbo = 0, color = 0, depth = 0;
+  };
+  struct MeshBuffers {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLsizei count = 0;
+  };
+  struct DynVertex {
+    float px, py, pz, nx, ny, nz, u, v, r, g, b, a;
+  };
+  struct MeshDraw;
+
+  void MakeTarget(Target& t, bool withDepth);
+  void FreeTarget(Target& t);
+  void DrawSky(const engine::Camera& cam);
+  void DrawWorld(engine::Scene& scene, const engine::Camera& cam);
+  void DrawTrails(const engine::Camera& cam);
+  void DrawParticles(const engine::Camera& cam);
+  void DrawPost(const engine::Camera* cam);
+  void DrawUI();
+  void SetMaterial(const engine::Material* m, engine::Color tint, bool forceUnlit);
+  void DrawDynamic(const std::vector<DynVertex>& verts, GLenum mode);
+  void UiQuad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1);
+
+  bool es_ = true;
+  int width_ = 0, height_ = 0;
+  Target scene_, final_;
+  GlProgram world_, sky_, post_, ui_;
+  MeshBuffers meshes_[9];
+  GLuint dynVao_ = 0, dynVbo_ = 0, fsVao_ = 0, uiVao_ = 0, uiVbo_ = 0;
+  TextureCache textures_;
+  TextCache text_;
+  std::string fontError_;
+  RenderStats stats_;
+  int frame_ = 0;
+  std::vector<DynVertex> dyn_;
+  std::vector<MeshDraw>* draws_ = nullptr;
+  engine::Vector3 camPos_{};
+  engine::Color fogColor_{};
+  float uiRotCos_ = 1, uiRotSin_ = 0;  // the UI item being drawn turns about uiPivot_
+  engine::Vector2 uiPivot_{};
+};
+
+}  // namespace backend

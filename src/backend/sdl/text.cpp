@@ -1,0 +1,128 @@
+#include "backend/sdl/text.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+
+#include "engine/log.h"
+
+namespace backend {
+
+bool FindCjkFont(std::string& file, int& index) {
+  if (!FcInit()) return false;
+  // The family the game is drawn for first; any font covering simplified Chinese after it.
+  const char* const patterns[] = {"WenQuanYi Micro Hei:lang=zh-cn", ":lang=zh-cn", "sans-serif"};
+  for (const char* text : patterns) {
+    FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(text));
+    if (!pat) continue;
+    FcConfigSubstitute(nullptr, pat, FcMatchPattern);
+    FcDefaultSubstitute(pat);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pat, &result);
+    FcPatternDestroy(pat);
+    if (!match) continue;
+    FcChar8* path = nullptr;
+    int idx = 0;
+    bool ok = FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch;
+    FcPatternGetInteger(match, FC_INDEX, 0, &idx);
+    FcLangSet* langs = nullptr;
+    bool chinese = FcPatternGetLangSet(match, FC_LANG, 0, &langs) == FcResultMatch &&
+                   FcLangSetHasLang(langs, reinterpret_cast<const FcChar8*>("zh-cn")) != FcLangDifferentLang;
+    if (ok && path && (chinese || text == patterns[2])) {
+      file = reinterpret_cast<const char*>(path);
+      index = idx;
+      FcPatternDestroy(match);
+      return true;
+    }
+    FcPatternDestroy(match);
+  }
+  return false;
+}
+
+TextCache::~TextCache() {
+  Clear();
+  if (font_) TTF_CloseFont(font_);
+}
+
+bool TextCache::Open(std::string& error) {
+  if (!TTF_WasInit() && TTF_Init() != 0) {
+    error = std::string("SDL_ttf: ") + TTF_GetError();
+    return false;
+  }
+  int index = 0;
+  if (!FindCjkFont(fontFile_, index)) {
+    error = "no font for Chinese text was found (install fonts-wqy-microhei)";
+    return false;
+  }
+  font_ = TTF_OpenFontIndex(fontFile_.c_str(), 32, index);
+  if (!font_) {
+    error = "cannot open the font " + fontFile_ + ": " + TTF_GetError();
+    return false;
+  }
+  TTF_SetFontHinting(font_, TTF_HINTING_LIGHT);
+  return true;
+}
+
+void TextCache::Clear() {
+  for (auto& [k, p] : pictures_)
+    if (p.id) glDeleteTextures(1, &p.id);
+  pictures_.clear();
+}
+
+void TextCache::Evict(int frame) {
+  for (auto it = pictures_.begin(); it != pictures_.end();) {
+    if (frame - it->second.lastUsed > 60) {
+      if (it->second.id) glDeleteTextures(1, &it->second.id);
+      it = pictures_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+const TextPicture* TextCache::Get(const TextKey& key, int frame) {
+  if (!font_ || key.text.empty() || key.pixelSize <= 0) return nullptr;
+  if (auto it = pictures_.find(key); it != pictures_.end()) {
+    it->second.lastUsed = frame;
+    return it->second.id ? &it->second : nullptr;
+  }
+  TextPicture pic;
+  pic.lastUsed = frame;
+  TTF_SetFontSize(font_, std::clamp(key.pixelSize, 4, 400));
+  TTF_SetFontStyle(font_, key.bold ? TTF_STYLE_BOLD : TTF_STYLE_NORMAL);
+  TTF_SetFontOutline(font_, key.outline);
+  TTF_SetFontWrappedAlign(font_, key.align == 1 ? TTF_WRAPPED_ALIGN_CENTER
+                                 : key.align == 2 ? TTF_WRAPPED_ALIGN_RIGHT
+                                                  : TTF_WRAPPED_ALIGN_LEFT);
+  SDL_Color white{255, 255, 255, 255};
+  SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(font_, key.text.c_str(), white,
+                                                  static_cast<Uint32>(std::max(0, key.wrapWidth)));
+  TTF_SetFontOutline(font_, 0);
+  if (s) {
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ABGR8888, 0);
+    SDL_FreeSurface(s);
+    if (rgba) {
+      glGenTextures(1, &pic.id);
+      glBindTexture(GL_TEXTURE_2D, pic.id);
+      glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+      glPixelStorei(GL_UNPACK_ROW_LENGTH, rgba->pitch / 4);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, rgba->w, rgba->h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba->pixels);
+      glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+      pic.width = rgba->w;
+      pic.height = rgba->h;
+      SDL_FreeSurface(rgba);
+    }
+  } else {
+    engine::Debug::LogWarning(std::string("text could not be drawn: ") + TTF_GetError());
+  }
+  auto& slot = pictures_[key] = pic;
+  return slot.id ? &slot : nullptr;
+}
+
+}  // namespace backend
