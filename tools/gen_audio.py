@@ -486,7 +486,7 @@ def music_main():
 def drums_pop(s, bar, rng, fill=False):
     t = s.t
     for b in range(4):
-        t.kick(s.at(bar, b), 0.8)
+        t.kick(s.at(bar, b), 0.6)
     t.snare(rng, s.at(bar, 1), 0.45)
     t.snare(rng, s.at(bar, 3), 0.45)
     for k in range(8):
@@ -596,9 +596,9 @@ def music_bg07():
         for k in range(8):
             t.tone(s.at(bar, 2 + k * 0.25), s.beat * 0.2, arp[pat[k]], "sine", 0.06,
                    a=0.001, d=0.08, s=0.0, r=0.02)
-        t.kick(s.at(bar, 0), 0.85)
-        t.kick(s.at(bar, 1.5), 0.65)
-        t.kick(s.at(bar, 2), 0.85)
+        t.kick(s.at(bar, 0), 0.65)
+        t.kick(s.at(bar, 1.5), 0.5)
+        t.kick(s.at(bar, 2), 0.65)
         t.clap(s.rng, s.at(bar, 1), 0.35)
         t.clap(s.rng, s.at(bar, 3), 0.35)
         for k in range(16):
