@@ -215,6 +215,9 @@ void EnsureLoaded() {
     g = attempt(backup, s.report.backupDamaged);
     if (g) {
       s.report.loadedFrom = backup;
+      // Write the backup's state out as the current generation at the next Save, so there
+      // are two good generations again even when nothing changes.
+      s.dirty = true;
       if (s.report.primaryDamaged)
         Debug::LogError("preferences: loaded the last good generation (" + std::to_string(g->generation) + ") from " + backup);
       else

@@ -104,10 +104,14 @@ TEST_F(PrefsTest, ADamagedFileIsReportedAndTheLastGoodGenerationLoads) {
     EXPECT_TRUE(Logged(LogLevel::Error, path("prefs.json") + " is damaged"));
     EXPECT_TRUE(Logged(LogLevel::Error, "last good generation (1)"));
     EXPECT_EQ(Read(path("prefs.json.damaged")), d.apply(good));
-    // The next save must not rotate anything over the good backup.
+    // The next save rewrites the current file even with nothing changed, and must not
+    // rotate anything over the good backup.
+    EXPECT_TRUE(PlayerPrefs::Save());
+    EXPECT_TRUE(exists("prefs.json"));
+    EXPECT_EQ(Read(path("prefs.json.bak")), backup);
     PlayerPrefs::SetString("c", "new");
     EXPECT_TRUE(PlayerPrefs::Save());
-    EXPECT_EQ(Read(path("prefs.json.bak")), backup);
+    EXPECT_NE(Read(path("prefs.json.bak")).find("\"entries\":{\"a\":\"1\"}"), std::string::npos);
     Restart();
     EXPECT_EQ(PlayerPrefs::GetString("c"), "new");
     EXPECT_EQ(PlayerPrefs::GetString("a"), "1");
