@@ -89,7 +89,7 @@ void main() {
     if (dot(n, v) < 0.0) n = -n;  // both sides of thin things are lit
     float diffuse = max(dot(n, uLightDir), 0.0);
     diffuse = diffuse * 0.8 + 0.2 * diffuse * diffuse;
-    vec3 ambient = mix(uAmbient * 0.85, uSkyColor, clamp(n.y * 0.5 + 0.5, 0.0, 1.0) * 0.55);
+    vec3 ambient = mix(uAmbient * 0.62, uSkyColor * 0.75, clamp(n.y * 0.5 + 0.5, 0.0, 1.0) * 0.6);
     vec3 h = normalize(uLightDir + v);
     float spec = pow(max(dot(n, h), 0.0), 40.0) * 0.35;
     float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * 0.22;
@@ -178,7 +178,7 @@ void main() {
       float z = d * 2.0 - 1.0;
       float lin = 2.0 * uDepthRange.x * uDepthRange.y / (uDepthRange.y + uDepthRange.x - z * (uDepthRange.y - uDepthRange.x));
       float h = clamp((lin - uDepthRange.z) / max(uDepthRange.w - uDepthRange.z, 1e-3), 0.0, 1.0);
-      c = mix(c, uHazeColor, h * h * uHaze);
+      c = mix(c, uHazeColor, h * h * (3.0 - 2.0 * h) * uHaze);
     }
   }
   fragColor = vec4(c * uAmount, 1.0);
@@ -248,7 +248,13 @@ Color Mix(Color a, Color b, float t) { return {a.r + (b.r - a.r) * t, a.g + (b.g
 // The sky's horizon colour; fog fades into the same colour so far things melt into the sky.
 Color Horizon(Color base) { return Mix(base, Color::white(), 0.42f); }
 
-const Vector3 kLightDir = Vector3{0.35f, 0.85f, -0.4f}.normalized();
+// Where the luminosity pass's depth haze starts and is complete, when the scene sets no fog.
+constexpr float kHazeStart = 22;
+constexpr float kHazeEnd = 130;
+
+// The sun: high, to the upper left and a little behind the camera, so balls show a soft
+// terminator on their lower right and the track's walls differ in shade.
+const Vector3 kLightDir = Vector3{-0.45f, 0.8f, -0.4f}.normalized();
 
 }  // namespace
 
@@ -468,7 +474,7 @@ void GlRenderer::DrawWorld(engine::Scene& scene, const engine::Camera& cam) {
   glUniform2f(world_.Uniform("uBend"), engine::Shader::GetGlobalFloat("_UpOrDown"),
               engine::Shader::GetGlobalFloat("_LeftOrRight"));
   glUniform3f(world_.Uniform("uLightDir"), kLightDir.x, kLightDir.y, kLightDir.z);
-  glUniform3f(world_.Uniform("uLightColor"), 0.78f, 0.76f, 0.72f);
+  glUniform3f(world_.Uniform("uLightColor"), 0.86f, 0.83f, 0.78f);
   Color amb = engine::RenderSettings::ambientLight;
   glUniform3f(world_.Uniform("uAmbient"), amb.r, amb.g, amb.b);
   Color sky = cam.backgroundColor;
@@ -680,7 +686,7 @@ void GlRenderer::DrawPost(const engine::Camera* cam) {
       const engine::Material* m = fx ? fx->OnRenderImage() : nullptr;
       if (m && m->shader == "Rollrun/Luminosity") {
         amount *= m->GetFloat("_LuminosityAmount", 1);
-        haze = cam->depthTextureMode ? 0.35f : 0.0f;
+        haze = cam->depthTextureMode ? 0.85f : 0.0f;
       }
     }
   }
@@ -695,10 +701,16 @@ void GlRenderer::DrawPost(const engine::Camera* cam) {
   glUniform2f(post_.Uniform("uTexel"), 1.0f / static_cast<float>(width_), 1.0f / static_cast<float>(height_));
   glUniform1f(post_.Uniform("uAmount"), amount);
   glUniform1f(post_.Uniform("uHaze"), haze);
-  glUniform3f(post_.Uniform("uHazeColor"), fogColor_.r, fogColor_.g, fogColor_.b);
+  // The haze fades into the sky's own horizon colour, whatever the theme has made it.
+  Color hz = Horizon(cam ? cam->backgroundColor : Color::white());
+  glUniform3f(post_.Uniform("uHazeColor"), hz.r, hz.g, hz.b);
   float n = cam ? cam->nearClipPlane : 0.3f, f = cam ? cam->farClipPlane : 1000;
-  float hazeEnd = engine::RenderSettings::fog ? engine::RenderSettings::fogEndDistance : f * 0.25f;
-  glUniform4f(post_.Uniform("uDepthRange"), n, f, hazeEnd * 0.3f, hazeEnd);
+  float hazeStart = kHazeStart, hazeEnd = kHazeEnd;
+  if (engine::RenderSettings::fog) {
+    hazeStart = engine::RenderSettings::fogStartDistance;
+    hazeEnd = engine::RenderSettings::fogEndDistance;
+  }
+  glUniform4f(post_.Uniform("uDepthRange"), n, f, hazeStart, hazeEnd);
   glBindVertexArray(fsVao_);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   ++stats_.drawCalls;

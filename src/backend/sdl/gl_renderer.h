@@ -28,7 +28,7 @@ class Material;
 namespace backend {
 
 // How far ahead the bend reaches: at distance d the world drops by bend * d^2 * kBendScale.
-inline constexpr float kBendScale = 0.0008f;
+inline constexpr float kBendScale = 0.00035f;
 
 struct RenderStats {
   int drawCalls = 0;

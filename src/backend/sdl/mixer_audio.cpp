@@ -4,6 +4,7 @@
 #include <SDL_mixer.h>
 
 #include <cmath>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 
 #include "engine/assets.h"
@@ -22,7 +23,27 @@ int MixVolume(const engine::AudioSource& s) {
 
 MixerAudio::~MixerAudio() { Close(); }
 
+namespace {
+// Without a sound card or a sound server, opening the device only fills the terminal with
+// the sound library's complaints: say so once instead.
+bool SoundHardwareLikely() {
+  if (SDL_getenv("SDL_AUDIODRIVER")) return true;
+  std::error_code ec;
+  if (std::filesystem::exists("/dev/snd", ec)) return true;
+  const char* runtime = SDL_getenv("XDG_RUNTIME_DIR");
+  if (SDL_getenv("PULSE_SERVER")) return true;
+  if (runtime && (std::filesystem::exists(std::string(runtime) + "/pulse/native", ec) ||
+                  std::filesystem::exists(std::string(runtime) + "/pipewire-0", ec)))
+    return true;
+  return false;
+}
+}  // namespace
+
 bool MixerAudio::Open(std::string& error) {
+  if (!SoundHardwareLikely()) {
+    error = "no sound card or sound server";
+    return false;
+  }
   if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     error = std::string("no sound device: ") + SDL_GetError();
     return false;
