@@ -241,11 +241,82 @@ std::string HomeDirectory() {
   return ".";
 }
 
+// Length of the valid UTF-8 sequence at s[i], or 0 when the bytes there are not one.
+size_t Utf8Length(std::string_view s, size_t i) {
+  auto at = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
+  unsigned char b = at(i);
+  size_t len = 0;
+  unsigned char lo = 0x80, hi = 0xBF;
+  if (b >= 0xC2 && b <= 0xDF) len = 2;
+  else if (b == 0xE0) len = 3, lo = 0xA0;
+  else if ((b >= 0xE1 && b <= 0xEC) || b == 0xEE || b == 0xEF) len = 3;
+  else if (b == 0xED) len = 3, hi = 0x9F;
+  else if (b == 0xF0) len = 4, lo = 0x90;
+  else if (b >= 0xF1 && b <= 0xF3) len = 4;
+  else if (b == 0xF4) len = 4, hi = 0x8F;
+  if (len == 0 || i + len > s.size()) return 0;
+  if (at(i + 1) < lo || at(i + 1) > hi) return 0;
+  for (size_t k = 2; k < len; ++k)
+    if (at(i + k) < 0x80 || at(i + k) > 0xBF) return 0;
+  return len;
+}
+
+// A JSON string; invalid UTF-8 is written as U+FFFD rather than refusing the whole save.
+// Hand-made because it runs over the whole store on every setter, and long runs of plain
+// ASCII (the Base64 entry) are copied in one piece.
+void AppendJsonString(std::string& out, std::string_view s) {
+  static const char* hex = "0123456789abcdef";
+  out += '"';
+  size_t start = 0, i = 0;
+  while (i < s.size()) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    if (c >= 0x20 && c < 0x80 && c != '"' && c != '\\') {
+      ++i;
+      continue;
+    }
+    if (c >= 0x80) {
+      if (size_t len = Utf8Length(s, i)) {
+        i += len;
+        continue;
+      }
+    }
+    out.append(s.substr(start, i - start));
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      case '\b': out += "\\b"; break;
+      case '\f': out += "\\f"; break;
+      default:
+        if (c < 0x20) {
+          out += "\\u00";
+          out += hex[c >> 4];
+          out += hex[c & 15];
+        } else {
+          out += "\xEF\xBF\xBD";
+        }
+    }
+    start = ++i;
+  }
+  out.append(s.substr(start));
+  out += '"';
+}
+
 std::string Serialise(uint64_t generation, const std::map<std::string, std::string, std::less<>>& entries) {
-  nlohmann::json obj = nlohmann::json::object();
-  for (auto& [k, v] : entries) obj[k] = v;
-  // Invalid UTF-8 in an entry is written as U+FFFD rather than refusing the whole save.
-  std::string body = obj.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  size_t size = 2;
+  for (auto& [k, v] : entries) size += k.size() + v.size() + 6;
+  std::string body;
+  body.reserve(size + size / 16);
+  body += '{';
+  for (auto& [k, v] : entries) {
+    if (body.size() > 1) body += ',';
+    AppendJsonString(body, k);
+    body += ':';
+    AppendJsonString(body, v);
+  }
+  body += '}';
   char crc[9];
   std::snprintf(crc, sizeof crc, "%08x", Crc32(body));
   std::string out;
@@ -264,17 +335,29 @@ std::string Serialise(uint64_t generation, const std::map<std::string, std::stri
 }  // namespace
 
 uint32_t Crc32(std::string_view bytes) {
-  static const std::array<uint32_t, 256> table = [] {
-    std::array<uint32_t, 256> t{};
+  // CRC-32 (IEEE, as zlib), eight bytes at a time: it runs over the whole file on every save.
+  static const auto tables = [] {
+    std::array<std::array<uint32_t, 256>, 8> t{};
     for (uint32_t i = 0; i < 256; ++i) {
       uint32_t c = i;
       for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-      t[i] = c;
+      t[0][i] = c;
     }
+    for (uint32_t i = 0; i < 256; ++i)
+      for (int k = 1; k < 8; ++k) t[k][i] = (t[k - 1][i] >> 8) ^ t[0][t[k - 1][i] & 0xFF];
     return t;
   }();
   uint32_t c = 0xFFFFFFFFu;
-  for (unsigned char b : bytes) c = table[(c ^ b) & 0xFF] ^ (c >> 8);
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  size_t n = bytes.size();
+  while (n >= 8) {
+    const uint32_t lo = c ^ (uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
+    c = tables[7][lo & 0xFF] ^ tables[6][(lo >> 8) & 0xFF] ^ tables[5][(lo >> 16) & 0xFF] ^ tables[4][lo >> 24] ^
+        tables[3][p[4]] ^ tables[2][p[5]] ^ tables[1][p[6]] ^ tables[0][p[7]];
+    p += 8;
+    n -= 8;
+  }
+  while (n--) c = tables[0][(c ^ *p++) & 0xFF] ^ (c >> 8);
   return c ^ 0xFFFFFFFFu;
 }
 

@@ -9,6 +9,7 @@
 using engine::LogLevel;
 using engine::PlayerPrefs;
 using save_test::StoreTest;
+using namespace std::string_literals;
 
 namespace {
 
@@ -38,6 +39,7 @@ TEST_F(PrefsTest, EntriesSurviveARestartAndAreListedByKey) {
   PlayerPrefs::SetString("zeta", "1");
   PlayerPrefs::SetString("GameData", "abc==");
   PlayerPrefs::SetString("名字", "风 \"quoted\"\n");
+  PlayerPrefs::SetString("controls", "\x01\x1f\t\\/\x7f \xff\xe9\x87 end\0!"s);
   PlayerPrefs::SetString("gone", "x");
   PlayerPrefs::DeleteKey("gone");
   EXPECT_TRUE(PlayerPrefs::Save());
@@ -46,13 +48,22 @@ TEST_F(PrefsTest, EntriesSurviveARestartAndAreListedByKey) {
   EXPECT_FALSE(PlayerPrefs::HasKey("gone"));
   EXPECT_EQ(PlayerPrefs::GetString("名字"), "风 \"quoted\"\n");
   EXPECT_EQ(PlayerPrefs::GetString("missing", "d"), "d");
+  // Control characters survive; invalid UTF-8 is written as U+FFFD.
+  EXPECT_EQ(PlayerPrefs::GetString("controls"), "\x01\x1f\t\\/\x7f \xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD end\0!"s);
   auto e = PlayerPrefs::Entries();
-  ASSERT_EQ(e.size(), 3u);
+  ASSERT_EQ(e.size(), 4u);
   EXPECT_EQ(e[0].first, "GameData");
-  EXPECT_EQ(e[1].first, "zeta");
+  EXPECT_EQ(e[1].first, "controls");
+  EXPECT_EQ(e[2].first, "zeta");
   EXPECT_EQ(PlayerPrefs::LastLoad().loadedFrom, path("prefs.json"));
   EXPECT_EQ(PlayerPrefs::LastLoad().generation, 1u);
   EXPECT_FALSE(exists("prefs.json.tmp"));
+}
+
+TEST(Crc32, MatchesTheStandardCheckValues) {
+  EXPECT_EQ(engine::Crc32(""), 0u);
+  EXPECT_EQ(engine::Crc32("123456789"), 0xCBF43926u);
+  EXPECT_EQ(engine::Crc32("The quick brown fox jumps over the lazy dog"), 0x414FA339u);
 }
 
 TEST_F(PrefsTest, UnsavedChangesAreLostAndUnchangedSavesWriteNothing) {
