@@ -62,6 +62,14 @@ class SdlPlatform final : public engine::Platform {
       error = std::string("no display (") + SDL_GetError() + ")";
       return false;
     }
+    // SDL falls back to drawing off-screen when there is no display at all; a player would
+    // see nothing, so that counts as no display unless it was asked for by name.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    std::string driverName = driver ? driver : "";
+    if ((driverName == "offscreen" || driverName == "dummy") && !SDL_getenv("SDL_VIDEODRIVER")) {
+      error = "no display (DISPLAY and WAYLAND_DISPLAY are not set)";
+      return false;
+    }
     IMG_Init(IMG_INIT_PNG);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (o.hidden) flags |= SDL_WINDOW_HIDDEN;
@@ -94,7 +102,7 @@ class SdlPlatform final : public engine::Platform {
     renderer_ = std::make_unique<GlRenderer>();
     if (!renderer_->Init(es_, error)) return false;
     UpdateSize();
-    engine::Debug::Log(std::string("window: ") + (es_ ? "OpenGL ES " : "OpenGL ") +
+    engine::Debug::Log(std::string("window (") + driverName + "): " + (es_ ? "OpenGL ES " : "OpenGL ") +
                        reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " on " +
                        reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     if (o.audio) {

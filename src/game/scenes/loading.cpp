@@ -11,7 +11,6 @@ ROLLRUN_COMPONENT(Loading);
 ROLLRUN_COMPONENT(AsyncLoadScene);
 
 using engine::EndOfFrame;
-using engine::NextFrame;
 using engine::Routine;
 using engine::WaitForSeconds;
 
@@ -40,7 +39,9 @@ Routine Loading::LoadingRoutine() {
       SetProgress();
       co_await EndOfFrame{};
     }
-    co_await NextFrame{};
+    // Look again at the end of the next frame: the count only ever moves at frame ends,
+    // so it rises at most one point a frame.
+    co_await EndOfFrame{};
   }
   while (displayProgress < 100) {
     ++displayProgress;
@@ -79,8 +80,10 @@ Routine AsyncLoadScene::AsyncLoading() {
   co_await WaitForSeconds{0.1f};
   operation = engine::SceneManager::LoadSceneAsync("Game");
   operation->allowSceneActivation = false;
+  // Frame waits rather than a WaitUntil with a capturing predicate: GCC 12 destroys such
+  // a predicate twice when the routine is stopped while it waits.
   auto op = operation;
-  co_await engine::WaitUntil{[op] { return op->isDone; }};
+  while (!op->isDone) co_await engine::NextFrame{};
 }
 
 void AsyncLoadScene::Update() {

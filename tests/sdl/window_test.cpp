@@ -1,0 +1,205 @@
+// The window build draws the game: a real (hidden) window under the display, scenes built
+// in code, the pictures read back from screenshots. Without a display every test here is
+// skipped with the reason.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "backend/sdl/png_file.h"
+#include "backend/sdl/sdl_platform.h"
+#include "engine/render.h"
+#include "engine/scene.h"
+#include "engine/time.h"
+#include "engine/ui/ui.h"
+#include "game/scenes/fog_with_depth_texture.h"
+#include "support/scene_fixture.h"
+
+// The GL driver, fontconfig and the X libraries keep process-lifetime allocations that the
+// leak checker of the sanitizer build would otherwise report at exit.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libGLX_mesa\nleak:libgallium\nleak:swrast_dri\nleak:libLLVM\nleak:libfontconfig\nleak:libSDL2\n"
+         "leak:libX11\nleak:libxcb\nleak:libEGL_mesa\nleak:libglapi\nleak:libdrm\nleak:libfreetype\nleak:libdbus\n";
+}
+
+namespace {
+
+struct Rgb {
+  int r, g, b;
+};
+
+class WindowTest : public SceneTest {
+ protected:
+  static void SetUpTestSuite() {
+    backend::WindowOptions o;
+    o.hidden = true;
+    o.audio = false;
+    o.vsync = false;
+    platform_ = backend::CreateSdlPlatform(o, openError_).release();
+  }
+  static void TearDownTestSuite() {
+    delete platform_;
+    platform_ = nullptr;
+  }
+  void SetUp() override {
+    SceneTest::SetUp();
+    if (!platform_) GTEST_SKIP() << "no window: " << openError_;
+    engine::Shader::Reset();
+    engine::RenderSettings::Reset();
+  }
+  void TearDown() override {
+    engine::Shader::Reset();
+    SceneTest::TearDown();
+  }
+
+  engine::Camera* AddCamera(engine::Color sky, engine::Vector3 at = {0, 2, -5}, float pitch = 8) {
+    engine::GameObject* o = Make("Main Camera");
+    o->transform().SetLocalPosition(at);
+    o->transform().SetLocalEulerAngles({pitch, 0, 0});
+    auto* c = o->AddComponent<engine::Camera>();
+    c->backgroundColor = sky;
+    return c;
+  }
+  engine::GameObject* AddBox(const char* name, engine::Vector3 at, engine::Vector3 size, engine::Color color) {
+    engine::GameObject* o = Make(name);
+    o->transform().SetLocalPosition(at);
+    o->transform().SetLocalScale(size);
+    auto* r = o->AddComponent<engine::MeshRenderer>();
+    r->mesh = engine::MeshKind::Box;
+    r->sharedMaterial = std::make_shared<engine::Material>();
+    r->sharedMaterial->color = color;
+    r->sharedMaterial->unlit = true;
+    return o;
+  }
+  // Draws `frames` frames and reads the last one back through a screenshot file.
+  backend::RgbaImage Shot(int frames = 2) {
+    for (int i = 0; i < frames; ++i) {
+      scene->Tick(1.0f / 60, [&] { platform_->Render(*scene); });
+      platform_->Present();
+    }
+    char path[] = "/tmp/rollrun-shot-XXXXXX.png";
+    int fd = mkstemps(path, 4);
+    EXPECT_GE(fd, 0);
+    if (fd >= 0) close(fd);
+    std::string error;
+    EXPECT_TRUE(platform_->SaveScreenshot(path, error)) << error;
+    backend::RgbaImage img;
+    EXPECT_TRUE(backend::ReadPng(path, img, error)) << error;
+    std::remove(path);
+    return img;
+  }
+  static Rgb At(const backend::RgbaImage& img, int x, int y) {
+    const uint8_t* p = img.at(x, y);
+    return {p[0], p[1], p[2]};
+  }
+  static bool IsRed(Rgb c) { return c.r > 150 && c.g < 90 && c.b < 90; }
+  // The topmost row holding red pixels, and their mean x there.
+  static int TopRedRow(const backend::RgbaImage& img, double* meanX = nullptr) {
+    for (int y = 0; y < img.height; ++y) {
+      long sum = 0, n = 0;
+      for (int x = 0; x < img.width; ++x)
+        if (IsRed(At(img, x, y))) sum += x, ++n;
+      if (n > 2) {
+        if (meanX) *meanX = static_cast<double>(sum) / static_cast<double>(n);
+        return y;
+      }
+    }
+    return -1;
+  }
+
+  static inline engine::Platform* platform_ = nullptr;
+  static inline std::string openError_;
+};
+
+TEST_F(WindowTest, EmptyWorldShowsTheSkyGradient) {
+  AddCamera(engine::Color::FromBytes(60, 150, 230), {0, 2, -5}, 0);
+  backend::RgbaImage img = Shot();
+  ASSERT_GT(img.width, 100);
+  ASSERT_GT(img.height, 100);
+  EXPECT_EQ(img.width, engine::Screen::width);
+  EXPECT_EQ(img.height, engine::Screen::height);
+  Rgb top = At(img, img.width / 2, 5), mid = At(img, img.width / 2, img.height / 2);
+  // Blue sky, deeper at the top and paler toward the horizon (the camera looks level).
+  EXPECT_GT(top.b, top.r + 60);
+  EXPECT_GT(mid.r + mid.g + mid.b, top.r + top.g + top.b + 60);
+  EXPECT_GT(mid.b, 200);
+}
+
+TEST_F(WindowTest, TrackShowsAndTheBendMovesItsFarEnd) {
+  AddCamera(engine::Color::FromBytes(60, 150, 230));
+  AddBox("Floor", {0, -0.5f, 90}, {4, 0.2f, 200}, engine::Color::FromBytes(230, 40, 40));
+  backend::RgbaImage flat = Shot();
+  double flatX = 0;
+  int flatTop = TopRedRow(flat, &flatX);
+  ASSERT_GT(flatTop, 0) << "the floor is not drawn";
+  EXPECT_TRUE(IsRed(At(flat, flat.width / 2, flat.height - 5)));  // under the camera
+  EXPECT_LT(flatTop, flat.height / 2);  // it runs into the distance
+
+  engine::Shader::SetGlobalFloat("_UpOrDown", -3.5f);
+  backend::RgbaImage down = Shot();
+  int downTop = TopRedRow(down);
+  EXPECT_GT(downTop, flatTop + 20) << "a downward bend drops the far track";
+  EXPECT_TRUE(IsRed(At(down, down.width / 2, down.height - 5)));  // the near track stays
+
+  engine::Shader::SetGlobalFloat("_UpOrDown", -1.5f);
+  engine::Shader::SetGlobalFloat("_LeftOrRight", 3.0f);
+  backend::RgbaImage side = Shot();
+  double sideX = 0;
+  ASSERT_GT(TopRedRow(side, &sideX), 0);
+  EXPECT_GT(sideX, flatX + 20) << "a sideways bend swings the far track";
+}
+
+TEST_F(WindowTest, LuminosityPassScalesTheBrightness) {
+  engine::Camera* cam = AddCamera(engine::Color::FromBytes(200, 200, 200));
+  auto* fx = cam->gameObject().AddComponent<FogWithDepthTexture>();
+  fx->curShader = "Rollrun/Luminosity";
+  fx->grayScaleAmout = 1;
+  backend::RgbaImage full = Shot();
+  fx->grayScaleAmout = 0.5f;
+  backend::RgbaImage half = Shot();
+  Rgb a = At(full, full.width / 2, 10), b = At(half, half.width / 2, 10);
+  EXPECT_NEAR(b.r, a.r / 2, 3);
+  EXPECT_NEAR(b.g, a.g / 2, 3);
+  EXPECT_NEAR(b.b, a.b / 2, 3);
+}
+
+TEST_F(WindowTest, CanvasDrawsImagesAndChineseText) {
+  AddCamera(engine::Color::FromBytes(60, 150, 230));
+  engine::GameObject* canvas = Make("Canvas");
+  canvas->AddComponent<engine::Canvas>();
+  canvas->AddComponent<engine::RectTransform>();
+  engine::GameObject* panel = Make("Panel", canvas);
+  auto* pr = panel->AddComponent<engine::RectTransform>();
+  pr->sizeDelta = {400, 200};
+  panel->AddComponent<engine::Image>()->color = engine::Color::white();
+  engine::GameObject* label = Make("Label", panel);
+  auto* lr = label->AddComponent<engine::RectTransform>();
+  lr->anchorMin = {0, 0};
+  lr->anchorMax = {1, 1};
+  lr->sizeDelta = {0, 0};
+  auto* t = label->AddComponent<engine::Text>();
+  t->text = "超越 128";
+  t->fontSize = 80;
+  t->color = engine::Color::black();
+  backend::RgbaImage img = Shot();
+  // The panel's rectangle in pixels: the 720x1280 canvas is scaled to the window.
+  float s = engine::CanvasScale();
+  int x0 = static_cast<int>(img.width / 2 - 200 * s), x1 = static_cast<int>(img.width / 2 + 200 * s);
+  int y0 = static_cast<int>(img.height / 2 - 100 * s), y1 = static_cast<int>(img.height / 2 + 100 * s);
+  Rgb corner = At(img, x0 + 3, y0 + 3);
+  EXPECT_GT(corner.r, 245);
+  EXPECT_GT(corner.b, 245);
+  int dark = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) {
+      Rgb c = At(img, x, y);
+      if (c.r < 60 && c.g < 60 && c.b < 60) ++dark;
+    }
+  EXPECT_GT(dark, 300) << "the text left no ink";
+  EXPECT_LT(dark, (x1 - x0) * (y1 - y0) / 3);
+}
+
+}  // namespace
