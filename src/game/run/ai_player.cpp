@@ -1,0 +1,203 @@
+#include "game/run/ai_player.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/game_object.h"
+#include "engine/physics.h"
+#include "engine/random.h"
+#include "engine/reflect.h"
+#include "game/run/ai_manager.h"
+#include "game/run/ai_name.h"
+#include "game/run/layer.h"
+#include "game/run/player_control.h"
+#include "game/run/run_refs.h"
+
+ROLLRUN_COMPONENT(AIPlayer);
+
+namespace {
+constexpr float kEdge = 2.5f;
+// Every layer but 0, 1 and 3: the complement of the number 11 (the value of Item_Obs),
+// not of the bit for layer 11.
+constexpr int kProbeMask = ~Layer::Item_Obs;
+}  // namespace
+
+void AIPlayer::Reflect(engine::FieldVisitor& v) {
+  BasePlayer::Reflect(v);
+  v.Field("dieEff", dieEff);
+  v.Field("materials", materials);
+  v.Field("isDel", isDel);
+  v.Field("playerIndex", playerIndex);
+  v.Field("checkDis", checkDis);
+  v.Field("AINameID", AINameID);
+  v.Field("_dis", _dis);
+  v.Field("aiName", aiName);
+}
+
+void AIPlayer::Start() {
+  BasePlayer::Start();
+  playerIndex = engine::Random::Range(0, 60);  // 0 to 59
+  UserData* u = Profile();
+  if (!u) return;
+  size_t i = static_cast<size_t>(playerIndex);
+  if (engine::GameObject* b = ball.get(); b && i < u->PlayerMaterial.size() && u->PlayerMaterial[i])
+    if (auto* r = b->GetComponent<engine::MeshRenderer>()) r->sharedMaterial = u->PlayerMaterial[i];
+  if (engine::GameObject* t = tail.get(); t && i < u->TailSprite.size())
+    if (auto* trail = t->GetComponent<engine::TrailRenderer>()) {
+      // Each rival's trail gets its own copy of the material, so the pictures differ.
+      trail->sharedMaterial = trail->sharedMaterial ? trail->sharedMaterial->Clone() : std::make_shared<engine::Material>();
+      trail->sharedMaterial->mainTexture = u->TailSprite[i];
+    }
+  if (i < u->YuanTexture.size()) {
+    // The tinted materials are this rival's own copies.
+    std::vector<engine::MeshRenderer*> renderers;
+    gameObject().GetComponentsInChildren(renderers, true);
+    for (auto& m : materials) {
+      if (!m) continue;
+      auto own = m->Clone();
+      own->color = u->YuanTexture[i];
+      for (auto* r : renderers)
+        if (r->sharedMaterial == m) r->sharedMaterial = own;
+      m = own;
+    }
+  }
+}
+
+void AIPlayer::SteerLeft() {
+  _isLefting = true;
+  _isRighting = false;
+}
+
+void AIPlayer::SteerRight() {
+  _isRighting = true;
+  _isLefting = false;
+}
+
+bool AIPlayer::Probe(float offset, int side) const {
+  engine::Vector3 origin = ball->transform().position();
+  if (side < 0 && origin.x - offset <= -kEdge) return true;
+  if (side > 0 && origin.x + offset >= kEdge) return true;
+  origin.x += static_cast<float>(side) * offset;
+  engine::RaycastHit hit;
+  if (!engine::Physics::RaycastCurrent(origin, engine::Vector3::forward(), hit, _dis, kProbeMask)) return false;
+  return hit.collider && hit.collider->gameObject().name == "w";
+}
+
+void AIPlayer::UpdateInput() {
+  PlayerControl* player = PlayerControl::Instance;
+  if (player && player->Ball && ball &&
+      ball->transform().position().z < player->Ball->transform().position().z - kLeftBehind) {
+    if (AIManager* manager = AIManager::Instance) manager->PutAIPlayer(this);
+    return;
+  }
+  if (!ball) return;
+  bool L = Probe(0.3f, -1), C = Probe(0, 0), R = Probe(0.3f, 1);
+  if (!L && !C && !R) {
+    _isLefting = false;
+    _isRighting = false;
+  } else if (!L && R) {
+    SteerLeft();
+  } else if (L && !R) {
+    SteerRight();
+  } else if (!L && C && !R) {
+    if (engine::Random::Range(0, 2) == 0) SteerLeft(); else SteerRight();
+  } else if (L && C && R) {
+    float x = ball->transform().position().x;
+    float limit = kEdge + std::fabs(x);
+    for (float d = 0.6f; d <= limit + 1e-4f; d += 0.3f) {
+      bool leftOut = x - d <= -kEdge, rightOut = x + d >= kEdge;
+      if (!Probe(d, -1)) {
+        SteerLeft();
+        return;
+      }
+      if (!Probe(d, 1)) {
+        SteerRight();
+        return;
+      }
+      if (leftOut && rightOut) {
+        if (engine::Random::Range(0, 2) == 0) SteerLeft(); else SteerRight();
+        return;
+      }
+    }
+  }
+  // Blocked on both sides with the centre free: keep steering as before.
+}
+
+void AIPlayer::SetStatus(bool isStart) {
+  if (isStart) {
+    if (_checkRoutine) StopCoroutine(_checkRoutine);
+    _checkRoutine = 0;
+    engine::CoroutineId id = StartCoroutine(StartWait());
+    if (!_isStart) _checkRoutine = id;  // a rival already in range started at once
+  } else {
+    _isStart = false;
+    if (_checkRoutine) StopCoroutine(_checkRoutine);
+    _checkRoutine = 0;
+  }
+}
+
+engine::Routine AIPlayer::StartWait() {
+  while (true) {
+    PlayerControl* player = PlayerControl::Instance;
+    if (player && player->transform().position().z + checkDis >= transform().position().z) break;
+    co_await engine::NextFrame{};
+  }
+  _checkRoutine = 0;
+  _isStart = true;
+}
+
+void AIPlayer::Die() {
+  isDeath = true;
+  if (engine::GameObject* burst = dieEff.get()) {
+    if (ball) burst->transform().SetLocalPosition(ball->transform().localPosition());
+    burst->SetActive(true);
+  }
+  if (tail) tail->SetActive(false);
+  if (ball) ball->SetActive(false);
+  StartCoroutine(DieLater());
+  if (UserData* u = Profile()) std::erase(u->AINameID, AINameID);
+}
+
+engine::Routine AIPlayer::DieLater() {
+  co_await engine::WaitForSeconds{2};
+  if (AIManager* manager = AIManager::Instance) manager->PutAIPlayer(this);
+}
+
+void AIPlayer::Reset() {
+  isDeath = false;
+  _isLefting = _isRighting = _isJumping = _isDowning = false;
+  _speedBuff = 1;
+  if (dieEff) dieEff->SetActive(false);
+  if (ball) ball->SetActive(true);
+}
+
+void AIPlayer::ResetPos() {
+  if (aiName) Name();
+  isDeath = false;
+  _isLefting = _isRighting = _isJumping = _isDowning = false;
+  _isStart = true;
+  _speedBuff = 1;
+  gameObject().SetActive(true);
+  if (dieEff) dieEff->SetActive(false);
+  if (ball) {
+    ball->SetActive(true);
+    ball->transform().SetLocalPosition(ballPos);
+  }
+}
+
+void AIPlayer::Name() {
+  AIName* plate = aiName.get();
+  UserData* u = Profile();
+  if (!plate || plate->AINameImageList.empty()) return;
+  int count = static_cast<int>(plate->AINameImageList.size());
+  int index = engine::Random::Range(0, count);
+  if (u) {
+    // Every name taken: any name will do (the run start empties the list, so this is rare).
+    if (static_cast<int>(u->AINameID.size()) < count)
+      while (std::find(u->AINameID.begin(), u->AINameID.end(), index) != u->AINameID.end())
+        index = engine::Random::Range(0, count);
+    u->AINameID.push_back(index);
+  }
+  AINameID = index;
+  plate->Show(index);
+}

@@ -1,0 +1,68 @@
+#include "game/run/speed_info.h"
+
+#include <cmath>
+
+#include "engine/game_object.h"
+#include "engine/reflect.h"
+#include "engine/time.h"
+#include "engine/ui/ui.h"
+#include "game/run/player_control.h"
+#include "game/run/run_refs.h"
+
+ROLLRUN_COMPONENT(SpeedInfo);
+
+void SpeedInfo::Reflect(engine::FieldVisitor& v) {
+  v.Field("typeList", typeList);
+  v.Field("typeList2", typeList2);
+  v.Field("typeImage", typeImage);
+  v.Field("typeImage2", typeImage2);
+  v.Field("speedObj", speedObj);
+  v.Field("speedIndexList", speedIndexList);
+  v.Field("huoAnim", huoAnim);
+  v.Field("huoqiu", huoqiu);
+  v.Field("_rotation2", _rotation2);
+  v.Field("_rotation", _rotation);
+}
+
+void SpeedInfo::OnEnable() {
+  if (speedObj) speedObj->SetLocalEulerAngles({0, 0, -10});
+}
+
+void SpeedInfo::OnDisable() { Zone(0); }
+
+void SpeedInfo::Zone(int lit) {
+  for (size_t i = 0; i < speedIndexList.size(); ++i)
+    if (engine::GameObject* z = speedIndexList[i].get(); z && z->activeSelf() != (static_cast<int>(i) == lit))
+      z->SetActive(static_cast<int>(i) == lit);
+  if (engine::Animation* fire = huoAnim.get(); fire && fire->gameObject().activeSelf() != (lit == 3))
+    fire->gameObject().SetActive(lit == 3);
+}
+
+void SpeedInfo::Update() {
+  PlayerControl* player = PlayerControl::Instance;
+  if (huoqiu && player && player->Ball) huoqiu->transform().SetLocalPosition(player->Ball->transform().localPosition());
+  if (engine::Time::deltaTime == 0) return;
+  if (player) speed = player->playerSpeed;
+
+  size_t picture = _rotation <= -120 ? 1 : 0;
+  if (engine::Image* a = typeImage.get(); a && picture < typeList.size() && a->sprite != typeList[picture])
+    a->sprite = typeList[picture];
+  if (engine::Image* b = typeImage2.get(); b && picture < typeList2.size() && b->sprite != typeList2[picture])
+    b->sprite = typeList2[picture];
+
+  UserData* u = Profile();
+  if (u && u->addSpeed) {
+    if (_rotation != _rotation2) {
+      _rotation -= 1;
+      if (std::fabs(std::fabs(_rotation) - std::fabs(_rotation2)) <= 8) u->addSpeed = false;
+    }
+  } else if (_rotation < -10) {
+    _rotation += 1;
+  } else {
+    _rotation = -10;
+  }
+  if (speedObj) speedObj->SetLocalEulerAngles({0, 0, _rotation});
+
+  float a = std::fabs(_rotation);
+  Zone(a < 37 ? 0 : (a < 79 ? 1 : (a < 124 ? 2 : 3)));
+}

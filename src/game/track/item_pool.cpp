@@ -1,0 +1,56 @@
+#include "game/track/item_pool.h"
+
+#include "engine/game_object.h"
+#include "engine/reflect.h"
+#include "game/foundation/pool.h"
+#include "game/foundation/singletons.h"
+#include "game/track/item.h"
+#include "game/track/item_info.h"
+
+ROLLRUN_COMPONENT(ItemPool);
+
+void ItemPool::Reflect(engine::FieldVisitor& v) {
+  v.Field("itemPrefadList", itemPrefadList);
+  v.Field("pigPercentage", pigPercentage);
+  v.Field("goldPercentage", goldPercentage);
+  v.Field("v0", v0);
+  v.Field("v1", v1);
+}
+
+void ItemPool::OnInitFirst() {
+  _instance = this;
+  for (auto& path : itemPrefadList) {
+    Template t;
+    t.prefab = engine::Resources::Load(path);
+    if (t.prefab) t.poolName = "Pool_" + t.prefab->name();
+    templates_.push_back(std::move(t));
+  }
+}
+
+void ItemPool::OnDestroy() {
+  if (_instance == this) _instance = nullptr;
+}
+
+void ItemPool::Create(Item* tranObj) {
+  if (!tranObj) return;
+  size_t i = static_cast<size_t>(tranObj->itemType);
+  if (i >= templates_.size() || !templates_[i].prefab) return;
+  m_compPool = Singletons::Get<Pool_Comp>(templates_[i].poolName);
+  if (!m_compPool) return;
+  m_compPool->getList<ItemInfo>()->setTemplate(templates_[i].prefab);
+  engine::Transform& pool = m_compPool->transform();
+  if (pool.parent() != m_transform) pool.SetParent(m_transform, false);
+  pool.SetLocalPosition(v0);
+  pool.SetLocalScale(v1);
+  ItemInfo* item = m_compPool->takeUnit<ItemInfo>();
+  if (!item) return;
+  item->transform().SetLocalScale(tranObj->transform().localScale());
+  item->transform().SetPosition(tranObj->transform().position() + engine::Vector3{0, 0.2f, 0});
+  itemInfoList.emplace_back(item);
+}
+
+void ItemPool::RestoreAll() {
+  for (auto& ref : itemInfoList)
+    if (ItemInfo* item = ref.get(); item && item->gameObject().activeInHierarchy()) item->restore();
+  itemInfoList.clear();
+}

@@ -1,0 +1,5 @@
+#include "game/track/jump_effect.h"
+
+#include "engine/reflect.h"
+
+ROLLRUN_COMPONENT(JumpEffect);

@@ -1,0 +1,171 @@
+#include "game/track/obstacles.h"
+
+#include <cmath>
+
+#include "engine/game_object.h"
+#include "engine/physics.h"
+#include "engine/reflect.h"
+#include "engine/time.h"
+#include "game/run/player_control.h"
+#include "game/run/run_refs.h"
+
+ROLLRUN_COMPONENT(Obstacles);
+
+using engine::Vector3;
+
+void Unilateral::Reflect(engine::FieldVisitor& v) {
+  v.Field("obj", obj);
+  v.Field("HorizontalBool", HorizontalBool);
+  v.Field("VerticalBool", VerticalBool);
+  v.Field("notLoopBool", notLoopBool);
+  v.Field("speed", speed);
+  v.Field("distance", distance);
+  v.Field("triggerDistance", triggerDistance);
+}
+
+void OneMove::Reflect(engine::FieldVisitor& v) {
+  v.Field("obj", obj);
+  v.Field("oneMoveBool", oneMoveBool);
+  v.Field("distance", distance);
+  v.Field("speed", speed);
+  v.Field("endV3", endV3);
+}
+
+void Obstacles::Reflect(engine::FieldVisitor& v) {
+  v.Field("obj", obj);
+  v.Field("speed", speed);
+  v.Field("moveUpOrDown", moveUpOrDown);
+  v.Field("disUpOrDown", disUpOrDown);
+  v.Field("UpOrDownUseFlag", UpOrDownUseFlag);
+  v.Field("moveOpen", moveOpen);
+  v.Field("openObjList", openObjList);
+  v.Field("distance", distance);
+  v.Field("unilateral", unilateral);
+  v.Field("OneMove", OneMove);
+}
+
+bool Obstacles::Within(float d) const {
+  PlayerControl* player = PlayerControl::Instance;
+  if (!player || !player->Ball) return false;
+  return std::fabs(transform().position().z - player->Ball->transform().position().z) <= d;
+}
+
+void Obstacles::Start() {
+  if (ConfigList* list = ConfigList::Instance) IncreaseSpeedData = list->IncreaseSpeedConfig;
+  distance2 = distance;
+  distance3 = unilateral.triggerDistance;
+  distance4 = OneMove.distance;
+  if (PlayerControl* player = PlayerControl::Instance) _increaseNum4 = player->increaseNum4;
+  if (obj) objV3 = obj->localPosition();
+  if (openObjList.size() >= 2 && openObjList[0] && openObjList[1]) {
+    open0 = openObjList[0]->localPosition();
+    open1 = openObjList[1]->localPosition();
+  }
+  if (unilateral.obj) unilateralV3 = unilateral.obj->localScale();
+  if (OneMove.obj) oneMoveV3 = OneMove.obj->localPosition();
+}
+
+void Obstacles::OnEnable() {
+  if (distance2 != 0) distance = distance2;
+  if (distance3 != 0) unilateral.triggerDistance = distance3;
+  if (distance4 != 0) OneMove.distance = distance4;
+  UpOrDownUse = false;
+  _moveOpen = false;
+  unilateralBool = false;
+  unilateralBool2 = false;
+  oneMoveOpen = false;
+  unilateral_d2 = 0;
+  if (obj && objV3 != Vector3::zero()) obj->SetLocalPosition(objV3);
+  if (openObjList.size() >= 2 && open0 != Vector3::zero()) {
+    if (openObjList[0]) openObjList[0]->SetLocalPosition(open0);
+    if (openObjList[1]) openObjList[1]->SetLocalPosition(open1);
+  }
+  if (unilateral.obj && unilateralV3 != Vector3::zero()) unilateral.obj->SetLocalScale(unilateralV3);
+  if (OneMove.obj && oneMoveV3 != Vector3::zero()) OneMove.obj->SetLocalPosition(oneMoveV3);
+}
+
+void Obstacles::Update() {
+  if (engine::Time::timeScale != 1) return;
+  float dt = engine::Time::deltaTime;
+  PlayerControl* player = PlayerControl::Instance;
+
+  // 1. The current speed step widens the trigger distances.
+  if (player) {
+    if (const IncreaseSpeedInfo* step = SpeedStep(player->increaseId))
+      TriggerDistance = ParseWhole(step->TriggerDistance, 0);
+    if (player->increaseNum4 != _increaseNum4) {
+      distance = distance2;
+      unilateral.triggerDistance = distance3;
+      OneMove.distance = distance4;
+      _increaseNum4 = player->increaseNum4;
+      distance += static_cast<float>(TriggerDistance);
+      unilateral.triggerDistance += static_cast<float>(TriggerDistance);
+      OneMove.distance += static_cast<float>(TriggerDistance);
+    }
+  }
+
+  // 2. Up and down.
+  if (engine::Transform* o = obj.get(); o && moveUpOrDown) {
+    if (distance == 0 || Within(distance)) UpOrDownUse = true;
+    if (UpOrDownUse) {
+      float y0 = objV3.y, d = disUpOrDown, y = o->localPosition().y;
+      if (speed >= 0) {
+        if (y > y0 + d) UpOrDownUseFlag = -1;
+        if (y < y0 - d) UpOrDownUseFlag = 1;
+      } else {
+        if (y > y0 + d) UpOrDownUseFlag = 1;
+        if (y < y0 - d) UpOrDownUseFlag = -1;
+      }
+      o->Translate({0, static_cast<float>(UpOrDownUseFlag * speed) * dt, 0});
+    }
+  }
+
+  // 3. Sliding apart.
+  if (moveOpen && openObjList.size() >= 2) {
+    if (_moveOpen) {
+      float step = static_cast<float>(speed) * dt;
+      if (engine::Transform* a = openObjList[0].get())
+        a->SetLocalPosition(Vector3::MoveTowards(a->localPosition(), {3, 0.3f, 0}, step));
+      if (engine::Transform* b = openObjList[1].get())
+        b->SetLocalPosition(Vector3::MoveTowards(b->localPosition(), {-3, 0.3f, 0}, step));
+    }
+    if (player && Within(distance)) _moveOpen = true;
+  }
+
+  // 4. One-sided growth.
+  if (engine::Transform* u = unilateral.obj.get()) {
+    float D = unilateral.distance;
+    Vector3 s = u->localScale();
+    float o = std::fabs(D * std::sin(static_cast<float>(engine::Time::time) * unilateral.speed));
+    if (unilateral.HorizontalBool) u->SetLocalScale(s = {unilateralV3.x + o, s.y, s.z});
+    if (unilateral.VerticalBool) u->SetLocalScale(s = {s.x, unilateralV3.y + o, s.z});
+    if (unilateral.notLoopBool && !unilateralBool2) {
+      if (Within(unilateral.triggerDistance)) unilateralBool = true;
+      if (unilateralBool) {
+        unilateral_d2 += std::fabs(D * std::sin(dt * unilateral.speed));
+        bool finished;
+        if (unilateral.speed >= 0) {
+          u->SetLocalScale({unilateralV3.x + unilateral_d2, s.y, s.z});
+          finished = unilateralV3.x + unilateral_d2 >= unilateralV3.x + D - 0.2f;
+        } else {
+          u->SetLocalScale({unilateralV3.x - unilateral_d2, s.y, s.z});
+          finished = unilateralV3.x - unilateral_d2 <= unilateralV3.x - D + 0.2f;
+        }
+        if (finished) {
+          unilateralBool = false;
+          unilateralBool2 = true;
+          if (auto* box = gameObject().GetComponent<engine::BoxCollider>()) box->center = {-0.5f, 0.5f, 0};
+        }
+      }
+    }
+  }
+
+  // 5. Single move.
+  if (engine::Transform* m = OneMove.obj.get(); m && OneMove.oneMoveBool) {
+    if (Within(OneMove.distance)) oneMoveOpen = true;
+    if (oneMoveOpen) {
+      m->SetLocalPosition(Vector3::MoveTowards(m->localPosition(), OneMove.endV3, OneMove.speed * dt));
+      if (m->localPosition() == OneMove.endV3) oneMoveOpen = false;
+    }
+  }
+}

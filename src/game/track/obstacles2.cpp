@@ -1,0 +1,52 @@
+#include "game/track/obstacles2.h"
+
+#include <cmath>
+
+#include "engine/game_object.h"
+#include "engine/reflect.h"
+#include "engine/time.h"
+#include "game/run/player_control.h"
+
+ROLLRUN_COMPONENT(Obstacles2);
+
+void Obstacles2::Reflect(engine::FieldVisitor& v) {
+  v.Field("obj", obj);
+  v.Field("speed", speed);
+  v.Field("moveLeftOrRight", moveLeftOrRight);
+  v.Field("distance", distance);
+  v.Field("UpOrDownUseFlag", UpOrDownUseFlag);
+}
+
+void Obstacles2::Start() {
+  if (obj) objV3 = obj->localPosition();
+}
+
+void Obstacles2::OnEnable() {
+  if (obj && objV3 != engine::Vector3::zero()) {
+    leftOrRightUse2 = false;
+    obj->SetLocalPosition(objV3);
+  }
+}
+
+// Unlike the other obstacles this one is not held by a paused game; with a time scale of 0
+// its step is 0 anyway.
+void Obstacles2::Update() {
+  engine::Transform* o = obj.get();
+  if (!o || !moveLeftOrRight) return;
+  if (distance == 0) {
+    leftOrRightUse2 = true;
+  } else if (PlayerControl* player = PlayerControl::Instance; player && player->Ball) {
+    if (std::fabs(transform().position().z - player->Ball->transform().position().z) <= distance)
+      leftOrRightUse2 = true;
+  }
+  if (!leftOrRightUse2) return;
+  float x0 = objV3.x, x = o->localPosition().x;
+  if (speed >= 1) {
+    if (x > x0 + 2) UpOrDownUseFlag = -1;
+    if (x < x0 - 2) UpOrDownUseFlag = 1;
+  } else if (speed <= 0) {
+    if (x > x0 + 2) UpOrDownUseFlag = 1;
+    if (x < x0 - 2) UpOrDownUseFlag = -1;
+  }
+  o->Translate({static_cast<float>(UpOrDownUseFlag * speed) * engine::Time::deltaTime, 0, 0});
+}

@@ -1,0 +1,23 @@
+// Obstacles2: a piece that swings left and right, 2 units either side of where it was
+// first seen, once the ball comes within its trigger distance (at once when that is 0).
+#pragma once
+#include "engine/component.h"
+#include "engine/math.h"
+#include "engine/object.h"
+#include "engine/transform.h"
+
+class Obstacles2 : public engine::Behaviour {
+ public:
+  engine::Ref<engine::Transform> obj;
+  int speed = 3;
+  bool moveLeftOrRight = false;
+  engine::Vector3 objV3{};
+  bool leftOrRightUse2 = false;  // armed
+  float distance = 20;
+  int UpOrDownUseFlag = 1;
+
+  void Reflect(engine::FieldVisitor& v) override;
+  void Start() override;
+  void OnEnable() override;
+  void Update() override;
+};

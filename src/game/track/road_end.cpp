@@ -1,0 +1,22 @@
+#include "game/track/road_end.h"
+
+#include <cmath>
+
+#include "engine/game_object.h"
+#include "engine/reflect.h"
+#include "game/run/player_control.h"
+#include "game/track/road.h"
+
+ROLLRUN_COMPONENT(RoadEnd);
+
+void RoadEnd::Reflect(engine::FieldVisitor& v) { v.Field("createBool", createBool); }
+
+void RoadEnd::LateUpdate() {
+  PlayerControl* player = PlayerControl::Instance;
+  if (!player || !createBool) return;
+  engine::GameObject* ball = player->Ball.get();
+  if (!ball) return;
+  if (std::fabs(transform().position().z - ball->transform().position().z) > 20) return;
+  createBool = false;
+  if (Road* road = Road::Instance) road->desObj();
+}

@@ -1,0 +1,89 @@
+#include "game/track/road_perfad.h"
+
+#include "engine/game_object.h"
+#include "engine/random.h"
+#include "engine/reflect.h"
+#include "game/run/ai_manager.h"
+#include "game/run/ai_player.h"
+#include "game/run/ai_pos.h"
+#include "game/run/run_refs.h"
+
+ROLLRUN_COMPONENT(RoadPerfad);
+
+void RoadPerfad::Reflect(engine::FieldVisitor& v) {
+  v.Field("Obstacles", Obstacles);
+  v.Field("speed", speed);
+  v.Field("minOffset", minOffset);
+  v.Field("maxOffset", maxOffset);
+  v.Field("checkDis", checkDis);
+  v.Field("disMinOffset", disMinOffset);
+  v.Field("disMaxOffset", disMaxOffset);
+}
+
+void RoadPerfad::OnEnable() {
+  starSpeed = speed;
+  speed3 = speed;
+  // Obstacles hidden during the last use (an in-place revive clears those near the ball)
+  // come back with the segment.
+  if (engine::Transform* group = Obstacles.get())
+    for (engine::Transform* child : group->children()) child->gameObject().SetActive(true);
+}
+
+void RoadPerfad::restore() { Pooled_BehaviorUnit::restore(); }
+
+void RoadPerfad::CreateAis() {
+  markers_.clear();
+  gameObject().GetComponentsInChildren(markers_);
+  for (AIPos* marker : markers_) StartCoroutine(LoadAI(engine::Ref<AIPos>(marker)));
+}
+
+void RoadPerfad::DelAis() {
+  AIManager* manager = AIManager::Instance;
+  for (auto& ai : _ais) {
+    AIPlayer* a = ai.get();
+    if (a && !a->isDel && manager) manager->PutAIPlayer(a);
+  }
+  _ais.clear();
+}
+
+float RoadPerfad::AiSpeed() {
+  UserData* u = Profile();
+  if (!u) return static_cast<float>(static_cast<int>(speed));
+  const std::vector<int>& T = u->mTranscendNun;
+  const std::vector<int>& S = u->AISpeedLoad;
+  int t = u->transcendNun;
+  int band = -1;
+  if (t >= 0) {
+    band = 6;
+    for (int i = 0; i < 6; ++i)
+      if (i < static_cast<int>(T.size()) && t < T[static_cast<size_t>(i)]) {
+        band = i;
+        break;
+      }
+  }
+  if (band < 0 || band >= static_cast<int>(S.size())) return static_cast<float>(static_cast<int>(speed));
+  int base = S[static_cast<size_t>(band)];
+  // "from S[i] to S[i] + 4": five whole values.
+  return static_cast<float>(engine::Random::Range(base, base + 5));
+}
+
+engine::Routine RoadPerfad::LoadAI(engine::Ref<AIPos> aiPos) {
+  co_await engine::NextFrame{};
+  while (!AIManager::Instance) co_await engine::NextFrame{};
+  AIManager* manager = AIManager::Instance;
+  AIPos* marker = aiPos.get();
+  if (!manager || !marker) co_return;
+  AIPlayer* ai = manager->GetAIPlayer();
+  if (!ai) co_return;
+  engine::Vector3 at = marker->transform().position();
+  ai->transform().SetPosition({0, 0, at.z});
+  if (engine::GameObject* ball = ai->ball.get()) ball->transform().SetPosition({at.x, 0, at.z});
+  ai->transform().SetParent(&manager->transform(), true);
+  ai->Reset();
+  ai->gameObject().SetActive(true);
+  ai->SetStatus(true);
+  speed3 = IsEndless() ? AiSpeed() : speed;
+  ai->SetSpeed(speed3 + engine::Random::Range(minOffset, maxOffset));
+  ai->SetCheckDis(checkDis + engine::Random::Range(disMinOffset, disMaxOffset));
+  _ais.emplace_back(ai);
+}
