@@ -8,6 +8,7 @@
 #include "backend/headless/headless_platform.h"
 #include "engine/assets.h"
 #include "engine/log.h"
+#include "engine/prefs.h"
 #if defined(ROLLRUN_HAVE_SDL) && __has_include("backend/sdl/sdl_platform.h")
 #include "backend/sdl/sdl_platform.h"
 #define ROLLRUN_WINDOW 1
@@ -154,6 +155,8 @@ int Main(int argc, char** argv) {
     std::fprintf(stderr, "rollrun: %s\n", error.c_str());
     return kScriptFailed;
   }
+  // Entries written without a save of their own (the day-rollover stamp) reach storage now.
+  engine::PlayerPrefs::Save();
   if (!args.dump.empty() && !runner.WriteDump(args.dump, error)) {
     std::fprintf(stderr, "rollrun: %s\n", error.c_str());
     return kScriptFailed;
