@@ -18,6 +18,8 @@ bool Deliver(GameObject& to, std::string_view method, GameObject& sender) {
   for (size_t i = 0; i < to.components().size(); ++i)
     if (auto* r = dynamic_cast<UIEventReceiver*>(to.components()[i].get()))
       handled = r->OnUIEvent(method, sender) || handled;
+  // Components that take messages by name hear the method with the sender's name.
+  if (!handled) handled = to.SendMessage(method, sender.name);
   return handled;
 }
 }  // namespace
@@ -56,6 +58,7 @@ void Selectable::SetInteractable(bool on) {
 
 void Selectable::ApplyTint() {
   Graphic* g = targetGraphic.get();
+  if (!g) g = gameObject().GetComponent<Graphic>();
   if (!g) return;
   if (!interactable && !tinted_) {
     restColor_ = g->color;

@@ -4,7 +4,8 @@
 // A binding names a method ("onBtnLisenter") and optionally a target object. When the
 // widget fires, every UIEventReceiver on the target is asked to run that method with the
 // widget's object as the sender, so one handler per screen dispatches on the sender's
-// name. Without a target, the receivers on the widget's own object and then on each
+// name; a target without receivers gets the method as a message (Component::OnMessage)
+// with the sender's name as its argument. Without a target, the receivers on the widget's own object and then on each
 // object above it are asked in turn, and the first that handles the method ends the walk.
 // In data: "onClick": [{"target": "/UI", "method": "onBtnLisenter"}].
 #pragma once
@@ -43,7 +44,7 @@ void InvokeBindings(const std::vector<UIEventBinding>& bindings, GameObject& sen
 class Selectable : public Behaviour, public IPointerDownHandler, public IPointerUpHandler {
  public:
   bool interactable = true;
-  Ref<Graphic> targetGraphic;   // dimmed while not interactable; empty: no dimming
+  Ref<Graphic> targetGraphic;   // dimmed while not interactable; empty: its own picture
   float pressedScale = 0.94f;   // the widget shrinks a little under the finger; 1: no effect
   Color disabledTint{0.62f, 0.62f, 0.66f, 0.75f};
   void Reflect(FieldVisitor& v) override;
