@@ -1,0 +1,19 @@
+#include "game/ui/panel_closer.h"
+
+#include "engine/game_object.h"
+#include "engine/reflect.h"
+#include "game/audio/audio_manager.h"
+
+ROLLRUN_COMPONENT(PanelCloser);
+
+bool PanelCloser::OnUIEvent(std::string_view method, engine::GameObject& sender) {
+  if (method != "ClosePanel") return false;
+  engine::Transform* root = &transform();
+  engine::Transform* panel = &sender.transform();
+  while (panel->parent() && panel->parent() != root) panel = panel->parent();
+  if (panel->parent() == root) {
+    if (AudioManager* a = AudioManager::Instance()) a->PlayAudioEffect("Btn");
+    panel->gameObject().SetActive(false);
+  }
+  return true;
+}

@@ -1,0 +1,550 @@
+#include "game/ui/ui.h"
+
+#include "engine/game_object.h"
+#include "engine/log.h"
+#include "engine/random.h"
+#include "engine/reflect.h"
+#include "engine/time.h"
+#include "game/audio/audio_manager.h"
+#include "game/config/config_list.h"
+#include "game/save/game_data.h"
+#include "game/save/profile_links.h"
+#include "game/save/user_data.h"
+#include "game/services/show_ad_tool.h"
+#include "game/ui/run_access.h"
+
+ROLLRUN_COMPONENT(UI);
+
+using engine::GameObject;
+
+namespace {
+
+GameData& Store() { return GameData::Instance(); }
+
+void PlayEffect(const std::string& name) {
+  if (AudioManager* a = AudioManager::Instance()) a->PlayAudioEffect(name);
+}
+void PlayMusic(const std::string& name) {
+  if (AudioManager* a = AudioManager::Instance()) a->PlayBGAudio(name);
+}
+void Analytics(int id, const std::string& text) {
+  if (ShowAdTool* t = ShowAdTool::Instance()) t->UMStatisticsBtn(id, text);
+}
+bool HaveVideo() {
+  ShowAdTool* t = ShowAdTool::Instance();
+  return t && t->haveVideo == "yes";
+}
+void PutBallAtStart() {
+  if (GameObject* b = run_access::Ball()) b->transform().SetLocalPosition({0, 0, 0});
+}
+
+}  // namespace
+
+// ---- set-up ------------------------------------------------------------------------
+
+void UI::Reflect(engine::FieldVisitor& v) {
+  v.Field("Bottom", Bottom);
+  v.Field("DlgList", DlgList);
+  v.Field("startNum", startNum);
+  v.Field("maxScore", maxScore);
+  v.Field("DiamondsNum", DiamondsNum);
+  v.Field("DiamondsText", DiamondsText);
+  v.Field("NotDiamonds", NotDiamonds);
+  v.Field("LoginEveryDayDlg", LoginEveryDayDlg);
+  v.Field("BottomToggleList", BottomToggleList);
+  v.Field("BottomToggleList2", BottomToggleList2);
+  v.Field("FirstHelp", FirstHelp);
+  v.Field("ShowNewInfo", ShowNewInfo);
+  v.Field("ExitGame", ExitGame);
+  v.Field("BottomList", BottomList);
+  v.Field("ChangeSkyImg", ChangeSkyImg);
+  v.Field("SetUpBtn", SetUpBtn);
+  v.Field("BackMainBtn", BackMainBtn);
+  v.Field("LeveInfoDlg", LeveInfoDlg);
+  v.Field("ShowLvAddDlg", ShowLvAddDlg);
+  v.Field("ChangeLightBtn", ChangeLightBtn);
+  v.Field("ChangeLightBtnToggle", ChangeLightBtnToggle);
+  v.Field("lockBig", lockBig);
+  v.Field("lockNormal", lockNormal);
+  v.Field("noLockBig", noLockBig);
+  v.Field("noLockNormal", noLockNormal);
+  v.Field("GuideEndlessDlg", GuideEndlessDlg);
+  v.Field("BottomList3", BottomList3);
+  v.Field("allBackMainBtn", allBackMainBtn);
+  v.Field("douYinTiShiObj", douYinTiShiObj);
+  v.Field("ConformingBuyAmin", ConformingBuyAmin);
+  v.Field("countDownAd", countDownAd);
+  v.Field("showDouble", showDouble);
+  v.Field("objFPS", objFPS);
+  v.Field("commentDlg", commentDlg);
+  v.Field("mainShowAd", mainShowAd);
+  v.Field("StotDlg", StotDlg);
+}
+
+void UI::Awake() {
+  Instance = this;
+  engine::Time::targetFrameRate = 60;
+
+  // The profile and the run reach the controller through their links.
+  ProfileLinks::uiSetDiamondsNum = [](int n) {
+    if (UI::Instance) UI::Instance->DiamondsNum = n;
+  };
+  ProfileLinks::uiAddDiamondsNum = [](int n) {
+    if (UI::Instance) UI::Instance->DiamondsNum += n;
+  };
+  ProfileLinks::uiSetDiamondsText = [](const std::string& s) {
+    if (UI::Instance)
+      if (engine::Text* t = UI::Instance->DiamondsText.get()) t->text = s;
+  };
+  RunLinks::uiExists = [] { return UI::Instance != nullptr; };
+  RunLinks::uiSetStartNum = [](int n) {
+    if (UI::Instance) UI::Instance->startNum = n;
+  };
+  RunLinks::uiShowBtn = [](const std::string& name) {
+    if (UI::Instance) UI::Instance->ShowBtn(name);
+  };
+  RunLinks::uiShowDlg = [](DlgId id) {
+    if (UI::Instance) UI::Instance->ShowDlg(id);
+  };
+  RunLinks::uiSetDlgActive = [](DlgId id, bool on) {
+    if (UI::Instance)
+      if (GameObject* d = UI::Instance->Dlg(id)) d->SetActive(on);
+  };
+  RunLinks::uiDlgActive = [](DlgId id) { return UI::Instance && UI::Instance->DlgShown(id); };
+  RunLinks::uiDiamondsNum = [] { return UI::Instance ? UI::Instance->DiamondsNum : 0; };
+  RunLinks::uiSetDiamondsText = [](const std::string& s) {
+    if (UI::Instance)
+      if (engine::Text* t = UI::Instance->DiamondsText.get()) t->text = s;
+  };
+}
+
+void UI::OnDestroy() {
+  if (Instance != this) return;
+  Instance = nullptr;
+  ProfileLinks::uiSetDiamondsNum = nullptr;
+  ProfileLinks::uiAddDiamondsNum = nullptr;
+  ProfileLinks::uiSetDiamondsText = nullptr;
+  RunLinks::uiExists = nullptr;
+  RunLinks::uiSetStartNum = nullptr;
+  RunLinks::uiShowBtn = nullptr;
+  RunLinks::uiShowDlg = nullptr;
+  RunLinks::uiSetDlgActive = nullptr;
+  RunLinks::uiDlgActive = nullptr;
+  RunLinks::uiDiamondsNum = nullptr;
+  RunLinks::uiSetDiamondsText = nullptr;
+}
+
+void UI::OnEnable() {
+  mainShowAd = false;
+  SetActive(ChangeLightBtn, false);
+  PlayMusic("Main");
+  DiamondsNum = Store().GetInt("DiamondsNum", 0);
+  startNum = 1;
+  if (engine::Text* t = maxScore.get()) t->text = std::to_string(Store().GetInt("maxScore", 0)) + "超越";
+  run_access::SetDead(true);  // the ball stands still behind the menu
+  ShowDlg(DlgId::MainDlg);
+  SetActive(Bottom, true);
+  SetActive(LoginEveryDayDlg, false);
+  ShowBtn("SetUpBtn");
+  RefreshDiamondsText();
+}
+
+void UI::Start() {
+  if (GameObject* b = Bottom.get())
+    if (auto* a = b->GetComponent<engine::Animation>()) a->Play("BottomAnim");
+  if (UserData* p = UserData::Instance) {
+    p->SaveLv();
+    p->ChangeLocalRankData(20, 0);
+  }
+  inspectBuyPlayer();
+}
+
+void UI::Update() {
+  // Diamonds picked up during a run count up live on the menu's label.
+  if (run_access::BallExists() && !run_access::Dead()) {
+    int run = UserData::Instance ? UserData::Instance->oneAddDiamonds : 0;
+    if (engine::Text* t = DiamondsText.get()) t->text = std::to_string(DiamondsNum + run);
+  }
+}
+
+void UI::RefreshDiamondsText() {
+  if (engine::Text* t = DiamondsText.get()) t->text = std::to_string(DiamondsNum);
+}
+
+// ---- dialogs -----------------------------------------------------------------------
+
+GameObject* UI::Dlg(DlgId id) const {
+  int i = static_cast<int>(id);
+  if (i < 0 || static_cast<size_t>(i) >= DlgList.size()) return nullptr;
+  return DlgList[static_cast<size_t>(i)].get();
+}
+
+bool UI::DlgShown(DlgId id) const {
+  GameObject* d = Dlg(id);
+  return d && d->activeSelf();
+}
+
+void UI::ShowDlg(int dlgId) {
+  // Hide first, then show: the dialog being left finishes before the next one starts.
+  for (size_t i = 0; i < DlgList.size(); ++i)
+    if (static_cast<int>(i) != dlgId) SetActive(DlgList[i], false);
+  if (dlgId >= 0 && static_cast<size_t>(dlgId) < DlgList.size()) SetActive(DlgList[static_cast<size_t>(dlgId)], true);
+  RefreshStarBtn();
+}
+
+void UI::ShowBtn(std::string_view name) {
+  if (name == "SetUpBtn") {
+    SetActive(SetUpBtn, true);
+    SetActive(BackMainBtn, false);
+  } else if (name == "BackMainBtn") {
+    SetActive(SetUpBtn, false);
+    SetActive(BackMainBtn, true);
+  }
+}
+
+void UI::BottomRefresh(int id) {
+  // Each change is reported to OnToggleClick, the tab turned off as well as the one on.
+  for (auto& t : BottomToggleList)
+    if (t) t->SetIsOn(false);
+  if (id >= 0 && static_cast<size_t>(id) < BottomToggleList.size())
+    if (engine::Toggle* t = BottomToggleList[static_cast<size_t>(id)].get()) t->SetIsOn(true);
+  SetActive(Bottom, true);
+  if (UserData::Instance) UserData::Instance->ChangeColor();
+}
+
+void UI::RefreshStarBtn() {
+  UserData* p = UserData::Instance;
+  if (p) p->Refresh();
+  SetActive(GuideEndlessDlg, false);
+  std::string fristControl = p ? p->fristControl : "false";
+  std::string guideEndless = p ? p->guideEndless : "false";
+  bool startTabOn = BottomToggleList.size() > 2 && BottomToggleList[2] && BottomToggleList[2]->isOn;
+  if (fristControl == "false") {
+    SetActive(noLockBig, false);
+    SetActive(noLockNormal, false);
+    SetActive(lockBig, startTabOn);
+    SetActive(lockNormal, !startTabOn);
+  } else if (guideEndless == "false") {
+    SetActive(lockBig, false);
+    SetActive(lockNormal, false);
+    SetActive(noLockBig, false);
+    SetActive(noLockNormal, false);
+    SetActive(GuideEndlessDlg, true);
+  } else {
+    SetActive(noLockBig, startTabOn);
+    SetActive(noLockNormal, !startTabOn);
+  }
+}
+
+void UI::CloseGuide() {
+  UserData* p = UserData::Instance;
+  if (p && p->guideEndless == "false" && p->fristControl == "true") Store().SetString("guideEndless", "true");
+}
+
+// ---- run starts --------------------------------------------------------------------
+
+void UI::StarPlayGame() {
+  if (ShowAdTool* t = ShowAdTool::Instance()) t->ShowAdOrbo("Banner", 6);
+  Analytics(79, "点击关卡模式的按钮");
+  if (UserData* p = UserData::Instance) {
+    p->NowCheckpointOk.ok = false;
+    p->NowCheckpointOk.num = p->nowCheckpointNum;
+    p->gameType = "Checkpoint";
+  }
+  SetActive(ChangeLightBtn, false);
+  if (UserData* p = UserData::Instance) {
+    p->ReviveTime = HaveVideo() ? 1 : 0;
+    p->PlaySoundMaxScore = false;
+  }
+  if (AudioManager* a = AudioManager::Instance()) a->RangeBg();
+  ShowDlg(DlgId::RunIngDlg);
+  SetActive(Bottom, false);
+  run_access::Revive();
+  startNum = 0;
+  PutBallAtStart();
+  if (startCallback.empty()) engine::Debug::Log("startCallback null");
+  startCallback.Invoke();
+  RunLinks::FireStart();
+}
+
+void UI::StarPlayGameEndless() {
+  if (ShowAdTool* t = ShowAdTool::Instance()) t->ShowAdOrbo("Banner", 6);
+  Analytics(80, "点击无尽模式的按钮");
+  UserData* p = UserData::Instance;
+  if (p && !p->firstEndless) {
+    Analytics(78, "第一次玩无尽模式");
+    Store().SetBool("firstEndless", true);
+    p->firstEndless = true;
+  }
+  if (p) p->gameType = "Endless";
+  SetActive(ChangeLightBtn, false);
+  if (p) p->PlaySoundMaxScore = false;
+  if (AudioManager* a = AudioManager::Instance()) a->RangeBg();
+  // Hidden first, so the HUD's set-up for being shown runs again even if it was shown.
+  if (GameObject* hud = Dlg(DlgId::RunIngDlg)) hud->SetActive(false);
+  ShowDlg(DlgId::RunIngDlg);
+  SetActive(Bottom, false);
+  run_access::Revive();
+  startNum = 0;
+  if (startCallback.empty()) engine::Debug::Log("startCallback null");
+  startCallback.Invoke();
+  RunLinks::FireStart();
+}
+
+void UI::StartClik() {
+  SetActive(allBackMainBtn, false);
+  UserData* p = UserData::Instance;
+  int runTime = (p ? p->runTime : 0) + 1;
+  if (p) p->runTime = runTime;
+  Store().SetInt("runTime", runTime);
+  StarPlayGame();
+  if (runTime >= 3) CloseGuide();
+}
+
+// ---- buttons and tabs --------------------------------------------------------------
+
+bool UI::OnUIEvent(std::string_view method, GameObject& sender) {
+  if (method == "onBtnLisenter") {
+    onBtnLisenter(sender);
+    return true;
+  }
+  if (method == "OnToggleClick" || method == "OnToggleChangeLight") {
+    auto* t = sender.GetComponent<engine::Toggle>();
+    if (!t) return true;
+    if (method == "OnToggleClick")
+      OnToggleClick(*t);
+    else
+      OnToggleChangeLight(*t);
+    return true;
+  }
+  if (method == "AllBackMainBtn") {
+    AllBackMainBtn();
+    return true;
+  }
+  if (method == "BtnSound") {
+    BtnSound();
+    return true;
+  }
+  if (method == "StartClik") {
+    StartClik();
+    return true;
+  }
+  return false;
+}
+
+void UI::onBtnLisenter(GameObject& btn) {
+  if (DlgShown(DlgId::ShopDlg)) return;
+  RefreshDiamondsText();
+  const std::string& name = btn.name;
+  if (name == "StartBtn") {
+    SetActive(allBackMainBtn, false);
+    UserData* p = UserData::Instance;
+    int runTime = (p ? p->runTime : 0) + 1;
+    if (p) p->runTime = runTime;
+    Store().SetInt("runTime", runTime);
+    StarPlayGame();
+    if (runTime >= 3) CloseGuide();
+  } else if (name == "ChangeSkyBtn") {
+    engine::Debug::Log("改变天空颜色按钮...");
+    CloseGuide();
+  } else if (name == "HelpBtn") {
+    CloseGuide();
+    SetActive(allBackMainBtn, true);
+    if (Active(ChangeLightBtn)) {
+      SetActive(ChangeLightBtn, false);
+      if (ChangeSkyImg.size() > 0) SetActive(ChangeSkyImg[0], false);
+      if (ChangeSkyImg.size() > 1) SetActive(ChangeSkyImg[1], true);
+    } else {
+      for (auto& t : ChangeLightBtnToggle)
+        if (t) t->SetIsOn(false);
+      int sky = Store().GetInt("NewSkyColor", 0);
+      if (sky >= 0 && static_cast<size_t>(sky) < ChangeLightBtnToggle.size())
+        if (engine::Toggle* t = ChangeLightBtnToggle[static_cast<size_t>(sky)].get()) t->SetIsOn(true);
+      SetActive(ChangeLightBtn, true);
+    }
+    if (!DlgShown(DlgId::MainDlg)) {
+      startNum = DlgShown(DlgId::ResultDlg) ? 0 : 1;
+      ShowDlg(DlgId::MainDlg);
+      BottomRefresh(2);
+      SetActive(ChangeLightBtn, true);
+    }
+  } else if (name == "BackMainBtn") {
+    CloseGuide();
+    SetActive(allBackMainBtn, false);
+    startNum = 0;
+    ShowBtn("SetUpBtn");
+    ShowDlg(DlgId::MainDlg);
+    BottomRefresh(2);
+  }
+  // "RankingsBtn" and any other name: nothing.
+}
+
+void UI::ShowBottomImage(int id) {
+  for (size_t i = 0; i < BottomList3.size(); ++i)
+    if (engine::Image* img = BottomList3[i].get()) img->enabled = static_cast<int>(i) != id;
+}
+
+void UI::OnToggleClick(engine::Toggle& toggle) {
+  SetActive(allBackMainBtn, false);
+  ShowBottomImage(5);
+  RefreshStarBtn();
+  RefreshDiamondsText();
+  PlayEffect("Btn");
+  bool on = toggle.isOn;
+  const std::string& name = toggle.gameObject().name;
+
+  if (name == "RoleSkinBtn" && on) {
+    CloseGuide();
+    if (UserData::Instance) UserData::Instance->firstPag = true;
+    SetActive(allBackMainBtn, false);
+    SetActive(ChangeLightBtn, false);
+    PlayMusic("Main");
+    SetActive(Bottom, false);
+    ShowDlg(DlgId::ShopDlg);
+    ShowBtn("SetUpBtn");
+  }
+  if (DlgShown(DlgId::ShopDlg)) return;
+  if (name == "SetUpBtn" && on) {
+    CloseGuide();
+    SetActive(allBackMainBtn, true);
+    ShowBottomImage(0);
+    SetActive(ChangeLightBtn, false);
+    PlayMusic("Main");
+    ShowDlg(DlgId::SetUpDlg);
+    toggle.transform().SetLocalPosition({-290, -38, 0});
+  }
+  if (name == "StartBtn" && on) {
+    StartTab();
+    return;  // a refused endless start ends the whole report; the others do not concern it
+  }
+  startNum = 0;
+  if (name == "RankingsBtn" && on) {
+    CloseGuide();
+    Analytics(81, "点击排行榜按钮");
+    SetActive(allBackMainBtn, true);
+    ShowBottomImage(1);
+    SetActive(ChangeLightBtn, false);
+    PlayMusic("Main");
+    ShowDlg(DlgId::RankingsDlg);
+    ShowBtn("SetUpBtn");
+  }
+  if (name == "HelpBtn" && on) {
+    CloseGuide();
+    SetActive(allBackMainBtn, true);
+    ShowBottomImage(2);
+    ShowDlg(DlgId::HelpDlg);
+  }
+  if (name == "BackBtn" && on) {
+    CloseGuide();
+    SetActive(allBackMainBtn, false);
+    SetActive(ChangeLightBtn, false);
+    PlayMusic("Main");
+    startNum = 0;
+    ShowDlg(DlgId::MainDlg);
+  }
+}
+
+void UI::StartTab() {
+  SetActive(allBackMainBtn, false);
+  UserData* p = UserData::Instance;
+  if (p) p->ReviveTime = HaveVideo() ? 1 : 0;
+  startNum += 1;
+  if (startNum < 2) {
+    // Not armed yet: back to the menu with the ball reset at the start.
+    PlayMusic("Main");
+    ShowDlg(DlgId::MainDlg);
+    run_access::ReviveBack();
+  } else {
+    if (!p || p->fristControl == "false") {
+      engine::Debug::LogError("没有过第一关，无法解锁无尽模式");
+      return;
+    }
+    p->runTime += 1;
+    Store().SetInt("runTime", p->runTime);
+    StarPlayGameEndless();
+    if (p->runTime >= 2) CloseGuide();
+  }
+  PutBallAtStart();
+}
+
+void UI::OnToggleChangeLight(engine::Toggle& toggle) {
+  PlayEffect("Btn");
+  const std::string& name = toggle.gameObject().name;
+  int value = 1;  // a colour turned off, or a toggle of another name
+  if (toggle.isOn && name.size() == 9 && name.compare(0, 8, "LightBtn") == 0 && name[8] >= '0' && name[8] <= '7')
+    value = name[8] - '0';
+  Store().SetInt("NewSkyColor", value);
+  if (UserData* p = UserData::Instance) {
+    p->Refresh();
+    p->ChangeColor();
+  }
+}
+
+void UI::AllBackMainBtn() {
+  ShowDlg(DlgId::MainDlg);
+  BottomRefresh(2);
+}
+
+void UI::BtnSound() { PlayEffect("Btn"); }
+
+void UI::ShowBottomToggleList2() {
+  for (size_t i = 0; i < BottomToggleList2.size(); ++i) SetActive(BottomToggleList2[i], i != 5);
+}
+
+void UI::MoveBtn(GameObject& centreObj) {
+  engine::Vector3 centre = centreObj.transform().localPosition();
+  if (centre.x == 0) return;
+  for (auto& o : BottomList) {
+    GameObject* g = o.get();
+    if (!g) continue;
+    engine::Debug::LogError(std::to_string(g->transform().localPosition().x));
+    if (g->transform().localPosition().x == 0) {
+      g->transform().SetLocalPosition(centre);
+      engine::Debug::LogError(g->name);
+    }
+  }
+  centreObj.transform().SetLocalPosition({0, -38, 0});
+}
+
+// ---- services ----------------------------------------------------------------------
+
+engine::Routine UI::AnimListener(engine::Ref<engine::Animation> anim, std::string animName, std::function<void()> act) {
+  while (anim && anim->IsPlaying(animName)) co_await engine::NextFrame{};
+  if (act) act();
+}
+
+void UI::AddPlayer(std::function<void()> act) {
+  GameData& g = Store();
+  numList.clear();
+  for (int i = 0; i <= 49; ++i)
+    if (g.GetInt("Player" + std::to_string(i)) != 1) numList.push_back(i);
+  if (numList.empty()) {
+    if (GameObject* n = NotDiamonds.get()) {
+      if (auto* t = n->GetComponentInChildren<engine::Text>(true)) t->text = "球体已经解锁完";
+      n->SetActive(true);
+    }
+    return;
+  }
+  int id = numList[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(numList.size())))];
+  if (ConfigList::Instance && ConfigList::Instance->RoleConfig) ConfigList::Instance->RoleConfig->SetInfo(id);
+  g.SetInt("Player" + std::to_string(id), 1);
+  g.SetString("NowPlayer", "Player" + std::to_string(id));
+  g.SetInt("NowMaterialID", id);
+  if (UserData* p = UserData::Instance) p->Refresh();
+  g.Save();
+  if (UserData* p = UserData::Instance) p->type = "Player";
+  SetActive(ShowNewInfo, true);
+  // The popup takes the action with its add() (the reward popups come later; it waits here).
+  newInfoAct = std::move(act);
+}
+
+void UI::inspectBuyPlayer() {
+  GameData& g = Store();
+  bool wanted = false;
+  for (int i = 1; i <= 47; ++i)
+    if (g.GetInt("Player" + std::to_string(i)) != 1) {
+      wanted = g.GetInt("DiamondsNum", 0) >= 400;
+      break;
+    }
+  SetActive(ConformingBuyAmin, wanted && !g.GetString("firstTime", "").empty());
+}
