@@ -79,7 +79,9 @@ void main() {
     float r = length(vUV - vec2(0.5)) * 2.0;
     base.a *= 1.0 - smoothstep(0.35, 1.0, r);
   }
-  if (base.a < 0.004) discard;
+#ifdef BLENDED
+  if (base.a < 0.004) discard;  // only see-through passes discard: opaque ones keep early depth tests
+#endif
   vec3 c = base.rgb;
   vec3 toCam = uCamPos - vWorld;
   float dist = length(toCam);
@@ -91,8 +93,11 @@ void main() {
     diffuse = diffuse * 0.8 + 0.2 * diffuse * diffuse;
     vec3 ambient = mix(uAmbient * 0.62, uSkyColor * 0.75, clamp(n.y * 0.5 + 0.5, 0.0, 1.0) * 0.6);
     vec3 h = normalize(uLightDir + v);
-    float spec = pow(max(dot(n, h), 0.0), 40.0) * 0.35;
-    float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * 0.22;
+    float spec = max(dot(n, h), 0.0);
+    spec *= spec; spec *= spec; spec *= spec; spec *= spec; spec *= spec;  // ^32, cheaper than pow
+    spec *= 0.35;
+    float rim = 1.0 - max(dot(n, v), 0.0);
+    rim = rim * rim * rim * 0.22;
     c = c * (ambient + uLightColor * diffuse) + vec3(spec) + uSkyColor * rim;
   }
   c += base.rgb * uEmission;
@@ -279,7 +284,7 @@ GlRenderer::~GlRenderer() {
     if (*b) glDeleteBuffers(1, b);
   for (GLuint* a : {&dynVao_, &fsVao_, &uiVao_})
     if (*a) glDeleteVertexArrays(1, a);
-  for (GlProgram* p : {&world_, &sky_, &post_, &ui_})
+  for (GlProgram* p : {&opaque_, &blended_, &sky_, &post_, &ui_})
     if (p->id) glDeleteProgram(p->id);
 }
 
@@ -287,7 +292,9 @@ bool GlRenderer::Init(bool es, std::string& error) {
   es_ = es;
   std::string bend = "#define BEND_SCALE " + std::to_string(kBendScale) + "\n";
   std::string worldVS = bend + kWorldVS;
-  if (!BuildProgram(es, worldVS.c_str(), kWorldFS, world_, error) || !BuildProgram(es, kSkyVS, kSkyFS, sky_, error) ||
+  std::string blendedFS = std::string("#define BLENDED 1\n") + kWorldFS;
+  if (!BuildProgram(es, worldVS.c_str(), kWorldFS, opaque_, error) ||
+      !BuildProgram(es, worldVS.c_str(), blendedFS.c_str(), blended_, error) || !BuildProgram(es, kSkyVS, kSkyFS, sky_, error) ||
       !BuildProgram(es, kPostVS, kPostFS, post_, error) || !BuildProgram(es, kUiVS, kUiFS, ui_, error)) {
     error = "shader: " + error;
     return false;
@@ -411,7 +418,6 @@ void GlRenderer::Render(engine::Scene& scene) {
   if (cam) {
     camPos_ = cam->transform().position();
     fogColor_ = Horizon(engine::RenderSettings::fog ? engine::RenderSettings::fogColor : bg);
-    DrawSky(*cam);
     DrawWorld(scene, *cam);
     DrawTrails(*cam);
     DrawParticles(*cam);
@@ -439,7 +445,9 @@ void GlRenderer::DrawSky(const engine::Camera& cam) {
   glUniform3f(sky_.Uniform("uHorizon"), horizon.r, horizon.g, horizon.b);
   glUniform3f(sky_.Uniform("uGround"), ground.r, ground.g, ground.b);
   glUniform3f(sky_.Uniform("uSunDir"), kLightDir.x, kLightDir.y, kLightDir.z);
-  glDisable(GL_DEPTH_TEST);
+  // Drawn after the opaque world, at the far plane: only the pixels nothing covers are shaded.
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_FALSE);
   glBindVertexArray(fsVao_);
   glDrawArrays(GL_TRIANGLES, 0, 3);
@@ -447,44 +455,53 @@ void GlRenderer::DrawSky(const engine::Camera& cam) {
   glDepthMask(GL_TRUE);
 }
 
+void GlRenderer::UseWorldProgram(const GlProgram& p, const engine::Camera& cam) {
+  world_ = &p;
+  float aspect = static_cast<float>(width_) / static_cast<float>(height_);
+  engine::Matrix4x4 vp = cam.ProjectionMatrix(aspect) * cam.ViewMatrix();
+  Vector3 fwd = cam.transform().forward();
+  glUseProgram(p.id);
+  glUniformMatrix4fv(p.Uniform("uViewProj"), 1, GL_FALSE, vp.m);
+  glUniform3f(p.Uniform("uCamPos"), camPos_.x, camPos_.y, camPos_.z);
+  glUniform3f(p.Uniform("uCamFwd"), fwd.x, fwd.y, fwd.z);
+  glUniform2f(p.Uniform("uBend"), engine::Shader::GetGlobalFloat("_UpOrDown"), engine::Shader::GetGlobalFloat("_LeftOrRight"));
+  glUniform3f(p.Uniform("uLightDir"), kLightDir.x, kLightDir.y, kLightDir.z);
+  glUniform3f(p.Uniform("uLightColor"), 0.86f, 0.83f, 0.78f);
+  Color amb = engine::RenderSettings::ambientLight;
+  glUniform3f(p.Uniform("uAmbient"), amb.r, amb.g, amb.b);
+  Color sky = cam.backgroundColor;
+  glUniform3f(p.Uniform("uSkyColor"), sky.r * 0.6f + 0.25f, sky.g * 0.6f + 0.25f, sky.b * 0.6f + 0.25f);
+  glUniform3f(p.Uniform("uFogColor"), fogColor_.r, fogColor_.g, fogColor_.b);
+  glUniform3f(p.Uniform("uFogRange"), engine::RenderSettings::fogStartDistance, engine::RenderSettings::fogEndDistance,
+              engine::RenderSettings::fog ? 1.0f : 0.0f);
+  glUniform1i(p.Uniform("uTex"), 0);
+  glUniform1f(p.Uniform("uRound"), 0);
+  glUniform1f(p.Uniform("uTextMode"), 0);
+  engine::Matrix4x4 identity;
+  const float nm[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  glUniformMatrix4fv(p.Uniform("uModel"), 1, GL_FALSE, identity.m);
+  glUniformMatrix3fv(p.Uniform("uNormalMat"), 1, GL_FALSE, nm);
+}
+
 void GlRenderer::SetMaterial(const engine::Material* m, Color tint, bool forceUnlit) {
   Color c = m ? m->color : Color::white();
   c = {c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a};
-  glUniform4f(world_.Uniform("uColor"), c.r, c.g, c.b, c.a);
-  glUniform1f(world_.Uniform("uUnlit"), (forceUnlit || (m && m->unlit)) ? 1.0f : 0.0f);
-  glUniform1f(world_.Uniform("uEmission"), m ? m->emission : 0.0f);
+  glUniform4f(world_->Uniform("uColor"), c.r, c.g, c.b, c.a);
+  glUniform1f(world_->Uniform("uUnlit"), (forceUnlit || (m && m->unlit)) ? 1.0f : 0.0f);
+  glUniform1f(world_->Uniform("uEmission"), m ? m->emission : 0.0f);
   const GlTexture& tex = (m && !m->mainTexture.empty()) ? textures_.Texture(m->mainTexture) : textures_.White();
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, tex.id);
   if (m)
-    glUniform4f(world_.Uniform("uUVScaleOffset"), m->mainTextureScale.x, m->mainTextureScale.y, m->mainTextureOffset.x,
+    glUniform4f(world_->Uniform("uUVScaleOffset"), m->mainTextureScale.x, m->mainTextureScale.y, m->mainTextureOffset.x,
                 m->mainTextureOffset.y);
   else
-    glUniform4f(world_.Uniform("uUVScaleOffset"), 1, 1, 0, 0);
+    glUniform4f(world_->Uniform("uUVScaleOffset"), 1, 1, 0, 0);
 }
 
 void GlRenderer::DrawWorld(engine::Scene& scene, const engine::Camera& cam) {
-  float aspect = static_cast<float>(width_) / static_cast<float>(height_);
-  engine::Matrix4x4 vp = cam.ProjectionMatrix(aspect) * cam.ViewMatrix();
   Vector3 fwd = cam.transform().forward();
-  glUseProgram(world_.id);
-  glUniformMatrix4fv(world_.Uniform("uViewProj"), 1, GL_FALSE, vp.m);
-  glUniform3f(world_.Uniform("uCamPos"), camPos_.x, camPos_.y, camPos_.z);
-  glUniform3f(world_.Uniform("uCamFwd"), fwd.x, fwd.y, fwd.z);
-  glUniform2f(world_.Uniform("uBend"), engine::Shader::GetGlobalFloat("_UpOrDown"),
-              engine::Shader::GetGlobalFloat("_LeftOrRight"));
-  glUniform3f(world_.Uniform("uLightDir"), kLightDir.x, kLightDir.y, kLightDir.z);
-  glUniform3f(world_.Uniform("uLightColor"), 0.86f, 0.83f, 0.78f);
-  Color amb = engine::RenderSettings::ambientLight;
-  glUniform3f(world_.Uniform("uAmbient"), amb.r, amb.g, amb.b);
-  Color sky = cam.backgroundColor;
-  glUniform3f(world_.Uniform("uSkyColor"), sky.r * 0.6f + 0.25f, sky.g * 0.6f + 0.25f, sky.b * 0.6f + 0.25f);
-  glUniform3f(world_.Uniform("uFogColor"), fogColor_.r, fogColor_.g, fogColor_.b);
-  glUniform3f(world_.Uniform("uFogRange"), engine::RenderSettings::fogStartDistance,
-              engine::RenderSettings::fogEndDistance, engine::RenderSettings::fog ? 1.0f : 0.0f);
-  glUniform1i(world_.Uniform("uTex"), 0);
-  glUniform1f(world_.Uniform("uRound"), 0);
-  glUniform1f(world_.Uniform("uTextMode"), 0);
+  UseWorldProgram(opaque_, cam);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
 
@@ -520,11 +537,18 @@ void GlRenderer::DrawWorld(engine::Scene& scene, const engine::Camera& cam) {
   const engine::Material* lastMat = nullptr;
   bool first = true;
   int lastMesh = -1;
+  bool skyDrawn = false;
   for (const MeshDraw& d : draws) {
-    if (d.transparent && !glIsEnabled(GL_BLEND)) {
+    if (d.transparent && !skyDrawn) {
+      DrawSky(cam);
+      skyDrawn = true;
+      UseWorldProgram(blended_, cam);
+      glEnable(GL_DEPTH_TEST);
       glEnable(GL_BLEND);
       glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
       glDepthMask(GL_FALSE);
+      first = true;
+      lastMesh = -1;
     }
     const engine::Material* mat = d.renderer->sharedMaterial.get();
     if (first || mat != lastMat) {
@@ -540,21 +564,20 @@ void GlRenderer::DrawWorld(engine::Scene& scene, const engine::Camera& cam) {
     }
     float nm[9];
     NormalMatrix(*d.model, nm);
-    glUniformMatrix4fv(world_.Uniform("uModel"), 1, GL_FALSE, d.model->m);
-    glUniformMatrix3fv(world_.Uniform("uNormalMat"), 1, GL_FALSE, nm);
+    glUniformMatrix4fv(world_->Uniform("uModel"), 1, GL_FALSE, d.model->m);
+    glUniformMatrix3fv(world_->Uniform("uNormalMat"), 1, GL_FALSE, nm);
     glDrawElements(GL_TRIANGLES, meshes_[kind].count, GL_UNSIGNED_SHORT, nullptr);
     ++stats_.drawCalls;
     ++stats_.meshes;
   }
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
+  if (!skyDrawn) DrawSky(cam);
 
   // 3D texts: a picture of the string on a quad in the object's own x-y plane.
   if (!texts.empty()) {
-    engine::Matrix4x4 identity;
-    float nm[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-    glUniformMatrix4fv(world_.Uniform("uModel"), 1, GL_FALSE, identity.m);
-    glUniformMatrix3fv(world_.Uniform("uNormalMat"), 1, GL_FALSE, nm);
+    UseWorldProgram(blended_, cam);
+    glEnable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
@@ -574,16 +597,16 @@ void GlRenderer::DrawWorld(engine::Scene& scene, const engine::Camera& cam) {
       dyn_.clear();
       auto V = [&](Vector3 p, float u, float v) { dyn_.push_back({p.x, p.y, p.z, 0, 0, -1, u, v, k.r, k.g, k.b, k.a}); };
       V(a, 0, 1), V(b, 1, 1), V(c, 1, 0), V(a, 0, 1), V(c, 1, 0), V(e, 0, 0);
-      glUniform4f(world_.Uniform("uColor"), 1, 1, 1, 1);
-      glUniform1f(world_.Uniform("uUnlit"), 1);
-      glUniform1f(world_.Uniform("uEmission"), 0);
-      glUniform1f(world_.Uniform("uTextMode"), 1);
-      glUniform4f(world_.Uniform("uUVScaleOffset"), 1, 1, 0, 0);
+      glUniform4f(world_->Uniform("uColor"), 1, 1, 1, 1);
+      glUniform1f(world_->Uniform("uUnlit"), 1);
+      glUniform1f(world_->Uniform("uEmission"), 0);
+      glUniform1f(world_->Uniform("uTextMode"), 1);
+      glUniform4f(world_->Uniform("uUVScaleOffset"), 1, 1, 0, 0);
       glActiveTexture(GL_TEXTURE0);
       glBindTexture(GL_TEXTURE_2D, pic->id);
       DrawDynamic(dyn_, GL_TRIANGLES);
     }
-    glUniform1f(world_.Uniform("uTextMode"), 0);
+    glUniform1f(world_->Uniform("uTextMode"), 0);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
   }
@@ -599,14 +622,10 @@ void GlRenderer::DrawDynamic(const std::vector<DynVertex>& verts, GLenum mode) {
 }
 
 void GlRenderer::DrawTrails(const engine::Camera& cam) {
-  (void)cam;
   auto& trails = engine::RenderRegistry::Get().trails;
   if (trails.empty()) return;
-  engine::Matrix4x4 identity;
-  float nm[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-  glUseProgram(world_.id);
-  glUniformMatrix4fv(world_.Uniform("uModel"), 1, GL_FALSE, identity.m);
-  glUniformMatrix3fv(world_.Uniform("uNormalMat"), 1, GL_FALSE, nm);
+  UseWorldProgram(blended_, cam);
+  glEnable(GL_DEPTH_TEST);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
@@ -642,11 +661,8 @@ void GlRenderer::DrawParticles(const engine::Camera& cam) {
   auto& systems = engine::RenderRegistry::Get().particles;
   if (systems.empty()) return;
   Vector3 right = cam.transform().right(), up = cam.transform().up();
-  engine::Matrix4x4 identity;
-  float nm[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-  glUseProgram(world_.id);
-  glUniformMatrix4fv(world_.Uniform("uModel"), 1, GL_FALSE, identity.m);
-  glUniformMatrix3fv(world_.Uniform("uNormalMat"), 1, GL_FALSE, nm);
+  UseWorldProgram(blended_, cam);
+  glEnable(GL_DEPTH_TEST);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
@@ -667,10 +683,10 @@ void GlRenderer::DrawParticles(const engine::Camera& cam) {
     }
     const engine::Material* m = ps->sharedMaterial.get();
     SetMaterial(m, Color::white(), true);
-    glUniform1f(world_.Uniform("uRound"), (!m || m->mainTexture.empty()) ? 1.0f : 0.0f);
+    glUniform1f(world_->Uniform("uRound"), (!m || m->mainTexture.empty()) ? 1.0f : 0.0f);
     DrawDynamic(dyn_, GL_TRIANGLES);
   }
-  glUniform1f(world_.Uniform("uRound"), 0);
+  glUniform1f(world_->Uniform("uRound"), 0);
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
 }

@@ -74,6 +74,7 @@ class GlRenderer {
   void DrawParticles(const engine::Camera& cam);
   void DrawPost(const engine::Camera* cam);
   void DrawUI();
+  void UseWorldProgram(const GlProgram& p, const engine::Camera& cam);
   void SetMaterial(const engine::Material* m, engine::Color tint, bool forceUnlit);
   void DrawDynamic(const std::vector<DynVertex>& verts, GLenum mode);
   void UiQuad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1);
@@ -81,7 +82,8 @@ class GlRenderer {
   bool es_ = true;
   int width_ = 0, height_ = 0;
   Target scene_, final_;
-  GlProgram world_, sky_, post_, ui_;
+  GlProgram opaque_, blended_, sky_, post_, ui_;
+  const GlProgram* world_ = &opaque_;  // the world program in use
   MeshBuffers meshes_[9];
   GLuint dynVao_ = 0, dynVbo_ = 0, fsVao_ = 0, uiVao_ = 0, uiVbo_ = 0;
   TextureCache textures_;
