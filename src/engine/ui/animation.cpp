@@ -82,6 +82,8 @@ bool AnimCurve::Evaluate(float t, float out[4], size_t& count) const {
 
 namespace {
 
+constexpr float kEndSlack = 1e-4f;
+
 void Apply(Transform& t, const std::string& property, const float* v, size_t n) {
   GameObject& o = t.gameObject();
   if (property == "position") {
@@ -195,7 +197,8 @@ bool ClipPlayer::Advance(GameObject& owner, const AnimationClip& clip, float dt)
   switch (clip.wrap()) {
     case WrapMode::Once:
     case WrapMode::ClampForever: {
-      bool reached = t >= len;
+      // Frame steps of 1/60 s add up to a hair under whole seconds; that hair is the end.
+      bool reached = t >= len - kEndSlack;
       if (reached) t = len;
       time_ = t;
       Sample(owner, clip, t);
@@ -213,9 +216,9 @@ bool ClipPlayer::Advance(GameObject& owner, const AnimationClip& clip, float dt)
         Sample(owner, clip, 0);
         return false;
       }
-      while (t >= len) {
+      while (t >= len - kEndSlack) {
         if (!FireEvents(owner, clip, len)) return false;
-        t -= len;
+        t = std::max(0.0f, t - len);
         eventCursor_ = -1;
         backward_ = !backward_;
       }

@@ -76,6 +76,7 @@ Rect RectTransform::rotatedRect(float& degrees) const {
   for (const RectTransform* t = this; t; t = t->parentRect()) {
     float z = t->transform().localEulerAngles().z;
     if (z == 0) continue;
+    if (z > 180) z -= 360;  // Euler angles come back in 0..360; -10 reads better than 350
     c = RotateAbout(c, t->pivotPoint(), z);
     degrees += z;
   }

@@ -89,12 +89,18 @@ void Toggle::OnAfterLoad() {
   ShowState();
 }
 
+void Toggle::SyncGroup() {
+  // The group may be set or changed after the toggle went live.
+  ToggleGroup* g = isActiveAndEnabled() ? group.get() : nullptr;
+  if (g == registered_) return;
+  if (registered_) registered_->Unregister(this);
+  registered_ = g;
+  if (g) g->Register(this);
+}
+
 void Toggle::OnEnable() {
   Selectable::OnEnable();
-  if (ToggleGroup* g = group.get()) {
-    g->Register(this);
-    registered_ = g;
-  }
+  SyncGroup();
   ShowState();
 }
 
@@ -124,6 +130,7 @@ void Toggle::Report() {
 void Toggle::Set(bool on, bool notify) {
   if (isOn == on) return;
   isOn = on;
+  SyncGroup();
   ToggleGroup* g = group.get();
   if (on && g && isActiveAndEnabled()) g->NotifyToggleOn(*this);  // the old choice reports first
   ShowState();

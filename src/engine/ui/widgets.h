@@ -89,6 +89,7 @@ class Toggle : public Selectable, public IPointerClickHandler {
  private:
   friend class ToggleGroup;
   void Set(bool on, bool notify);
+  void SyncGroup();
   void Report();
   void ShowState();
   ToggleGroup* registered_ = nullptr;
@@ -101,6 +102,7 @@ enum class SliderDirection { LeftToRight, RightToLeft, BottomToTop, TopToBottom 
 // the progress bars of the HUD (interactable false: display only).
 class Slider : public Selectable, public IDragHandler {
  public:
+  Slider() { pressedScale = 1; }  // a bar that shrank under the finger would misread it
   float minValue = 0;
   float maxValue = 1;
   bool wholeNumbers = false;

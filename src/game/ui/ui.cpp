@@ -12,6 +12,7 @@
 #include "game/save/user_data.h"
 #include "game/services/show_ad_tool.h"
 #include "game/ui/run_access.h"
+#include "game/ui/ui_automation.h"
 
 ROLLRUN_COMPONENT(UI);
 
@@ -84,6 +85,7 @@ void UI::Reflect(engine::FieldVisitor& v) {
 void UI::Awake() {
   Instance = this;
   engine::Time::targetFrameRate = 60;
+  ui_automation::Register();
 
   // The profile and the run reach the controller through their links.
   ProfileLinks::uiSetDiamondsNum = [](int n) {

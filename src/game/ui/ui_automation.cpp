@@ -1,0 +1,66 @@
+#include "game/ui/ui_automation.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/automation.h"
+#include "engine/game_object.h"
+#include "engine/time.h"
+#include "engine/ui/ui.h"
+#include "game/ui/screens/run_ing_dlg.h"
+#include "game/ui/ui.h"
+
+namespace ui_automation {
+
+namespace {
+
+std::string UiSection() {
+  using nlohmann::json;
+  json d = json::object();
+  UI* ui = UI::Instance;
+  if (!ui) return "null";
+  json dialogs = json::array();
+  for (auto& r : ui->DlgList)
+    if (engine::GameObject* o = r.get(); o && o->activeSelf()) dialogs.push_back(o->name);
+  d["dialogs"] = dialogs;
+  // Every other top-level panel of the interface that is shown.
+  json panels = json::array();
+  for (engine::Transform* c : ui->transform().children()) {
+    engine::GameObject& o = c->gameObject();
+    bool isDialog = false;
+    for (auto& r : ui->DlgList)
+      if (r.get() == &o) isDialog = true;
+    if (!isDialog && o.activeSelf()) panels.push_back(o.name);
+  }
+  d["panels"] = panels;
+  json tab = nullptr;
+  for (auto& t : ui->BottomToggleList)
+    if (t && t->isOn) tab = t->gameObject().name;
+  d["tabOn"] = tab;
+  d["startNum"] = ui->startNum;
+  d["DiamondsNum"] = ui->DiamondsNum;
+  if (RunIngDlg* hud = RunIngDlg::Instance) {
+    auto shown = [](const engine::Ref<engine::GameObject>& o) { return o && o->activeSelf(); };
+    d["hud"] = {{"paused", shown(hud->StopDlg)},
+                {"countDown", shown(hud->CountDownAnim)},
+                {"stopBtnInteractable", hud->StopBtn && hud->StopBtn->interactable},
+                {"rankNum", hud->rankNum},
+                {"transcend", hud->_transcendnum},
+                {"index", hud->_index},
+                {"index2", hud->_index2}};
+  }
+  // What a player can read: every label in the draw list, in drawing order.
+  std::vector<engine::UIDrawItem> draw;
+  engine::CollectUIDrawList(draw);
+  json labels = json::array();
+  for (auto& item : draw)
+    if (auto* t = dynamic_cast<engine::Text*>(item.graphic); t && !t->text.empty() && t->color.a * item.alpha > 0.01f)
+      labels.push_back({{"path", t->gameObject().Path()}, {"text", t->text}});
+  d["labels"] = labels;
+  return d.dump();
+}
+
+}  // namespace
+
+void Register() { engine::Automation::AddDumpSection("ui", UiSection); }
+
+}  // namespace ui_automation
