@@ -50,7 +50,10 @@ class SdlPlatform final : public engine::Platform {
     if (context_) SDL_GL_DeleteContext(context_);
     if (window_) SDL_DestroyWindow(window_);
     IMG_Quit();
-    SDL_Quit();
+    // SDL's video stays up until the process ends: shutting it down unloads the GL driver,
+    // and the leak checker of the sanitizer build can then no longer tell the driver's own
+    // lifetime allocations from ours. A later window starts again from here.
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
   }
 
   bool Open(const WindowOptions& o, std::string& error) {
