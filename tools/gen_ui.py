@@ -25,6 +25,7 @@ W, H = 720, 1280
 # Palette: bright, friendly, readable on the sky-blue world.
 WHITE = "#FFFFFF"
 INK = "#2E3A6E"          # dark blue-violet text on light panels
+INK_RGBA = [0x2E / 255, 0x3A / 255, 0x6E / 255, 1]
 INK_SOFT = "#6B76A8"
 OUTLINE = "#1F2C6BCC"    # outline of white text over the world
 GOLD = "#FFD84A"
@@ -195,18 +196,18 @@ def hud():
                                  anim([
                                      clip("TranscendAnim", 0.32, [
                                          curve("scale", [(0, [1, 1]), (0.12, [1.55, 1.55]), (0.32, [1, 1])], "transcendText"),
-                                         curve("color", [(0, [1, 1, 1, 1]), (0.1, [1, 0.85, 0.29, 1]), (0.32, [1, 1, 1, 1])],
+                                         curve("color", [(0, INK_RGBA), (0.1, [1, 0.6, 0.1, 1]), (0.32, INK_RGBA)],
                                                "transcendText", ease=False),
                                      ]),
                                      clip("TranscendAnim2", 0.32, [
                                          curve("scale", [(0, [1, 1]), (0.12, [0.72, 0.72]), (0.32, [1, 1])], "transcendText"),
-                                         curve("color", [(0, [1, 1, 1, 1]), (0.1, [1, 0.35, 0.35, 1]), (0.32, [1, 1, 1, 1])],
+                                         curve("color", [(0, INK_RGBA), (0.1, [1, 0.35, 0.35, 1]), (0.32, INK_RGBA)],
                                                "transcendText", ease=False),
                                      ]),
                                  ])],
                    [
-                       picture("Glow", "glow_soft", 0, 10, 300, 200, "#FFFFFF55"),
-                       label("transcendText", "0", 0, 18, 280, 120, 104, WHITE, True, MC, OUTLINE),
+                       picture("Glow", "glow_soft", 0, 10, 320, 220, "#FFFFFFAA"),
+                       label("transcendText", "0", 0, 18, 280, 120, 104, INK, True, MC),
                        label("Caption", "超越", 0, -56, 200, 44, 30, WHITE, True, MC, OUTLINE),
                        label("RunMi", "0M", 0, -92, 200, 34, 24, "#FFFFFFCC", False, MC, OUTLINE),
                    ], position=(-11, 420))
@@ -307,7 +308,11 @@ def hud():
     # Resume count-down: 3, 2, 1 on real time while the run stays frozen; its last event
     # ends the pause.
     def count_label(n):
-        return label("Num%d" % n, str(n), 0, 0, 400, 300, 220, GOLD, True, MC, "#7A3A00E6", active=False)
+        # A dark copy a little down and right reads as depth behind the gold digit.
+        return node("Num%d" % n, [rt(0, 0, 400, 300)], [
+            label("Shadow", str(n), 8, -10, 400, 300, 220, "#7A3A00CC", True),
+            label("Digit", str(n), 0, 0, 400, 300, 220, GOLD, True),
+        ], active=False)
     cd_curves = []
     for i, n in enumerate((3, 2, 1)):
         t0 = i * 1.0
@@ -387,9 +392,9 @@ def main_dlg():
         node("PigInfoBtn", [rt(-285, 90, 110, 110), img("btn_round_orange", None, False, True), {"type": "Button"},
                             pig_anim], [
             picture("Icon", "icon_pig", 0, 4, 70, 70, preserve=True),
-            label("pigNumDay", "0", -22, -72, 60, 36, 26, WHITE, True, MR, OUTLINE),
-            label("Slash", "/", 0, -72, 20, 36, 26, WHITE, True, MC, OUTLINE),
-            label("targetPigNumDay", "10", 24, -72, 60, 36, 26, GOLD, True, ML, OUTLINE),
+            label("pigNumDay", "0", -36, -72, 60, 36, 26, WHITE, True, MR, OUTLINE),
+            label("Slash", "/", 0, -72, 16, 36, 26, WHITE, True, MC, OUTLINE),
+            label("targetPigNumDay", "10", 36, -72, 60, 36, 26, GOLD, True, ML, OUTLINE),
             picture("prompt", "badge_dot", 40, 40, 30, 30, active=False),
         ]),
         node("BoxImgBtn", [rt(285, 90, 110, 110), img("btn_round_red", None, False, True), {"type": "Button"}, hb_anim], [
@@ -398,7 +403,7 @@ def main_dlg():
                 picture("Icon", "icon_redpacket", 0, 0, 72, 72, preserve=True)]),
             label("Caption", "红包", 0, -72, 120, 36, 26, WHITE, True, MC, OUTLINE),
         ]),
-        button("StartBtn", 0, -300, 460, 150, "btn_green", "开始游戏", "icon_play", 56, extra_comps=[start_pulse]),
+        button("StartBtn", 0, -110, 460, 150, "btn_green", "开始游戏", "icon_play", 56, extra_comps=[start_pulse]),
         picture("commentBtn", "btn_round_purple", -285, -120, 96, 96, active=False,
                 children=[picture("Icon", "icon_star", 0, 2, 56, 56, preserve=True)]),
         picture("douyinBtn", "btn_round_blue", 285, -120, 96, 96, active=False,
@@ -542,7 +547,7 @@ def revive_dlg():
             node("CountDownAnim", [rt(0, 10, 210, 210), ring_pulse], [
                 picture("Ring", "circle_white", 0, 0, 210, 210, "#FF9A2E"),
                 picture("Inner", "circle_white", 0, 0, 176, 176, WHITE),
-                label("numText", "9", 0, 4, 170, 170, 110, "#FF7A1A", True),
+                label("numText", "9", 0, 4, 170, 170, 110, "#FF7A1A", True),  # on white: no outline needed
             ]),
             button("AdRebornBtn", 0, -190, 440, 124, "btn_green", "免费复活", "icon_video", 46, "InSituReviveDlg"),
             button("CloseBtn", 0, -310, 300, 70, "rounded_white", "不了，谢谢", None, 30, "InSituReviveDlg",
@@ -635,7 +640,7 @@ def sky_panel():
 
 def guide_endless():
     return node("GuideEndlessDlg", [full()], [
-        node("Bubble", [rt(0, -150, 440, 150)], [
+        node("Bubble", [rt(0, -300, 440, 150)], [
             picture("Card", "panel", 0, 0, 440, 150, sliced=True),
             label("Text", "无尽模式已解锁！", 40, 20, 320, 60, 36, INK, True),
             label("Text2", "点击下方按钮开始挑战", 40, -30, 320, 44, 26, INK_SOFT, True),

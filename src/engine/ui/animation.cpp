@@ -56,7 +56,7 @@ void AnimatorTransition::Reflect(FieldVisitor& v) {
   v.Field("to", to);
 }
 
-bool AnimCurve::Evaluate(float t, float out[4], size_t& count) const {
+bool AnimCurve::Evaluate(float t, float out[4], size_t& count, bool stepped) const {
   if (keys.empty()) return false;
   const AnimKeyframe* a = &keys.front();
   const AnimKeyframe* b = a;
@@ -73,6 +73,7 @@ bool AnimCurve::Evaluate(float t, float out[4], size_t& count) const {
   float span = b->time - a->time;
   float u = span > 0 ? (t - a->time) / span : 0;
   if (ease) u = u * u * (3 - 2 * u);
+  if (stepped) u = 0;  // holds each key's value until the next key
   count = std::min<size_t>(4, std::min(a->value.size(), b->value.size()));
   for (size_t i = 0; i < count; ++i) out[i] = a->value[i] + (b->value[i] - a->value[i]) * u;
   return count > 0;
@@ -171,7 +172,7 @@ void ClipPlayer::Sample(GameObject& owner, const AnimationClip& clip, float t) {
     }
     float v[4];
     size_t n = 0;
-    if (c.Evaluate(t, v, n)) Apply(*target, c.property, v, n);
+    if (c.Evaluate(t, v, n, c.property == "active")) Apply(*target, c.property, v, n);
   }
 }
 

@@ -51,8 +51,9 @@ struct AnimCurve {
   bool ease = false;
   std::vector<AnimKeyframe> keys;  // in time order
   void Reflect(FieldVisitor& v);
-  // The value at `t` (clamped to the first and last key); false without keys.
-  bool Evaluate(float t, float out[4], size_t& count) const;
+  // The value at `t` (clamped to the first and last key); false without keys. Stepped
+  // curves hold each key's value until the next key (activity is always stepped).
+  bool Evaluate(float t, float out[4], size_t& count, bool stepped = false) const;
 };
 
 struct AnimEvent {

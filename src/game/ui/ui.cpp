@@ -11,6 +11,7 @@
 #include "game/save/profile_links.h"
 #include "game/save/user_data.h"
 #include "game/services/show_ad_tool.h"
+#include "game/run/ai_manager.h"
 #include "game/ui/run_access.h"
 #include "game/ui/ui_automation.h"
 
@@ -264,9 +265,7 @@ void UI::StarPlayGame() {
   run_access::Revive();
   startNum = 0;
   PutBallAtStart();
-  if (startCallback.empty()) engine::Debug::Log("startCallback null");
-  startCallback.Invoke();
-  RunLinks::FireStart();
+  FireStartCallback();
 }
 
 void UI::StarPlayGameEndless() {
@@ -288,7 +287,12 @@ void UI::StarPlayGameEndless() {
   SetActive(Bottom, false);
   run_access::Revive();
   startNum = 0;
-  if (startCallback.empty()) engine::Debug::Log("startCallback null");
+  FireStartCallback();
+}
+
+void UI::FireStartCallback() {
+  // The rival manager, the one handler the game has, joins through the run's links.
+  if (startCallback.empty() && !AIManager::Instance) engine::Debug::Log("startCallback null");
   startCallback.Invoke();
   RunLinks::FireStart();
 }

@@ -130,6 +130,7 @@ class UI : public engine::Behaviour, public engine::UIEventReceiver {
 
  private:
   void CloseGuide();  // the endless-guide rule: a pending guide is marked done
+  void FireStartCallback();
   void StartTab();
   void RefreshDiamondsText();
   void SetActive(const engine::Ref<engine::GameObject>& o, bool on) {
