@@ -1,0 +1,551 @@
+#include "game/autopilot/autopilot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+#include "engine/game_object.h"
+#include "engine/input.h"
+#include "engine/physics.h"
+#include "engine/scene.h"
+#include "engine/time.h"
+#include "game/run/layer.h"
+#include "game/run/player_control.h"
+#include "game/track/item_info.h"
+#include "game/track/item_pool.h"
+#include "game/track/obstacles.h"
+#include "game/track/obstacles2.h"
+#include "game/track/road.h"
+#include "game/track/road_perfad.h"
+#include "game/track/wall_first.h"
+#include "game/track/wall_second.h"
+#include "game/track/wall_test.h"
+
+namespace {
+using engine::Vector3;
+
+constexpr int kLanes = 41;  // x from -2 to 2 in steps of 0.1
+constexpr float kLaneW = 0.1f;
+constexpr float kXMin = -2.0f;
+constexpr int kMaxSlices = 64;  // two frames each
+constexpr int kMaxAir = 60;     // slices a jump may last
+constexpr int kFresh = 1;                 // phases kFresh .. kFresh+kMaxAir-1: a jump started on a pad
+constexpr int kCurrent = kFresh + kMaxAir;  // phases from here: the jump under way now
+constexpr int kPhases = kCurrent + kMaxAir;
+constexpr float kInf = 1e30f;
+constexpr float kRadius = 0.36f;  // the ball's collider
+constexpr float kMarginX = 0.1f, kMarginY = 0.1f, kMarginZ = 0.35f;
+
+float LaneX(int j) { return kXMin + kLaneW * static_cast<float>(j); }
+int LaneOf(float x) { return std::clamp(static_cast<int>(std::lround((x - kXMin) / kLaneW)), 0, kLanes - 1); }
+
+// Whether `t` is `a` or lies below it.
+bool Within(const engine::Transform* t, const engine::Transform* a) {
+  for (; t; t = t->parent())
+    if (t == a) return true;
+  return false;
+}
+
+// The ball's height at the end of each frame from a state until it has landed, as the
+// ball's own jump and fall steps work it out.
+int SimulateJump(float y, bool grounded, float js2, float down, float js1, float acc, float dt, float* out, int max) {
+  int n = 0;
+  while (n < max) {
+    if (!grounded) {
+      js2 -= acc * dt;
+      y += 2 * js2;
+      if (js2 <= 0) {
+        grounded = true;
+        js2 = js1;
+      }
+    } else if (y > 0.1f) {
+      down += acc * dt;
+      y -= down;
+    } else {
+      out[n++] = 0;
+      break;
+    }
+    out[n++] = y;
+  }
+  return n;
+}
+
+// The planning grid, kept between plans so a plan allocates nothing.
+struct Grid {
+  float cost[kMaxSlices + 1][kPhases][kLanes];
+  int prev[kMaxSlices + 1][kPhases][kLanes];
+  bool active[kMaxSlices + 1][kPhases];
+  float blockLo[kMaxSlices + 1][kLanes], blockHi[kMaxSlices + 1][kLanes];
+  float value[kMaxSlices + 1][kLanes];  // what a grounded ball gains (negative: costs)
+  bool pad[kMaxSlices + 1][kLanes];
+  float near[kMaxSlices + 1][kLanes];
+  float phaseLo[kPhases], phaseHi[kPhases];
+  int phaseNext[kPhases];
+};
+Grid& TheGrid() {
+  static Grid* g = new Grid();
+  return *g;
+}
+}  // namespace
+
+Autopilot& Autopilot::Get() {
+  static Autopilot a;
+  return a;
+}
+
+void Autopilot::SetEnabled(bool on) {
+  enabled_ = on;
+  sincePlan_ = 1000;
+  if (!on) Release();
+}
+
+void Autopilot::Forget() {
+  segments_.clear();
+  touching_ = false;
+}
+
+const Autopilot::SegInfo& Autopilot::Info(RoadPerfad& segment) {
+  auto it = segments_.find(segment.GetInstanceID());
+  if (it != segments_.end()) return it->second;
+  SegInfo info;
+  std::vector<engine::Collider*> cols;
+  segment.gameObject().GetComponentsInChildren(cols, true);
+  engine::Transform* root = &segment.transform();
+  for (engine::Collider* c : cols) {
+    int layer = c->gameObject().layer;
+    if (layer == Layer::Item_Jump) info.picks.push_back({c, Pad});
+    else if (layer == Layer::Diamonds) info.picks.push_back({c, Diamond});
+    else if (layer == Layer::IncreaseSpeed) info.picks.push_back({c, Boost});
+    if (layer != Layer::Item_Obs) continue;
+    HazardRef h{c, Mover::None, nullptr, nullptr, 0};
+    engine::Transform* t = &c->transform();
+    for (engine::Transform* a = t; a && h.mover == Mover::None; a = a == root ? nullptr : a->parent()) {
+      engine::GameObject& o = a->gameObject();
+      if (auto* ob = o.GetComponent<Obstacles>()) {
+        if (ob->moveUpOrDown && ob->obj && Within(t, ob->obj.get())) {
+          h = {c, Mover::UpDown, ob, ob->obj.get(), 0};
+        } else if (ob->moveOpen) {
+          for (int k = 0; k < 2 && k < static_cast<int>(ob->openObjList.size()); ++k)
+            if (ob->openObjList[static_cast<size_t>(k)] && Within(t, ob->openObjList[static_cast<size_t>(k)].get()))
+              h = {c, Mover::Gate, ob, ob->openObjList[static_cast<size_t>(k)].get(), k};
+        }
+        if (h.mover == Mover::None && ob->unilateral.obj && Within(t, ob->unilateral.obj.get())) {
+          Mover m = ob->unilateral.VerticalBool ? Mover::BarVertical
+                                                : (ob->unilateral.HorizontalBool ? Mover::Bar : Mover::GrowOnce);
+          h = {c, m, ob, ob->unilateral.obj.get(), 0};
+        }
+        if (h.mover == Mover::None && ob->OneMove.oneMoveBool && ob->OneMove.obj && Within(t, ob->OneMove.obj.get()))
+          h = {c, Mover::Slide, ob, ob->OneMove.obj.get(), 0};
+      }
+      if (h.mover != Mover::None) break;
+      if (auto* sw = o.GetComponent<Obstacles2>(); sw && sw->moveLeftOrRight && sw->obj && Within(t, sw->obj.get()))
+        h = {c, Mover::Swing, sw, sw->obj.get(), 0};
+      else if (auto* w1 = o.GetComponent<WallFirst>())
+        h = {c, Mover::Sway, w1, a, 0};
+      else if (auto* w2 = o.GetComponent<WallSecond>())
+        h = {c, Mover::Sway, w2, a, 0};
+      else if (auto* wt = o.GetComponent<WallTest>())
+        h = {c, Mover::Riser, wt, a, 0};
+    }
+    info.hazards.push_back(h);
+  }
+  return segments_.emplace(segment.GetInstanceID(), std::move(info)).first->second;
+}
+
+Autopilot::Box Autopilot::Envelope(const HazardRef& h, float ballZ, float v) const {
+  engine::Bounds b = h.col->bounds();
+  Box box{b.min.x, b.max.x, b.min.y, b.max.y, b.min.z, b.max.z};
+  float dt = 1.0f / 60;
+  switch (h.mover) {
+    case Mover::None:
+      break;
+    case Mover::UpDown: {
+      auto* ob = static_cast<Obstacles*>(h.comp);
+      float cur = h.moved->localPosition().y;
+      float centre = ob->objV3 == Vector3::zero() ? cur : ob->objV3.y;
+      float step = std::fabs(static_cast<float>(ob->speed)) * dt;
+      box.y0 -= cur - (centre - ob->disUpOrDown - step);
+      box.y1 += (centre + ob->disUpOrDown + step) - cur;
+      break;
+    }
+    case Mover::Gate: {
+      auto* ob = static_cast<Obstacles*>(h.comp);
+      float cur = h.moved->localPosition().x;
+      float target = h.gate == 0 ? 3.0f : -3.0f;
+      box.gate = true;
+      box.dir = target > cur ? 1.0f : -1.0f;
+      box.maxShift = std::fabs(target - cur);
+      box.speed = static_cast<float>(ob->speed);
+      float dz = std::fabs(ob->transform().position().z - ballZ);
+      box.tArm = ob->_moveOpen ? 0 : std::max(0.0f, (dz - ob->distance) / std::max(v, 1.0f));
+      break;
+    }
+    case Mover::Bar:
+    case Mover::GrowOnce:
+    case Mover::BarVertical: {
+      auto* ob = static_cast<Obstacles*>(h.comp);
+      engine::Transform* t = h.moved;
+      Vector3 base = ob->unilateralV3 == Vector3::zero() ? t->localScale() : ob->unilateralV3;
+      Vector3 pivot = t->position();
+      float D = ob->unilateral.distance;
+      if (h.mover == Mover::BarVertical) {
+        float len = base.y + std::fabs(D);
+        float dirY = t->up().y >= 0 ? 1.0f : -1.0f;
+        box.y0 = std::min(pivot.y, pivot.y + dirY * len);
+        box.y1 = std::max(pivot.y, pivot.y + dirY * len);
+      } else {
+        float len = t->localScale().x;
+        if (h.mover == Mover::Bar) len = base.x + std::fabs(D);
+        if (h.mover == Mover::GrowOnce && ob->unilateral.speed >= 0 && !ob->unilateralBool2) len = base.x + std::fabs(D);
+        float dirX = t->right().x >= 0 ? -1.0f : 1.0f;  // the bar reaches along its local -x
+        box.x0 = std::min(pivot.x, pivot.x + dirX * len);
+        box.x1 = std::max(pivot.x, pivot.x + dirX * len);
+      }
+      break;
+    }
+    case Mover::Slide: {
+      auto* ob = static_cast<Obstacles*>(h.comp);
+      Vector3 shift = ob->OneMove.endV3 - h.moved->localPosition();
+      box.x0 = std::min(box.x0, box.x0 + shift.x);
+      box.x1 = std::max(box.x1, box.x1 + shift.x);
+      box.y0 = std::min(box.y0, box.y0 + shift.y);
+      box.y1 = std::max(box.y1, box.y1 + shift.y);
+      box.z0 = std::min(box.z0, box.z0 + shift.z);
+      box.z1 = std::max(box.z1, box.z1 + shift.z);
+      break;
+    }
+    case Mover::Swing: {
+      auto* sw = static_cast<Obstacles2*>(h.comp);
+      float cur = h.moved->localPosition().x;
+      float centre = sw->objV3 == Vector3::zero() ? cur : sw->objV3.x;
+      float step = std::fabs(static_cast<float>(sw->speed)) * dt;
+      box.x0 -= cur - (centre - 2 - step);
+      box.x1 += (centre + 2 + step) - cur;
+      break;
+    }
+    case Mover::Sway: {
+      float distance = 10, old = h.moved->localPosition().y;
+      if (auto* w = dynamic_cast<WallFirst*>(h.comp)) {
+        distance = w->distance;
+        if (w->oldPos != Vector3::zero()) old = w->oldPos.y;
+      } else if (auto* w2 = dynamic_cast<WallSecond*>(h.comp)) {
+        distance = w2->distance;
+        if (w2->oldPos != Vector3::zero()) old = w2->oldPos.y;
+      }
+      float a = std::fabs(distance) * 0.1f, cur = h.moved->localPosition().y;
+      box.y0 -= cur - (old - a);
+      box.y1 += (old + a) - cur;
+      break;
+    }
+    case Mover::Riser: {
+      auto* wt = static_cast<WallTest*>(h.comp);
+      float len = (wt->ori && wt->des) ? Vector3::Distance(wt->ori->position(), wt->des->position()) : 0;
+      float cur = h.moved->position().y;
+      float from = wt->y != 0 ? wt->y : cur;
+      box.y0 -= cur - from;
+      box.y1 += from + len - cur;
+      break;
+    }
+  }
+  return box;
+}
+
+void Autopilot::Gather(PlayerControl&, float z0, float v) {
+  boxes_.clear();
+  picks_.clear();
+  seen_.clear();
+  Road* road = Road::Instance;
+  float zLo = z0 - 3, zHi = z0 + horizon + 3;
+  auto visit = [&](RoadPerfad* s) {
+    if (!s || !s->gameObject().activeInHierarchy()) return;
+    int id = s->GetInstanceID();
+    if (std::find(seen_.begin(), seen_.end(), id) != seen_.end()) return;
+    seen_.push_back(id);
+    float sz = s->transform().position().z;
+    if (sz + 55 < zLo || sz - 55 > zHi) return;
+    const SegInfo& info = Info(*s);
+    for (const HazardRef& h : info.hazards) {
+      if (!h.col->enabled || !h.col->gameObject().activeInHierarchy()) continue;
+      Box b = Envelope(h, z0, v);
+      if (b.z1 < zLo || b.z0 > zHi) continue;
+      boxes_.push_back(b);
+    }
+    for (const PickRef& p : info.picks) {
+      if (!p.col->enabled || !p.col->gameObject().activeInHierarchy()) continue;
+      engine::Bounds b = p.col->bounds();
+      if (b.max.z < zLo || b.min.z > zHi) continue;
+      float value = p.kind == Diamond ? diamondValue : (p.kind == Boost ? -boostCost : 0);
+      picks_.push_back({b.min.x, b.max.x, b.min.z, b.max.z, p.kind, value});
+    }
+  };
+  if (road) {
+    for (auto& r : road->roadList) visit(r.get());
+    for (auto& r : road->road5List) visit(r.get());
+  }
+  if (ItemPool* items = ItemPool::_instance)
+    for (auto& ref : items->itemInfoList) {
+      ItemInfo* item = ref.get();
+      if (!item || !item->gameObject().activeInHierarchy()) continue;
+      auto* col = item->gameObject().GetComponent<engine::Collider>();
+      if (!col) continue;
+      engine::Bounds b = col->bounds();
+      if (b.max.z < zLo || b.min.z > zHi) continue;
+      float value = item->gameObject().layer == Layer::Pig ? pigValue : coinValue;
+      picks_.push_back({b.min.x, b.max.x, b.min.z, b.max.z, Diamond, value});
+    }
+}
+
+bool Autopilot::Plan(PlayerControl& p) {
+  Grid& g = TheGrid();
+  engine::GameObject* ball = p.Ball.get();
+  if (!ball) return false;
+  const float dt = 1.0f / 60;
+  Vector3 bp = ball->transform().position();
+  Vector3 bl = ball->transform().localPosition();
+  float v = std::max(p.playerSpeed, 0.5f);
+  float perSlice = 2 * v * dt;
+  int S = std::clamp(static_cast<int>(std::ceil(horizon / perSlice)), 8, kMaxSlices);
+  Gather(p, bp.z, v);
+
+  // Heights of each phase over its slice.
+  float frames[2 * kMaxAir + 2];
+  // Phase first+k covers frames 2k and 2k+1 (from 0) of `frames`; the one after the
+  // last frame of the jump is the ground again.
+  auto fillPhases = [&](int first, int n) {
+    for (int k = 0; k < kMaxAir; ++k) {
+      int ph = first + k;
+      int f0 = 2 * k, f1 = 2 * k + 1;
+      if (f0 >= n) {
+        g.phaseLo[ph] = g.phaseHi[ph] = 0;
+        g.phaseNext[ph] = 0;
+        continue;
+      }
+      float a = frames[f0], b = f1 < n ? frames[f1] : 0;
+      g.phaseLo[ph] = std::min(a, b);
+      g.phaseHi[ph] = std::max(a, b);
+      g.phaseNext[ph] = (f1 + 1 >= n || k + 1 >= kMaxAir) ? 0 : ph + 1;
+    }
+  };
+  g.phaseLo[0] = g.phaseHi[0] = 0;
+  g.phaseNext[0] = 0;
+  int nf = SimulateJump(0, false, p.jumpSpeed1, 0, p.jumpSpeed1, p.acceleration, dt, frames, 2 * kMaxAir);
+  fillPhases(kFresh, nf);
+  bool airborne = !p.grounded || bl.y != 0;
+  int startPhase = 0;
+  if (airborne) {
+    int nc = SimulateJump(bl.y, p.grounded, p.jumpSpeed2, p.downNum, p.jumpSpeed1, p.acceleration, dt, frames,
+                          2 * kMaxAir);
+    fillPhases(kCurrent, nc);
+    startPhase = kCurrent;  // slice 1 is the current jump's first two frames
+  }
+
+  // The grid's cells: what blocks them, what they are worth.
+  for (int i = 0; i <= S; ++i)
+    for (int j = 0; j < kLanes; ++j) {
+      g.blockLo[i][j] = kInf;
+      g.blockHi[i][j] = -kInf;
+      g.value[i][j] = 0;
+      g.pad[i][j] = false;
+      g.near[i][j] = 0;
+    }
+  auto sliceZ = [&](int i, float& lo, float& hi) {
+    lo = bp.z + v * dt * static_cast<float>(2 * i - 1);
+    hi = bp.z + v * dt * static_cast<float>(2 * i);
+  };
+  auto sliceRange = [&](float z0, float z1, int& i0, int& i1) {
+    // Slices whose ball positions come within reach of [z0, z1].
+    float f0 = (z0 - bp.z) / (v * dt), f1 = (z1 - bp.z) / (v * dt);
+    i0 = std::max(1, static_cast<int>(std::floor(f0 / 2)));
+    i1 = std::min(S, static_cast<int>(std::ceil(f1 / 2)) + 1);
+  };
+  for (const Box& b : boxes_) {
+    int i0, i1;
+    sliceRange(b.z0 - kRadius - kMarginZ, b.z1 + kRadius + kMarginZ, i0, i1);
+    for (int i = i0; i <= i1; ++i) {
+      float zl, zh;
+      sliceZ(i, zl, zh);
+      if (b.z0 - kRadius - kMarginZ > zh || b.z1 + kRadius + kMarginZ < zl) continue;
+      float x0 = b.x0, x1 = b.x1;
+      if (b.gate) {
+        // Where the half will have moved by the time the ball gets there (a frame late).
+        float t = static_cast<float>(2 * i - 1) * dt - b.tArm - 2 * dt;
+        float shift = std::min(b.maxShift, b.speed * std::max(0.0f, t));
+        x0 += b.dir * shift;
+        x1 += b.dir * shift;
+      }
+      int j0 = std::max(0, static_cast<int>(std::ceil((x0 - kRadius - kMarginX - kXMin) / kLaneW)));
+      int j1 = std::min(kLanes - 1, static_cast<int>(std::floor((x1 + kRadius + kMarginX - kXMin) / kLaneW)));
+      for (int j = j0; j <= j1; ++j) {
+        g.blockLo[i][j] = std::min(g.blockLo[i][j], b.y0);
+        g.blockHi[i][j] = std::max(g.blockHi[i][j], b.y1);
+      }
+    }
+  }
+  for (const Pick& pk : picks_) {
+    int i0, i1;
+    float reachZ = pk.kind == Pad ? 0.05f : kRadius;
+    sliceRange(pk.z0 - reachZ, pk.z1 + reachZ, i0, i1);
+    for (int i = i0; i <= i1; ++i) {
+      float zl, zh;
+      sliceZ(i, zl, zh);
+      if (pk.z0 - reachZ > zh || pk.z1 + reachZ < zl) continue;
+      float reachX = pk.kind == Pad ? kRadius - 0.05f : kRadius;
+      int j0 = std::max(0, static_cast<int>(std::ceil((pk.x0 - reachX - kXMin) / kLaneW)));
+      int j1 = std::min(kLanes - 1, static_cast<int>(std::floor((pk.x1 + reachX - kXMin) / kLaneW)));
+      for (int j = j0; j <= j1; ++j) {
+        if (pk.kind == Pad) g.pad[i][j] = true;
+        g.value[i][j] += pk.value;
+      }
+    }
+  }
+  // Keep away from the edges of what blocks a ball on the ground.
+  auto groundBlocked = [&](int i, int j) {
+    return g.blockLo[i][j] <= kRadius + kMarginY && g.blockHi[i][j] >= -kRadius - kMarginY;
+  };
+  for (int i = 1; i <= S; ++i)
+    for (int j = 0; j < kLanes; ++j) {
+      float n = 0;
+      for (int d = 1; d <= 3; ++d) {
+        bool l = j - d >= 0 && groundBlocked(i, j - d), r = j + d < kLanes && groundBlocked(i, j + d);
+        if (l || r) n += d == 1 ? 0.6f : (d == 2 ? 0.3f : 0.1f);
+      }
+      g.near[i][j] = n;
+    }
+
+  // The search.
+  int R = std::max(1, static_cast<int>(std::floor(2 * planStepPerFrame / kLaneW + 1e-4f)));
+  for (int i = 0; i <= S; ++i)
+    for (int ph = 0; ph < kPhases; ++ph) g.active[i][ph] = false;
+  auto activate = [&](int i, int ph) {
+    if (g.active[i][ph]) return;
+    g.active[i][ph] = true;
+    for (int j = 0; j < kLanes; ++j) g.cost[i][ph][j] = kInf;
+  };
+  int j0 = LaneOf(bl.x);
+  int startNext = startPhase;  // the phase slice 1 takes from "now"
+  activate(0, 0);
+  g.cost[0][0][j0] = 0;
+  g.prev[0][0][j0] = -1;
+  int deepest = 0;
+  for (int i = 0; i < S; ++i) {
+    bool any = false;
+    for (int ph = 0; ph < kPhases; ++ph) {
+      if (!g.active[i][ph]) continue;
+      for (int j = 0; j < kLanes; ++j) {
+        float c = g.cost[i][ph][j];
+        if (c >= kInf) continue;
+        int next;
+        if (i == 0)
+          next = startNext;
+        else if (ph == 0)
+          next = g.pad[i][j] ? kFresh : 0;
+        else
+          next = g.phaseNext[ph];
+        float lo = g.phaseLo[next] - kRadius - kMarginY, hi = g.phaseHi[next] + kRadius + kMarginY;
+        int ja = std::max(0, j - R), jb = std::min(kLanes - 1, j + R);
+        for (int j2 = ja; j2 <= jb; ++j2) {
+          if (g.blockLo[i + 1][j2] <= hi && g.blockHi[i + 1][j2] >= lo) continue;
+          float c2 = c + swerveCost * static_cast<float>(std::abs(j2 - j));
+          if (next == 0) c2 += g.near[i + 1][j2] - g.value[i + 1][j2];
+          activate(i + 1, next);
+          if (c2 < g.cost[i + 1][next][j2]) {
+            g.cost[i + 1][next][j2] = c2;
+            g.prev[i + 1][next][j2] = ph * kLanes + j;
+            any = true;
+          }
+        }
+      }
+    }
+    if (!any) break;
+    deepest = i + 1;
+  }
+
+  // The best end, or the path that lasts longest when no path is safe all the way.
+  float best = kInf;
+  int bestPh = 0, bestJ = j0;
+  for (int ph = 0; ph < kPhases; ++ph) {
+    if (!g.active[deepest][ph]) continue;
+    for (int j = 0; j < kLanes; ++j)
+      if (g.cost[deepest][ph][j] < best) {
+        best = g.cost[deepest][ph][j];
+        bestPh = ph;
+        bestJ = j;
+      }
+  }
+  lanePlan_.assign(static_cast<size_t>(std::max(deepest, 1)), LaneX(j0));
+  int ph = bestPh, j = bestJ;
+  for (int i = deepest; i >= 1; --i) {
+    lanePlan_[static_cast<size_t>(i - 1)] = LaneX(j);
+    int pr = g.prev[i][ph][j];
+    if (pr < 0) break;
+    ph = pr / kLanes;
+    j = pr % kLanes;
+  }
+  planSpeed_ = p.playerSpeed;
+  planGrounded_ = !airborne;
+  planBallZ_ = bp.z;
+  plans_ += 1;
+  lastSafe_ = deepest == S;
+  return lastSafe_;
+}
+
+void Autopilot::Release() {
+  if (!touching_) return;
+  auto& touches = engine::Input::state().touches;
+  for (auto& t : touches)
+    if (t.fingerId == 7) t.phase = engine::TouchPhase::Ended;
+  touching_ = false;
+}
+
+void Autopilot::Touch(float dx, PlayerControl& p) {
+  auto& touches = engine::Input::state().touches;
+  engine::Touch* mine = nullptr;
+  for (auto& t : touches)
+    if (t.fingerId == 7) mine = &t;
+  if (!mine) {
+    // Put the finger down first; it moves from the next frame, as a real drag does.
+    touches.push_back({7, {static_cast<float>(engine::Screen::width) / 2, static_cast<float>(engine::Screen::height) / 3},
+                       {}, engine::TouchPhase::Began});
+    touching_ = true;
+    return;
+  }
+  touching_ = true;
+  float px = p._speed != 0 ? dx / p._speed : 0;
+  if (std::fabs(px) < 1e-3f) return;
+  mine->deltaPosition = {px, 0};
+  mine->position.x += px;
+  mine->phase = engine::TouchPhase::Moved;
+}
+
+void Autopilot::Frame() {
+  if (engine::Scene::Current() != scene_) {
+    scene_ = engine::Scene::Current();
+    Forget();
+  }
+  PlayerControl* p = PlayerControl::Instance;
+  if (!enabled_ || !p || p->death || engine::Time::timeScale != 1 || !p->Ball) {
+    Release();
+    sincePlan_ = 1000;
+    return;
+  }
+  engine::GameObject* ball = p->Ball.get();
+  Vector3 bl = ball->transform().localPosition();
+  bool airborne = !p->grounded || bl.y != 0;
+  sincePlan_ += 1;
+  bool stale = sincePlan_ > replanEvery || std::fabs(p->playerSpeed - planSpeed_) > 0.08f * std::max(planSpeed_, 1.0f) ||
+               airborne != !planGrounded_ || lanePlan_.empty();
+  if (stale) {
+    Plan(*p);
+    sincePlan_ = 1;
+  }
+  // Slice s covers the frames 2s-1 and 2s after the plan was made.
+  size_t s = static_cast<size_t>((sincePlan_ + 1) / 2);
+  target_ = lanePlan_[std::min(s, lanePlan_.size()) - 1];
+  float dx = std::clamp(target_ - bl.x, -maxStepPerFrame, maxStepPerFrame);
+  Touch(dx, *p);
+}
+
+std::string Autopilot::DumpJson() const {
+  nlohmann::json j = {{"enabled", enabled_}, {"plans", plans_}, {"safe", lastSafe_}, {"targetX", target_}};
+  return j.dump();
+}

@@ -1,0 +1,108 @@
+// Autopilot: an automation and test feature that plays the run like a player with one
+// finger. Each frame it looks at the track ahead of the ball (obstacles with how they
+// move, jump pads, pickups), plans a path across the track and moves its finger so the
+// ball follows it: the same drags that a player makes, through engine::Input.
+//
+// The plan is a search over a grid: the track ahead cut into slices of two frames each
+// and 41 lanes across it; in every slice the ball is on the ground or at some point of a
+// jump. A cell is out of bounds when an obstacle's reach there (everywhere it can move
+// to, or where a gate will have opened to by the time the ball gets there) meets the
+// ball; between slices the ball can move a few lanes. Among the safe paths it takes the
+// one that picks up the most and swerves the least, and keeps away from edges of
+// obstacles. It plans again every few frames, and at once when the speed changes or a
+// jump starts.
+#pragma once
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/math.h"
+
+namespace engine {
+class Behaviour;
+class Collider;
+class Scene;
+class Transform;
+}  // namespace engine
+class PlayerControl;
+class RoadPerfad;
+
+class Autopilot {
+ public:
+  static Autopilot& Get();
+
+  // Tuning, in the game's units.
+  float maxStepPerFrame = 0.3f;   // the finger moves the ball at most this far sideways a frame
+  float planStepPerFrame = 0.25f;  // what the plan allows itself, leaving room to catch up
+  float horizon = 60;             // units of track looked at ahead
+  int replanEvery = 3;            // frames
+  float diamondValue = 1, coinValue = 1, pigValue = 2;
+  float boostCost = 0.6f;         // boosts are taken only when cheap: the speed they give stays a while
+  float swerveCost = 0.03f;       // per lane moved
+
+  void SetEnabled(bool on);
+  bool enabled() const { return enabled_; }
+  // Feeds the finger for the coming frame (the runner calls it before every frame).
+  void Frame();
+  // Forgets what it knew about segments (a new scene).
+  void Forget();
+
+  // For dumps and tests.
+  int plans() const { return plans_; }
+  bool lastPlanSafe() const { return lastSafe_; }
+  float targetX() const { return target_; }
+  std::string DumpJson() const;
+
+ private:
+  enum class Mover { None, UpDown, Gate, Bar, BarVertical, GrowOnce, Slide, Swing, Sway, Riser };
+  struct HazardRef {
+    engine::Collider* col;
+    Mover mover;
+    engine::Behaviour* comp;
+    engine::Transform* moved;
+    int gate;  // 0 or 1 for a gate half
+  };
+  enum PickKind { Pad, Diamond, Boost };
+  struct PickRef {
+    engine::Collider* col;
+    PickKind kind;
+  };
+  struct SegInfo {
+    std::vector<HazardRef> hazards;
+    std::vector<PickRef> picks;
+  };
+  struct Box {
+    float x0, x1, y0, y1, z0, z1;
+    // A gate half: moves along x toward its open place once armed.
+    bool gate = false;
+    float dir = 0, speed = 0, maxShift = 0, tArm = 0;
+  };
+  struct Pick {
+    float x0, x1, z0, z1;
+    PickKind kind;
+    float value;
+  };
+
+  const SegInfo& Info(RoadPerfad& segment);
+  void Gather(PlayerControl& p, float z0, float v);
+  Box Envelope(const HazardRef& h, float ballZ, float v) const;
+  bool Plan(PlayerControl& p);
+  void Release();
+  void Touch(float dx, PlayerControl& p);
+
+  bool enabled_ = false;
+  bool touching_ = false;
+  int sincePlan_ = 1000;
+  int plans_ = 0;
+  bool lastSafe_ = true;
+  float target_ = 0;
+  float planSpeed_ = 0;
+  bool planGrounded_ = true;
+  float planBallZ_ = 0;
+  engine::Scene* scene_ = nullptr;
+  std::unordered_map<int, SegInfo> segments_;  // by the segment's instance id
+  std::vector<Box> boxes_;
+  std::vector<Pick> picks_;
+  std::vector<float> lanePlan_;  // x per slice, from slice 1
+  std::vector<int> seen_;
+};

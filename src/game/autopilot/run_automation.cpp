@@ -1,0 +1,139 @@
+// The run's script commands and dump sections:
+//   start checkpoint|endless   a run start, as the menu makes one
+//   autopilot on|off           the autopilot plays (Autopilot)
+// Dump sections: "ball" (the ball's state), "track" (the laid segments), "rivals" (the live
+// rivals) and "autopilot".
+#include <nlohmann/json.hpp>
+
+#include "engine/automation.h"
+#include "engine/game_object.h"
+#include "engine/scene.h"
+#include "game/autopilot/autopilot.h"
+#include "game/run/ai_manager.h"
+#include "game/run/ai_player.h"
+#include "game/run/player_control.h"
+#include "game/run/run_links.h"
+#include "game/run/run_refs.h"
+#include "game/services/show_ad_tool.h"
+#include "game/track/road.h"
+#include "game/track/road_perfad.h"
+#include "game/ui/ui.h"
+
+namespace {
+using nlohmann::json;
+
+json Vec(engine::Vector3 v) { return json::array({v.x, v.y, v.z}); }
+
+// What the UI controller's run starts do to the run, for a game without its interface.
+void StartRun(bool checkpoint) {
+  UserData* u = Profile();
+  if (u) {
+    if (checkpoint) {
+      u->NowCheckpointOk.ok = false;
+      u->NowCheckpointOk.num = u->nowCheckpointNum;
+    }
+    u->gameType = checkpoint ? "Checkpoint" : "Endless";
+    ShowAdTool* ads = ShowAdTool::Instance();
+    u->ReviveTime = ads && ads->haveVideo == "yes" ? 1 : 0;
+    u->PlaySoundMaxScore = false;
+  }
+  PlayerControl* p = PlayerControl::Instance;
+  if (!p) return;
+  p->Revive();
+  if (checkpoint && p->Ball) p->Ball->transform().SetLocalPosition({0, 0, 0});
+  RunLinks::FireStart();
+}
+
+bool StartCommand(const std::vector<std::string>& args, std::string& error) {
+  if (args.size() != 1 || (args[0] != "checkpoint" && args[0] != "endless")) {
+    error = "usage: start checkpoint|endless";
+    return false;
+  }
+  if (!PlayerControl::Instance) {
+    error = "start: the game scene has no ball (is it loaded?)";
+    return false;
+  }
+  bool checkpoint = args[0] == "checkpoint";
+  // With the interface in the game, the run starts the way its start buttons start it.
+  if (UI* ui = UI::Instance) {
+    if (checkpoint)
+      ui->StarPlayGame();
+    else
+      ui->StarPlayGameEndless();
+    if (!PlayerControl::Instance->death) return true;
+  }
+  StartRun(checkpoint);
+  return true;
+}
+
+bool AutopilotCommand(const std::vector<std::string>& args, std::string& error) {
+  if (args.size() != 1 || (args[0] != "on" && args[0] != "off")) {
+    error = "usage: autopilot on|off";
+    return false;
+  }
+  Autopilot::Get().SetEnabled(args[0] == "on");
+  return true;
+}
+
+std::string BallSection() {
+  PlayerControl* p = PlayerControl::Instance;
+  if (!p) return "null";
+  json j = {{"death", p->death},
+            {"score", p->score},
+            {"score2", p->score2},
+            {"playerSpeed", p->playerSpeed},
+            {"root", Vec(p->transform().position())},
+            {"grounded", p->grounded},
+            {"increaseId", p->increaseId},
+            {"increaseNum4", p->increaseNum4},
+            {"YesCheckpoint", p->YesCheckpoint},
+            {"invincible", p->invincible}};
+  if (engine::GameObject* b = p->Ball.get()) {
+    j["ball"] = Vec(b->transform().position());
+    j["ballLocal"] = Vec(b->transform().localPosition());
+    j["ballVisible"] = b->activeInHierarchy();
+  }
+  return j.dump();
+}
+
+std::string TrackSection() {
+  Road* r = Road::Instance;
+  if (!r) return "null";
+  auto list = [&](const std::vector<engine::Ref<RoadPerfad>>& segs) {
+    json a = json::array();
+    for (auto& s : segs)
+      if (RoadPerfad* seg = s.get())
+        a.push_back({{"name", seg->gameObject().name}, {"z", seg->transform().position().z},
+                     {"active", seg->gameObject().activeInHierarchy()}});
+    return a;
+  };
+  json j = {{"num", r->num},         {"roadNum", r->roadNum},          {"indexEnd", r->indexEnd},
+            {"laid", list(r->roadList)}, {"start", list(r->road5List)}, {"endless", r->Endless()}};
+  return j.dump();
+}
+
+std::string RivalsSection() {
+  AIManager* m = AIManager::Instance;
+  json a = json::array();
+  if (!m) return a.dump();
+  for (engine::Transform* t : m->transform().children()) {
+    AIPlayer* ai = t->gameObject().GetComponent<AIPlayer>();
+    if (!ai || !t->gameObject().activeInHierarchy()) continue;
+    engine::Vector3 b = ai->ball ? ai->ball->transform().position() : t->position();
+    a.push_back({{"name", t->gameObject().name}, {"x", b.x}, {"z", b.z}, {"speed", ai->playerSpeed},
+                 {"running", ai->_isStart}, {"dead", ai->isDeath}});
+  }
+  return a.dump();
+}
+
+[[maybe_unused]] const bool registered = [] {
+  engine::Automation::AddCommand("start", StartCommand);
+  engine::Automation::AddCommand("autopilot", AutopilotCommand);
+  engine::Automation::AddFrameHook("autopilot", [] { Autopilot::Get().Frame(); });
+  engine::Automation::AddDumpSection("ball", BallSection);
+  engine::Automation::AddDumpSection("track", TrackSection);
+  engine::Automation::AddDumpSection("rivals", RivalsSection);
+  engine::Automation::AddDumpSection("autopilot", [] { return Autopilot::Get().DumpJson(); });
+  return true;
+}();
+}  // namespace
