@@ -1,0 +1,81 @@
+// The real game scene, run in-process by the automation's runner on a fresh data directory:
+// the interface as the scene file builds it, with the profile, tables and (when present)
+// the run. Frames step at 1/60 s; `Click` presses and releases like the `click` command.
+#pragma once
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/runner.h"
+#include "backend/headless/headless_platform.h"
+#include "engine/clock.h"
+#include "engine/game_object.h"
+#include "engine/log.h"
+#include "engine/time.h"
+#include "game/save/game_data.h"
+#include "game/save/user_data.h"
+#include "game/ui/ui.h"
+
+class GameUITest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    static int counter = 0;
+    dir = (std::filesystem::temp_directory_path() /
+           ("rollrun-ui-" + std::to_string(getpid()) + "-" + std::to_string(++counter)))
+              .string();
+    std::filesystem::remove_all(dir);
+  }
+  void TearDown() override {
+    runner.reset();
+    engine::LocalClock::UseSystem();
+    std::filesystem::remove_all(dir);
+  }
+
+  // Starts (or restarts, on the same data) the game scene, optionally on a given day, and
+  // runs its first frames so every component has started.
+  void Launch(std::optional<engine::DateTime> day = std::nullopt, int frames = 2) {
+    runner.reset();
+    if (day) engine::LocalClock::Set(*day);
+    app::RunnerOptions o;
+    o.dataDir = dir;
+    o.firstScene = "Game";
+    runner = std::make_unique<app::Runner>(o, std::make_unique<backend::HeadlessPlatform>());
+    std::string error;
+    ASSERT_TRUE(runner->Start(error)) << error;
+    engine::Debug::ClearRecent();
+    runner->Frames(frames);
+    ASSERT_NE(UI::Instance, nullptr);
+  }
+  // Closes the daily log-in panel a first start opens, as a player would.
+  void CloseLogin() {
+    if (ui().LoginEveryDayDlg && ui().LoginEveryDayDlg->activeSelf()) Click("LoginEveryDayDlg/Panel/CloseBtn");
+  }
+  void Click(const std::string& target) { Run("click " + target); }
+  void Run(const std::string& script) {
+    std::string error;
+    ASSERT_TRUE(runner->RunScript(script + "\n", "test", error)) << error;
+  }
+  void Frames(int n) { runner->Frames(n); }
+
+  static UI& ui() { return *UI::Instance; }
+  static UserData& profile() { return *UserData::Instance; }
+  static GameData& store() { return GameData::Instance(); }
+  static bool Shown(const engine::Ref<engine::GameObject>& o) { return o && o->activeSelf(); }
+  static bool Shown(DlgId id) { return UI::Instance->DlgShown(id); }
+  static engine::GameObject* Find(const std::string& path) {
+    engine::Transform* t = UI::Instance->transform().Find(path);
+    return t ? &t->gameObject() : nullptr;
+  }
+  static bool Logged(const std::string& text) {
+    for (auto& l : engine::Debug::Recent())
+      if (l.text == text) return true;
+    return false;
+  }
+
+  std::string dir;
+  std::unique_ptr<app::Runner> runner;
+};
