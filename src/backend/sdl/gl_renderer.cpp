@@ -109,38 +109,37 @@ void main() {
 }
 )";
 
-// The sky: a full-screen triangle; each pixel's view ray picks its place in the gradient.
+// The sky: a grid over the screen whose vertices work out the gradient for their view ray
+// (the fragment shader only passes the colour on: a full screen of sky costs little).
 const char* kSkyVS = R"(
 in vec3 aPos;
 uniform vec3 uFwd;
 uniform vec3 uRight;
 uniform vec3 uUp;
-out vec3 vRay;
+uniform vec3 uZenith;
+uniform vec3 uHorizon;
+uniform vec3 uGround;
+uniform vec3 uSunDir;
+out vec3 vColor;
 void main() {
-  vRay = uFwd + aPos.x * uRight + aPos.y * uUp;
+  vec3 r = normalize(uFwd + aPos.x * uRight + aPos.y * uUp);
+  float e = r.y;
+  vec3 c = e > 0.0 ? mix(uHorizon, uZenith, pow(clamp(e * 1.6, 0.0, 1.0), 0.7)) : mix(uHorizon, uGround, clamp(-e * 3.0, 0.0, 1.0));
+  float sun = max(dot(r, uSunDir), 0.0);
+  c += vec3(1.0, 0.95, 0.8) * (pow(sun, 8.0) * 0.12 + pow(sun, 60.0) * 0.25);
+  vColor = c;
   gl_Position = vec4(aPos.xy, 0.9999, 1.0);
 }
 )";
 
 const char* kSkyFS = R"(
-in vec3 vRay;
-uniform vec3 uZenith;
-uniform vec3 uHorizon;
-uniform vec3 uGround;
-uniform vec3 uSunDir;
+in vec3 vColor;
 out vec4 fragColor;
-void main() {
-  vec3 r = normalize(vRay);
-  float e = r.y;
-  vec3 c = e > 0.0 ? mix(uHorizon, uZenith, pow(clamp(e * 1.6, 0.0, 1.0), 0.7)) : mix(uHorizon, uGround, clamp(-e * 3.0, 0.0, 1.0));
-  float sun = max(dot(r, uSunDir), 0.0);
-  c += vec3(1.0, 0.95, 0.8) * (pow(sun, 8.0) * 0.12 + pow(sun, 200.0) * 0.5);
-  fragColor = vec4(c, 1.0);
-}
+void main() { fragColor = vec4(vColor, 1.0); }
 )";
 
-// The camera's picture to the final target: a depth haze toward the horizon colour and the
-// luminosity amount, then a light edge smoothing (no multisampling on software GL).
+// The camera's picture to the final target through the luminosity effect: a depth haze
+// toward the horizon colour, then the brightness scaled by the luminosity amount.
 const char* kPostVS = R"(
 in vec3 aPos;
 out vec2 vUV;
@@ -154,29 +153,13 @@ const char* kPostFS = R"(
 in vec2 vUV;
 uniform sampler2D uScene;
 uniform sampler2D uDepth;
-uniform vec2 uTexel;
 uniform float uAmount;
 uniform float uHaze;
 uniform vec3 uHazeColor;
 uniform vec4 uDepthRange;
 out vec4 fragColor;
-float luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
 void main() {
   vec3 c = texture(uScene, vUV).rgb;
-  // Smooth only where the picture has an edge (cheap FXAA-like blend).
-  vec3 n = texture(uScene, vUV + vec2(0.0, uTexel.y)).rgb;
-  vec3 s = texture(uScene, vUV - vec2(0.0, uTexel.y)).rgb;
-  vec3 e = texture(uScene, vUV + vec2(uTexel.x, 0.0)).rgb;
-  vec3 w = texture(uScene, vUV - vec2(uTexel.x, 0.0)).rgb;
-  float lc = luma(c), ln = luma(n), ls = luma(s), le = luma(e), lw = luma(w);
-  float range = max(max(max(ln, ls), max(le, lw)), lc) - min(min(min(ln, ls), min(le, lw)), lc);
-  if (range > 0.08) {
-    // Blur along the edge: across the brightness gradient.
-    vec2 dir = normalize(vec2(-(ln - ls), le - lw) + vec2(1e-5)) * uTexel * 0.9;
-    vec3 a = texture(uScene, vUV + dir).rgb;
-    vec3 b = texture(uScene, vUV - dir).rgb;
-    c = mix(c, (a + b + c * 2.0) * 0.25, clamp(range * 4.0, 0.0, 1.0));
-  }
   if (uHaze > 0.0) {
     float d = texture(uDepth, vUV).r;
     if (d < 1.0) {
@@ -190,40 +173,42 @@ void main() {
 }
 )";
 
+// UI quads arrive in batches: position in pixels, picture coordinates, colour, and whether
+// the picture is a text (its alpha only, tinted) in the third position component.
 const char* kUiVS = R"(
 in vec3 aPos;
 in vec2 aUV;
+in vec4 aColor;
 uniform vec2 uScreen;
 out vec2 vUV;
-out vec2 vLocal;
+out vec4 vColor;
+out float vText;
 void main() {
   vUV = aUV;
-  vLocal = aPos.z > 0.5 ? aUV : vec2(0.0);
+  vColor = aColor;
+  vText = aPos.z;
   gl_Position = vec4(aPos.x / uScreen.x * 2.0 - 1.0, aPos.y / uScreen.y * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
 
 const char* kUiFS = R"(
 in vec2 vUV;
-in vec2 vLocal;
+in vec4 vColor;
+in float vText;
 uniform sampler2D uTex;
-uniform vec4 uColor;
-uniform float uTextMode;
 uniform float uRadial;
-uniform vec4 uRadialBox;
 out vec4 fragColor;
 void main() {
   vec4 t = texture(uTex, vUV);
-  vec4 c = uTextMode > 0.5 ? vec4(uColor.rgb, uColor.a * t.a) : t * uColor;
+  vec4 c = vText > 0.5 ? vec4(vColor.rgb, vColor.a * t.a) : t * vColor;
   if (uRadial < 1.0) {
     // Radial fill: clockwise from the top, by the share of the full turn that is shown.
-    vec2 p = (vUV - uRadialBox.xy) / (uRadialBox.zw - uRadialBox.xy) - vec2(0.5);
+    vec2 p = vUV - vec2(0.5);
     p.y = -p.y;
     float a = atan(p.x, p.y);
     if (a < 0.0) a += 6.2831853;
     if (a / 6.2831853 > uRadial) discard;
   }
-  if (c.a < 0.004) discard;
   fragColor = c;
 }
 )";
@@ -282,7 +267,7 @@ GlRenderer::~GlRenderer() {
   }
   for (GLuint* b : {&dynVbo_, &uiVbo_})
     if (*b) glDeleteBuffers(1, b);
-  for (GLuint* a : {&dynVao_, &fsVao_, &uiVao_})
+  for (GLuint* a : {&dynVao_, &fsVao_, &uiVao_, &skyVao_})
     if (*a) glDeleteVertexArrays(1, a);
   for (GlProgram* p : {&opaque_, &blended_, &sky_, &post_, &ui_})
     if (p->id) glDeleteProgram(p->id);
@@ -342,15 +327,35 @@ bool GlRenderer::Init(bool es, std::string& error) {
   glBufferData(GL_ARRAY_BUFFER, sizeof tri, tri, GL_STATIC_DRAW);
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 12, nullptr);
-  // UI quads: x, y, radial flag, u, v.
+  // The sky grid: clip-space points, rows of triangle pairs.
+  glGenVertexArrays(1, &skyVao_);
+  glBindVertexArray(skyVao_);
+  GLuint skyVbo = 0;
+  glGenBuffers(1, &skyVbo);
+  glBindBuffer(GL_ARRAY_BUFFER, skyVbo);
+  std::vector<float> grid;
+  const int gx = 12, gy = 48;
+  for (int j = 0; j < gy; ++j)
+    for (int i = 0; i < gx; ++i) {
+      float x0 = -1 + 2.0f * static_cast<float>(i) / gx, x1 = -1 + 2.0f * static_cast<float>(i + 1) / gx;
+      float y0 = -1 + 2.0f * static_cast<float>(j) / gy, y1 = -1 + 2.0f * static_cast<float>(j + 1) / gy;
+      grid.insert(grid.end(), {x0, y0, 0, x1, y0, 0, x1, y1, 0, x0, y0, 0, x1, y1, 0, x0, y1, 0});
+    }
+  skyVertices_ = static_cast<GLsizei>(grid.size() / 3);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(grid.size() * sizeof(float)), grid.data(), GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 12, nullptr);
+  // UI quads: x, y, text flag, u, v, r, g, b, a.
   glGenVertexArrays(1, &uiVao_);
   glBindVertexArray(uiVao_);
   glGenBuffers(1, &uiVbo_);
   glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
   glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 20, nullptr);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 36, nullptr);
   glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 20, reinterpret_cast<void*>(12));
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 36, reinterpret_cast<void*>(12));
+  glEnableVertexAttribArray(3);
+  glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, 36, reinterpret_cast<void*>(20));
   glBindVertexArray(0);
 
   if (!text_.Open(fontError_)) engine::Debug::LogWarning("texts will not show: " + fontError_);
@@ -449,8 +454,8 @@ void GlRenderer::DrawSky(const engine::Camera& cam) {
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_FALSE);
-  glBindVertexArray(fsVao_);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glBindVertexArray(skyVao_);
+  glDrawArrays(GL_TRIANGLES, 0, skyVertices_);
   ++stats_.drawCalls;
   glDepthMask(GL_TRUE);
 }
@@ -697,14 +702,23 @@ void GlRenderer::DrawPost(const engine::Camera* cam) {
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_BLEND);
   float amount = 1, haze = 0;
+  bool effect = false;
   if (cam) {
     for (engine::ImageEffect* fx : cam->imageEffects) {
       const engine::Material* m = fx ? fx->OnRenderImage() : nullptr;
       if (m && m->shader == "Rollrun/Luminosity") {
         amount *= m->GetFloat("_LuminosityAmount", 1);
         haze = cam->depthTextureMode ? 0.85f : 0.0f;
+        effect = true;
       }
     }
+  }
+  if (!effect) {
+    // Nothing to change in the picture: a plain copy costs the software rasteriser least.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, scene_.fbo);
+    glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, final_.fbo);
+    return;
   }
   glUseProgram(post_.id);
   glActiveTexture(GL_TEXTURE0);
@@ -714,7 +728,6 @@ void GlRenderer::DrawPost(const engine::Camera* cam) {
   glActiveTexture(GL_TEXTURE0);
   glUniform1i(post_.Uniform("uScene"), 0);
   glUniform1i(post_.Uniform("uDepth"), 1);
-  glUniform2f(post_.Uniform("uTexel"), 1.0f / static_cast<float>(width_), 1.0f / static_cast<float>(height_));
   glUniform1f(post_.Uniform("uAmount"), amount);
   glUniform1f(post_.Uniform("uHaze"), haze);
   // The haze fades into the sky's own horizon colour, whatever the theme has made it.
@@ -732,20 +745,36 @@ void GlRenderer::DrawPost(const engine::Camera* cam) {
   ++stats_.drawCalls;
 }
 
+void GlRenderer::UiUse(GLuint texture, Color color, bool text) {
+  if (texture != uiBatchTex_) {
+    UiFlush();
+    uiBatchTex_ = texture;
+  }
+  uiColor_ = color;
+  uiText_ = text;
+}
+
+void GlRenderer::UiFlush() {
+  if (uiBatch_.empty()) return;
+  glBindTexture(GL_TEXTURE_2D, uiBatchTex_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiBatch_.size() * sizeof(float)), uiBatch_.data(), GL_STREAM_DRAW);
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(uiBatch_.size() / 9));
+  ++stats_.drawCalls;
+  uiBatch_.clear();
+}
+
 void GlRenderer::UiQuad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1) {
   // Picture rows are stored top first: v0 belongs to the top edge.
-  float q[] = {x0, y0, 1, u0, v1, x1, y0, 1, u1, v1, x1, y1, 1, u1, v0,
-               x0, y0, 1, u0, v1, x1, y1, 1, u1, v0, x0, y1, 1, u0, v0};
-  if (uiRotSin_ != 0 || uiRotCos_ != 1) {
-    for (int i = 0; i < 6; ++i) {
-      float dx = q[i * 5] - uiPivot_.x, dy = q[i * 5 + 1] - uiPivot_.y;
-      q[i * 5] = uiPivot_.x + dx * uiRotCos_ - dy * uiRotSin_;
-      q[i * 5 + 1] = uiPivot_.y + dx * uiRotSin_ + dy * uiRotCos_;
+  float q[6][4] = {{x0, y0, u0, v1}, {x1, y0, u1, v1}, {x1, y1, u1, v0}, {x0, y0, u0, v1}, {x1, y1, u1, v0}, {x0, y1, u0, v0}};
+  for (auto& p : q) {
+    float x = p[0], y = p[1];
+    if (uiRotSin_ != 0 || uiRotCos_ != 1) {
+      float dx = x - uiPivot_.x, dy = y - uiPivot_.y;
+      x = uiPivot_.x + dx * uiRotCos_ - dy * uiRotSin_;
+      y = uiPivot_.y + dx * uiRotSin_ + dy * uiRotCos_;
     }
+    uiBatch_.insert(uiBatch_.end(), {x, y, uiText_ ? 1.0f : 0.0f, p[2], p[3], uiColor_.r, uiColor_.g, uiColor_.b, uiColor_.a});
   }
-  glBufferData(GL_ARRAY_BUFFER, sizeof q, q, GL_STREAM_DRAW);
-  glDrawArrays(GL_TRIANGLES, 0, 6);
-  ++stats_.drawCalls;
 }
 
 void GlRenderer::DrawUI() {
@@ -777,9 +806,7 @@ void GlRenderer::DrawUI() {
     }
     if (auto* img = dynamic_cast<const engine::Image*>(it.graphic)) {
       const GlTexture& tex = img->sprite.empty() ? textures_.White() : textures_.Sprite(img->sprite);
-      glBindTexture(GL_TEXTURE_2D, tex.id);
-      glUniform1f(ui_.Uniform("uTextMode"), 0);
-      glUniform4f(ui_.Uniform("uColor"), col.r, col.g, col.b, col.a);
+      UiUse(tex.id, col, false);
       float x0 = p0.x, y0 = p0.y, x1 = p0.x + w, y1 = p0.y + h;
       if (img->preserveAspect && tex.width > 1 && tex.height > 1 && w > 0 && h > 0) {
         float ta = static_cast<float>(tex.width) / static_cast<float>(tex.height);
@@ -799,9 +826,10 @@ void GlRenderer::DrawUI() {
         } else if (img->fillMethod == engine::FillMethod::Vertical) {
           UiQuad(x0, y0, x1, y0 + (y1 - y0) * f, 0, 1 - f, 1, 1);
         } else {
+          UiFlush();
           glUniform1f(ui_.Uniform("uRadial"), f);
-          glUniform4f(ui_.Uniform("uRadialBox"), 0, 0, 1, 1);
           UiQuad(x0, y0, x1, y1, 0, 0, 1, 1);
+          UiFlush();
           glUniform1f(ui_.Uniform("uRadial"), 1);
         }
       } else if (img->type == engine::ImageType::Sliced && hasBorder) {
@@ -831,22 +859,22 @@ void GlRenderer::DrawUI() {
       float x = col3 == 0 ? p0.x : col3 == 1 ? p0.x + (w - tw) * 0.5f : p0.x + w - tw;
       float y = row == 0 ? p0.y + h - th : row == 1 ? p0.y + (h - th) * 0.5f : p0.y;
       x = std::round(x), y = std::round(y);  // whole pixels keep the glyphs crisp
-      glUniform1f(ui_.Uniform("uTextMode"), 1);
       if (txt->outlineColor.a > 0.001f) {
         int o = std::max(1, px / 14);
         if (const TextPicture* out = text_.Get({txt->text, px, bold, o, wrap, col3}, frame_)) {
           Color oc = txt->outlineColor;
-          glUniform4f(ui_.Uniform("uColor"), oc.r, oc.g, oc.b, oc.a * it.alpha);
-          glBindTexture(GL_TEXTURE_2D, out->id);
+          oc.a *= it.alpha;
+          UiUse(out->id, oc, true);
           float ox = x - static_cast<float>(o), oy = y - static_cast<float>(o);
           UiQuad(ox, oy, ox + static_cast<float>(out->width), oy + static_cast<float>(out->height), 0, 0, 1, 1);
         }
       }
-      glUniform4f(ui_.Uniform("uColor"), col.r, col.g, col.b, col.a);
-      glBindTexture(GL_TEXTURE_2D, pic->id);
+      UiUse(pic->id, col, true);
       UiQuad(x, y, x + tw, y + th, 0, 0, 1, 1);
     }
   }
+  UiFlush();
+  uiBatchTex_ = 0;
   uiRotCos_ = 1, uiRotSin_ = 0;
   glDisable(GL_BLEND);
 }

@@ -77,6 +77,8 @@ class GlRenderer {
   void UseWorldProgram(const GlProgram& p, const engine::Camera& cam);
   void SetMaterial(const engine::Material* m, engine::Color tint, bool forceUnlit);
   void DrawDynamic(const std::vector<DynVertex>& verts, GLenum mode);
+  void UiUse(GLuint texture, engine::Color color, bool text);  // state of the next quads
+  void UiFlush();
   void UiQuad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1);
 
   bool es_ = true;
@@ -85,7 +87,8 @@ class GlRenderer {
   GlProgram opaque_, blended_, sky_, post_, ui_;
   const GlProgram* world_ = &opaque_;  // the world program in use
   MeshBuffers meshes_[9];
-  GLuint dynVao_ = 0, dynVbo_ = 0, fsVao_ = 0, uiVao_ = 0, uiVbo_ = 0;
+  GLuint dynVao_ = 0, dynVbo_ = 0, fsVao_ = 0, uiVao_ = 0, uiVbo_ = 0, skyVao_ = 0;
+  GLsizei skyVertices_ = 0;
   TextureCache textures_;
   TextCache text_;
   std::string fontError_;
@@ -97,6 +100,10 @@ class GlRenderer {
   engine::Color fogColor_{};
   float uiRotCos_ = 1, uiRotSin_ = 0;  // the UI item being drawn turns about uiPivot_
   engine::Vector2 uiPivot_{};
+  std::vector<float> uiBatch_;  // quads waiting to be drawn with uiBatchTex_
+  GLuint uiBatchTex_ = 0;
+  engine::Color uiColor_{};
+  bool uiText_ = false;
 };
 
 }  // namespace backend
