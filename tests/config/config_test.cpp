@@ -1,4 +1,4 @@
-// Part 3.1: import, look-ups, the JSON form in the store, SetInfo, and the shipped tables.
+// Configuration tables: import, look-ups, the JSON form in the store, SetInfo, and the shipped tables.
 #include <cmath>
 #include <set>
 
@@ -42,7 +42,7 @@ class ConfigTest : public StoreTest {
   }
 };
 
-// Part 4.1's jump at 60 frames per second, in floats as the ball runs it: frames in the
+// The ball's jump at 60 frames per second, in floats as the ball runs it: frames in the
 // air and the highest point.
 struct Arc {
   int frames = 0;

@@ -1,4 +1,4 @@
-// Part 2.1: the stored format, its edge cases, the failure paths and the open choices.
+// The save store: the stored format, its edge cases, the failure paths and the open choices.
 #include <fstream>
 
 #include "engine/assets.h"

@@ -1,4 +1,4 @@
-// Part 2.2: the start-up gifts, Refresh, SaveLv, the local ranking and the reward calls.
+// The player profile: the start-up gifts, Refresh, SaveLv, the local ranking and the reward calls.
 #include <nlohmann/json.hpp>
 #include <set>
 

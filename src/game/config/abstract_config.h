@@ -1,4 +1,4 @@
-// The configuration tables' base (Part 3.1): IConfig, AbstractConfig, and ConfigTable, the
+// The configuration tables' base: IConfig, AbstractConfig, and ConfigTable, the
 // shared body of the seven tables (config_tables.h).
 //
 // A table is a data asset: its records come from rows of text cells authored in

@@ -1,4 +1,4 @@
-// ConfigList (Part 3.1): the scene component that holds the seven configuration tables
+// ConfigList: the scene component that holds the seven configuration tables
 // and publishes itself as ConfigList::Instance when created. The scene set-up names the
 // table assets by path:
 //   {"type": "ConfigList", "RoleConfig": "Config/RoleConfig", ...}

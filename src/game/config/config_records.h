@@ -1,4 +1,4 @@
-// The records of the seven configuration tables (Part 3.1). Each is made from one row of
+// The records of the seven configuration tables. Each is made from one row of
 // text cells by Parse, column by column; Reflect lists the fields in their order, which is
 // also the order of the members in the table's JSON form.
 //

@@ -1,4 +1,4 @@
-// The seven configuration tables (Part 3.1). Each is a data asset loaded by path from
+// The seven configuration tables. Each is a data asset loaded by path from
 // assets/Config/<Name>.csv (ConfigTable::LoadAsset) and shared for the whole process.
 // Look-ups go by record Index through GetInfo (config/abstract_config.h).
 #pragma once

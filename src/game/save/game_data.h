@@ -1,4 +1,4 @@
-// GameData (Part 2.1): the game's only persistent store, a flat map of integers and texts
+// GameData: the game's only persistent store, a flat map of integers and texts
 // by string key, written out whole, enciphered, on every change.
 //
 // Save text: records "type|#|key|#|value" joined by "|*|"; all integer records (type "1")

@@ -1,6 +1,6 @@
 // Where the player profile meets parts of the game that may not be built yet: the UI
-// controller's diamond counter and text (Part 6.1), the reward popup (Part 6.6) and the
-// colour-theme holder (Part 4.6). Each link is empty until its owner fills it in; an empty
+// controller's diamond counter and text, the reward popup and the
+// colour-theme holder. Each link is empty until its owner fills it in; an empty
 // link is skipped, and the profile does everything else as usual.
 #pragma once
 #include <functional>
@@ -17,7 +17,7 @@ struct ProfileLinks {
   // ---- reward popup: ShowNewInfo shown, then ShowNewInfo.add with no completion ----
   static inline std::function<void()> showNewInfo;
 
-  // ---- colour-theme holder (UserData._SkyColor, Part 4.6) ----
+  // ---- colour-theme holder (UserData._SkyColor) ----
   // Start-up step 1: floor material 1 takes floorColor1[0], floor material 2 and the high
   // wall take floorColor2[0].
   static inline std::function<void()> skyColourTrack;

@@ -1,4 +1,4 @@
-// Small records of the player profile (Part 2.2): one row of the local ranking, the
+// Small records of the player profile: one row of the local ranking, the
 // checkpoint-pass state of the current run, and the track builder's best-score marker.
 #pragma once
 #include <string>

@@ -1,4 +1,4 @@
-// StringEncryption (Part 2.1): DES (FIPS 46-3) in CBC mode with PKCS#7 padding, and
+// StringEncryption: DES (FIPS 46-3) in CBC mode with PKCS#7 padding, and
 // standard Base64, as the save store uses them.
 //
 // The initialisation vector `Keys` is a setting of the cipher: assets/Config/SaveSettings.json

@@ -1,4 +1,4 @@
-// UserData (Part 2.2): the player profile. One scene component, UserData::Instance, that
+// UserData: the player profile. One scene component, UserData::Instance, that
 // mirrors the save keys the game reads often (copied by Refresh), holds the values of the
 // current run and of the reward being shown, applies the chosen skin, works out the level
 // title, keeps the local ranking and grants the first-start gifts.
@@ -85,7 +85,7 @@ class UserData : public engine::Behaviour {
   int oneAddDiamonds = 0;
   int oneAddPig = 0;
 
-  // The colour theme last applied by Refresh ("NewSkyColor"); the holder of Part 4.6 gets
+  // The colour theme last applied by Refresh ("NewSkyColor"); the colour-theme holder gets
   // it through ProfileLinks::skySetTheme.
   int skyTheme = 0;
 

@@ -7,7 +7,10 @@
 #include "engine/log.h"
 #include "engine/reflect.h"
 #include "engine/time.h"
+#include "game/audio/audio_manager.h"
+#include "game/save/user_data.h"
 #include "game/services/native_sdk.h"
+#include "game/ui/ui.h"
 
 ROLLRUN_COMPONENT(ShowAdTool);
 
@@ -33,6 +36,10 @@ void RegisterDump() {
           analytics.push_back({{"frame", c.frame}, {"id", std::stoi(c.args[0])}, {"label", c.args[1]}});
     return analytics.dump();
   });
+}
+void PauseMusic(bool pause) {
+  if (ShowAdTool::musicPause) return ShowAdTool::musicPause(pause);
+  if (AudioManager* a = AudioManager::Instance()) pause ? a->BGAudioPause() : a->BGAudioUnPause();
 }
 }  // namespace
 
@@ -89,7 +96,7 @@ std::string ShowAdTool::Native(const std::string& method, const std::vector<std:
 }
 
 void ShowAdTool::ShowAdOrbo(const std::string& Type, int AdIndex, std::function<void()> act) {
-  if ((Type == "Video" || Type == "FullscreenVideo") && musicPause) musicPause(true);
+  if (Type == "Video" || Type == "FullscreenVideo") PauseMusic(true);
   if (act) {
     engine::Debug::Log("添加方法...");
     VideoAdBack = std::move(act);
@@ -116,7 +123,7 @@ void ShowAdTool::ToOrbo(const std::string& str) {
   if (str == "VideoClose") {
     engine::Time::timeScale = 1;
     if (VideoAdBack) {
-      if (musicPause) musicPause(false);
+      PauseMusic(false);
       engine::Debug::Log("返回来不为空...");
       // Cleared before it runs, so a reward is paid at most once even if it asks again.
       auto act = std::move(VideoAdBack);
@@ -124,13 +131,14 @@ void ShowAdTool::ToOrbo(const std::string& str) {
       act();
     }
   } else if (str == "VideoError") {
-    if (musicPause) musicPause(false);
+    PauseMusic(false);
     engine::Time::timeScale = 1;
   }
 }
 
 void ShowAdTool::AndroidToOrbo(const std::string& str) {
-  if (setShowBanner) setShowBanner(str == "showBanner");
+  if (setShowBanner) return setShowBanner(str == "showBanner");
+  if (UserData* u = UserData::Instance) u->showBanner = str == "showBanner";
 }
 
 void ShowAdTool::HaveVideo(const std::string&) {
@@ -138,13 +146,20 @@ void ShowAdTool::HaveVideo(const std::string&) {
 }
 
 void ShowAdTool::showFPS(const std::string& str) {
-  if (showFpsLabel) showFpsLabel(str == "1");
+  if (showFpsLabel)
+    showFpsLabel(str == "1");
+  else if (UI* ui = UI::Instance; ui && ui->objFPS)
+    ui->objFPS->SetActive(str == "1");
   engine::Debug::Log("----showFPS---" + str);
 }
 
 void ShowAdTool::AndroidExitGame() {
   engine::Debug::Log("安卓返回键..");
-  if (backKey) backKey();
+  if (backKey) return backKey();
+  UI* ui = UI::Instance;
+  if (!ui) return;
+  bool stopShown = ui->StotDlg && ui->StotDlg->activeInHierarchy();
+  if (!stopShown && ui->ExitGame) ui->ExitGame->SetActive(true);
 }
 
 bool ShowAdTool::OnMessage(std::string_view method, std::string_view argument) {

@@ -37,8 +37,8 @@ class ShowAdTool : public engine::Behaviour {
   void showFPS(const std::string& str);
   void AndroidExitGame();
 
-  // Other subsystems connect here when they exist (music pause, the profile's banner
-  // flag, the UI's frame-rate label and exit dialog).
+  // Replacements for tests; unset, the bridge talks to the audio manager, the profile's
+  // banner flag and the UI's frame-rate label and exit dialog.
   static inline std::function<void(bool pause)> musicPause;
   static inline std::function<void(bool show)> setShowBanner;
   static inline std::function<void(bool show)> showFpsLabel;
