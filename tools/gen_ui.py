@@ -554,7 +554,9 @@ def revive_dlg():
                    active=False, text_color=INK_SOFT, outline=None),
         ]),
     ], comps=[{"type": "UIDlg", "id": 7},
-              {"type": "InSituReviveDlg", "numText": "InSituReviveDlg/Panel/CountDownAnim/numText",
+              # The ball's contact handler lives in the run's part of the scene.
+              {"type": "InSituReviveDlg", "playerCollision": "/Run/Player/Ball",
+               "numText": "InSituReviveDlg/Panel/CountDownAnim/numText",
                "CountDownAnim": "InSituReviveDlg/Panel/CountDownAnim", "CloseBtn": "InSituReviveDlg/Panel/CloseBtn"},
               anim([pop_in()], "PopIn", auto=True, unscaled=True)])
 
