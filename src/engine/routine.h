@@ -13,6 +13,8 @@
 // takes effect at its next wait. Nothing resumes on a destroyed or deactivated object.
 #pragma once
 #include <coroutine>
+#include <cstddef>
+#include <exception>
 #include <functional>
 #include <utility>
 
@@ -44,6 +46,10 @@ class Routine {
     RoutineEntry* entry = nullptr;
     std::coroutine_handle<> parent;
     Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
+    // Routine frames are recycled by size (one thread), so a game that keeps starting
+    // routines stops going to the heap for them once it has warmed up.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* frame, std::size_t size) noexcept;
     std::suspend_always initial_suspend() noexcept { return {}; }
     struct FinalAwaiter {
       bool await_ready() noexcept { return false; }
