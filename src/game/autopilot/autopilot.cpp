@@ -24,8 +24,8 @@
 namespace {
 using engine::Vector3;
 
-constexpr int kLanes = 41;  // x from -2 to 2 in steps of 0.1
-constexpr float kLaneW = 0.1f;
+constexpr int kLanes = 21;  // x from -2 to 2 in steps of 0.2
+constexpr float kLaneW = 0.2f;
 constexpr float kXMin = -2.0f;
 constexpr int kMaxSlices = 64;  // two frames each
 constexpr int kMaxAir = 60;     // slices a jump may last
@@ -405,9 +405,9 @@ bool Autopilot::Plan(PlayerControl& p) {
   for (int i = 1; i <= S; ++i)
     for (int j = 0; j < kLanes; ++j) {
       float n = 0;
-      for (int d = 1; d <= 3; ++d) {
+      for (int d = 1; d <= 2; ++d) {
         bool l = j - d >= 0 && groundBlocked(i, j - d), r = j + d < kLanes && groundBlocked(i, j + d);
-        if (l || r) n += d == 1 ? 0.6f : (d == 2 ? 0.3f : 0.1f);
+        if (l || r) n += d == 1 ? 0.6f : 0.2f;
       }
       g.near[i][j] = n;
     }

@@ -4,7 +4,7 @@
 // ball follows it: the same drags that a player makes, through engine::Input.
 //
 // The plan is a search over a grid: the track ahead cut into slices of two frames each
-// and 41 lanes across it; in every slice the ball is on the ground or at some point of a
+// and 21 lanes across it; in every slice the ball is on the ground or at some point of a
 // jump. A cell is out of bounds when an obstacle's reach there (everywhere it can move
 // to, or where a gate will have opened to by the time the ball gets there) meets the
 // ball; between slices the ball can move a few lanes. Among the safe paths it takes the
@@ -32,10 +32,10 @@ class Autopilot {
   static Autopilot& Get();
 
   // Tuning, in the game's units.
-  float maxStepPerFrame = 0.3f;   // the finger moves the ball at most this far sideways a frame
-  float planStepPerFrame = 0.25f;  // what the plan allows itself, leaving room to catch up
+  float maxStepPerFrame = 0.35f;  // the finger moves the ball at most this far sideways a frame
+  float planStepPerFrame = 0.3f;  // what the plan allows itself, leaving room to catch up
   float horizon = 60;             // units of track looked at ahead
-  int replanEvery = 3;            // frames
+  int replanEvery = 4;            // frames
   float diamondValue = 1, coinValue = 1, pigValue = 2;
   float boostCost = 0.6f;         // boosts are taken only when cheap: the speed they give stays a while
   float swerveCost = 0.03f;       // per lane moved

@@ -19,5 +19,10 @@ void Diamonds::OnEnable() {
 }
 
 void Diamonds::Update() {
-  if (engine::GameObject* group = Obj.get()) group->transform().Rotate({0, -3, 0});
+  // 3 degrees a frame about its own y axis, backwards.
+  static const engine::Quaternion kTurn = engine::Quaternion::Euler(0, -3, 0);
+  if (engine::GameObject* group = Obj.get()) {
+    engine::Transform& t = group->transform();
+    t.SetLocalRotation(t.localRotation() * kTurn);
+  }
 }

@@ -4,6 +4,7 @@
 #include "engine/reflect.h"
 #include "game/foundation/pool.h"
 #include "game/foundation/singletons.h"
+#include "game/run/player_control.h"
 #include "game/track/item.h"
 #include "game/track/item_info.h"
 
@@ -53,4 +54,20 @@ void ItemPool::RestoreAll() {
   for (auto& ref : itemInfoList)
     if (ItemInfo* item = ref.get(); item && item->gameObject().activeInHierarchy()) item->restore();
   itemInfoList.clear();
+}
+
+void ItemPool::OnUpdate() {
+  if (++sweep_ < 30) return;
+  sweep_ = 0;
+  PlayerControl* player = PlayerControl::Instance;
+  if (!player || !player->Ball) return;
+  float behind = player->Ball->transform().position().z - kLeftBehind;
+  std::erase_if(itemInfoList, [&](engine::Ref<ItemInfo>& ref) {
+    ItemInfo* item = ref.get();
+    if (!item) return true;
+    if (!item->gameObject().activeInHierarchy()) return false;  // collected: RestoreAll skips it
+    if (item->transform().position().z >= behind) return false;
+    item->restore();
+    return true;
+  });
 }

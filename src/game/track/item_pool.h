@@ -28,15 +28,20 @@ class ItemPool : public BaseBehavior {
   void Create(Item* tranObj);
   void RestoreAll();
 
+  // Pickups the ball has left this far behind are given back to their pool: a long endless
+  // run would otherwise keep every coin it passed and grow the pool without end.
+  static constexpr float kLeftBehind = 200;
+
   void Reflect(engine::FieldVisitor& v) override;
   void OnDestroy() override;
 
  protected:
   void OnInitFirst() override;
   void OnInitSecond() override {}
-  void OnUpdate() override {}
+  void OnUpdate() override;
 
  private:
+  int sweep_ = 0;
   struct Template {
     engine::Prefab* prefab = nullptr;
     std::string poolName;

@@ -1,0 +1,92 @@
+// A headless endless run with the autopilot for 36,000 frames (ten minutes of game time):
+// simulated frames per second and heap allocations per frame, both measured after the
+// first 600 frames (the scene warms up there). Goals: 20,000 frames per second on one
+// core and no allocation per frame in steady state.
+//
+// The segment pools go on growing for a long while: a pool gets a new copy whenever its
+// template is drawn more often within the five laid segments than ever before. The last
+// 10,000 frames are counted apart to show what is left once that has mostly settled.
+//
+//   build/<dir>/bench/bench_run_endless [--benchmark_repetitions=3]
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <new>
+#include <string>
+
+#include "app/runner.h"
+#include "backend/headless/headless_platform.h"
+#include "engine/log.h"
+#include "game/run/player_control.h"
+#include "game/track/road.h"
+
+namespace {
+// Every allocation of the process goes through here.
+unsigned long long g_allocations = 0;
+}  // namespace
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t n) {
+  ++g_allocations;
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t n) { return operator new(n); }
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+  ++g_allocations;
+  return std::malloc(n ? n : 1);
+}
+void* operator new[](std::size_t n, const std::nothrow_t& t) noexcept { return operator new(n, t); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
+
+namespace {
+constexpr int kWarmup = 600;
+constexpr int kFrames = 36000;
+constexpr int kTail = 10000;
+
+void BM_EndlessRunWithAutopilot(benchmark::State& state) {
+  auto dir = std::filesystem::temp_directory_path() / ("rollrun-bench-" + std::to_string(getpid()));
+  for (auto _ : state) {
+    std::filesystem::remove_all(dir);
+    app::RunnerOptions o;
+    o.dataDir = dir.string();
+    o.firstScene = "Game";
+    o.seed = static_cast<uint64_t>(state.range(0));
+    app::Runner runner(o, std::make_unique<backend::HeadlessPlatform>());
+    std::string error;
+    if (!runner.Start(error) || !runner.RunScript("frames 30\nstart endless\nautopilot on\n", "bench", error)) {
+      state.SkipWithError(error.c_str());
+      return;
+    }
+    runner.Frames(kWarmup);
+    unsigned long long before = g_allocations;
+    auto t0 = std::chrono::steady_clock::now();
+    runner.Frames(kFrames - kWarmup - kTail);
+    unsigned long long tailStart = g_allocations;
+    runner.Frames(kTail);
+    auto t1 = std::chrono::steady_clock::now();
+    unsigned long long allocs = g_allocations - before;
+    unsigned long long tail = g_allocations - tailStart;
+    double seconds = std::chrono::duration<double>(t1 - t0).count();
+    state.SetIterationTime(seconds);
+    double frames = kFrames - kWarmup;
+    state.counters["frames_per_second"] = frames / seconds;
+    state.counters["allocations_per_frame"] = static_cast<double>(allocs) / frames;
+    state.counters["allocations_per_frame_last_10000"] = static_cast<double>(tail) / kTail;
+    PlayerControl* p = PlayerControl::Instance;
+    state.counters["distance"] = p ? p->score2 : 0;
+    state.counters["alive"] = p && !p->death ? 1 : 0;
+  }
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_EndlessRunWithAutopilot)->Arg(1)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+}  // namespace
+
+BENCHMARK_MAIN();
