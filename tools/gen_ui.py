@@ -117,7 +117,7 @@ def bind(target, method):
 
 def button(name, x, y, w, h, sprite, text=None, icon=None, size=40, target=".", method="onBtnLisenter",
            a=(0.5, 0.5), active=True, sliced=True, text_color=WHITE, outline="#00000040", extra_children=None,
-           on_down=None, inert=False, extra_comps=None):
+           on_down=None, inert=False, extra_comps=None, tint=None):
     """A tap target: its own picture catches the finger; an optional icon and label sit on it."""
     children = []
     if icon and text:
@@ -133,7 +133,7 @@ def button(name, x, y, w, h, sprite, text=None, icon=None, size=40, target=".", 
         b["onClick"] = [bind(target, method)]
     if on_down:
         b["onDown"] = [bind(target, on_down)]
-    comps = [rt(x, y, w, h, a), img(sprite, None, sliced, True), b] + (extra_comps or [])
+    comps = [rt(x, y, w, h, a), img(sprite, tint, sliced, True), b] + (extra_comps or [])
     return node(name, comps, children, active=active)
 
 
@@ -466,7 +466,7 @@ def setup_dlg():
                                                           ("SoundBtn", "音效", "icon_sound", "icon_sound_off"),
                                                           ("ShockBtn", "震动", "icon_vibrate", "icon_vibrate_off"),
                                                           ("ChangeSkyBtn", "天空", "icon_sun", "icon_moon")]):
-        y = 170 - i * 120
+        y = 215 - i * 115
         rows.append(node("Row%d" % i, [rt(0, y, 480, 100)], [
             picture("Bg", "panel_inner", 0, 0, 480, 100, sliced=True),
             label("Caption", text, -120, 0, 200, 80, 38, INK, True, ML),
@@ -486,7 +486,7 @@ def setup_dlg():
 def rankings_dlg():
     rows = []
     for i in range(6):
-        rows.append(picture("Row%d" % i, "list_row", 0, 150 - i * 96, 540, 88, sliced=True, children=[
+        rows.append(picture("Row%d" % i, "list_row", 0, 225 - i * 92, 540, 84, sliced=True, children=[
             picture("Rank", "rank_%d" % (i + 1) if i < 3 else "circle_white", -225, 0, 60, 60,
                     None if i < 3 else "#C9D2F2", preserve=True),
             label("Place", "" if i < 3 else str(i + 1), -225, 0, 60, 60, 30, INK, True),
@@ -496,14 +496,14 @@ def rankings_dlg():
         ]))
     return dialog("RankingsDlg", 5, [
         panel("Panel", 620, 920, "排行榜", [
-            picture("Me", "list_row_me", 0, 300, 560, 100, sliced=True, children=[
+            picture("Me", "list_row_me", 0, 310, 560, 100, sliced=True, children=[
                 picture("Avatar", "avatar_0", -200, 0, 72, 72, preserve=True),
                 label("Name", "我", -40, 0, 220, 60, 32, WHITE, True, ML),
                 label("Place", "第1名", 180, 0, 160, 60, 32, GOLD, True, MR),
             ]),
-            node("List", [rt(0, -120, 560, 600), {"type": "ScrollRect", "content": "RankingsDlg/Panel/List/Content",
+            node("List", [rt(0, -80, 560, 560), {"type": "ScrollRect", "content": "RankingsDlg/Panel/List/Content",
                                                   "horizontal": False, "vertical": True}], [
-                node("Content", [rt(0, 0, 560, 600)], rows),
+                node("Content", [rt(0, 0, 560, 560)], rows),
             ]),
         ], y=40),
     ])
@@ -551,7 +551,7 @@ def revive_dlg():
             ]),
             button("AdRebornBtn", 0, -190, 440, 124, "btn_green", "免费复活", "icon_video", 46, "InSituReviveDlg"),
             button("CloseBtn", 0, -310, 300, 70, "rounded_white", "不了，谢谢", None, 30, "InSituReviveDlg",
-                   active=False, text_color=INK_SOFT, outline=None),
+                   active=False, text_color=INK_SOFT, outline=None, tint="#DCE2F5"),
         ]),
     ], comps=[{"type": "UIDlg", "id": 7},
               # The ball's contact handler lives in the run's part of the scene.
@@ -605,7 +605,7 @@ def bottom():
 
 def top_bar():
     return node("TopBar", [full()], [
-        node("DiamondsPill", [rt(200, -58, 220, 68, (0, 1))], [
+        node("DiamondsPill", [rt(250, -58, 220, 68, (0, 1))], [
             picture("Bg", "panel_dark", 0, 0, 220, 68, "#FFFFFFD0", sliced=True),
             picture("Icon", "icon_diamond", -82, 2, 64, 64, preserve=True),
             label("DiamondsText", "0", 22, 2, 150, 60, 36, WHITE, True, MC, OUTLINE),
