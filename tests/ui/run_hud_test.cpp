@@ -104,6 +104,20 @@ TEST_F(RunHudTest, TheOvertakeCounterPopsUpAndShrinksDown) {
   EXPECT_TRUE(profile().newScore);
 }
 
+TEST_F(RunHudTest, FocusAndApplicationPauseOnlyNoteTheirFlags) {
+  RunIngDlg& hud = ShowHud("Endless");
+  hud.gameObject().SendMessage("OnApplicationFocus", "false");
+  hud.gameObject().SendMessage("OnApplicationPause", "true");
+  Frames(2);
+  EXPECT_EQ(engine::Time::timeScale, 1) << "losing focus does not pause the run";
+  EXPECT_TRUE(hud.isPause);
+  EXPECT_TRUE(Logged("OnApplicationPause  True  False"));
+  Click("StopBtn");
+  hud.gameObject().SendMessage("OnApplicationFocus", "true");
+  EXPECT_EQ(engine::Time::timeScale, 0) << "a pause stays a normal pause";
+  EXPECT_TRUE(Shown(ui().StotDlg));
+}
+
 TEST_F(RunHudTest, TheReviveOfferCountsNineToZeroWithTheCloseButtonFromSeven) {
   ui().ShowDlg(DlgId::InSituReviveDlg);
   engine::GameObject* offer = ui().Dlg(DlgId::InSituReviveDlg);

@@ -152,7 +152,6 @@ void ClipPlayer::Start() {
   playing_ = true;
   ended_ = false;
   ++generation_;
-  targets_.clear();
 }
 
 void ClipPlayer::Stop() {
@@ -161,7 +160,11 @@ void ClipPlayer::Stop() {
 }
 
 void ClipPlayer::Sample(GameObject& owner, const AnimationClip& clip, float t) {
-  if (targets_.size() != clip.curves.size()) targets_.assign(clip.curves.size(), {});
+  // Targets are looked up once per clip; replaying the same clip reuses them.
+  if (targetsFor_ != &clip || targets_.size() != clip.curves.size()) {
+    targets_.assign(clip.curves.size(), {});
+    targetsFor_ = &clip;
+  }
   for (size_t i = 0; i < clip.curves.size(); ++i) {
     const AnimCurve& c = clip.curves[i];
     Transform* target = targets_[i].get();

@@ -97,6 +97,7 @@ class ClipPlayer {
   bool backward_ = false;
   unsigned generation_ = 0;
   std::vector<Ref<Transform>> targets_;
+  const AnimationClip* targetsFor_ = nullptr;
 };
 
 class Animation : public Behaviour {

@@ -149,6 +149,8 @@ void RunIngDlg::InitInfo() {
     SetActive(MaxScoreObj, false);
     SetActive(endlessSliderObj.endlessSliderObj, true);
   }
+  // A death hides the place; a new run shows it again.
+  if (engine::Text* t = rankNumText.get()) t->gameObject().SetActive(true);
   SetActive(StopDlg, false);
   isPause = isFocus = false;
   SetActive(CountDownAnim, false);
