@@ -722,7 +722,7 @@ def overlays():
         small_popup("showDouble", "双倍奖励", "看视频奖励翻倍", "icon_diamond"),
         small_popup("commentDlg", "给个好评", "喜欢这个游戏吗？给我们好评吧", "icon_star"),
         small_popup("ExitGame", "退出游戏", "确定要退出游戏吗？", "icon_heart", [
-            button("CloseBtn", -130, -170, 230, 100, "btn_green", "再玩会", None, 38, inert=True),
+            button("CloseBtn", -130, -170, 230, 100, "btn_green", "再玩会", None, 38, method="ClosePanel"),
             button("ExitGameBtn", 130, -170, 230, 100, "btn_red", "退出", None, 38, inert=True)]),
         toast("NotDiamonds", "钻石不足"),
         label("objFPS", "60", 0, -20, 140, 40, 24, WHITE, False, MC, OUTLINE, a=(0.5, 1), active=False),
