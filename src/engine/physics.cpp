@@ -149,7 +149,10 @@ Physics::Physics() {
   events_.reserve(64);
 }
 
-void Physics::Register(Collider* c) { colliders_.push_back(c); }
+void Physics::Register(Collider* c) {
+  colliders_.push_back(c);
+  if (stepped_) fresh_.push_back(c);
+}
 
 void Physics::Unregister(Collider* c) {
   for (auto& e : events_)
@@ -159,11 +162,17 @@ void Physics::Unregister(Collider* c) {
     *it = colliders_.back();
     colliders_.pop_back();
   }
+  // The step's lists are read by ray casts until the next step.
+  if (auto s = std::find(sorted_.begin(), sorted_.end(), c); s != sorted_.end()) sorted_.erase(s);
+  if (auto b = std::find(bodies_.begin(), bodies_.end(), c); b != bodies_.end()) bodies_.erase(b);
+  if (auto f = std::find(fresh_.begin(), fresh_.end(), c); f != fresh_.end()) fresh_.erase(f);
 }
 
 void Physics::Refresh() {
   sorted_.clear();
   bodies_.clear();
+  fresh_.clear();
+  stepped_ = true;
   maxLengthZ_ = 0;
   for (Collider* c : colliders_) {
     if (!c->enabled) continue;
@@ -226,8 +235,8 @@ bool Physics::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float 
   Vector3 d = direction.normalized();
   bool found = false;
   float best = maxDistance;
-  for (Collider* c : colliders_) {
-    if (!c->enabled || !((1 << c->gameObject().layer) & layerMask)) continue;
+  auto test = [&](Collider* c) {
+    if (!c->enabled || !((1 << c->gameObject().layer) & layerMask)) return;
     Bounds b;
     Vector3 sc;
     float r;
@@ -236,12 +245,12 @@ bool Physics::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float 
     if (c->IsSphere()) {
       Vector3 m = origin - sc;
       float bq = Vector3::Dot(m, d), cq = m.sqrMagnitude() - r * r;
-      if (cq > 0 && bq > 0) continue;
+      if (cq > 0 && bq > 0) return;
       float disc = bq * bq - cq;
-      if (disc < 0) continue;
+      if (disc < 0) return;
       float t = -bq - std::sqrt(disc);
       if (t < 0) t = 0;
-      if (t > best) continue;
+      if (t > best) return;
       tmin = t;
     } else {
       const float o[3] = {origin.x, origin.y, origin.z}, dd[3] = {d.x, d.y, d.z};
@@ -258,7 +267,7 @@ bool Physics::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float 
           if (tmin > tmax) miss = true;
         }
       }
-      if (miss) continue;
+      if (miss) return;
     }
     if (tmin <= best) {
       best = tmin;
@@ -267,7 +276,21 @@ bool Physics::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float 
       hit.point = origin + d * tmin;
       found = true;
     }
+  };
+  if (!stepped_ || !(maxDistance <= kShortRay)) {
+    for (Collider* c : colliders_) test(c);
+    return found;
   }
+  // Candidates by the last step's z order, widened by what things may have moved since.
+  constexpr float kSlack = 4;
+  float z0 = origin.z, z1 = origin.z + d.z * maxDistance;
+  float lo = std::min(z0, z1) - kSlack, hi = std::max(z0, z1) + kSlack;
+  auto first = std::lower_bound(sorted_.begin(), sorted_.end(), lo - maxLengthZ_,
+                                [](Collider* c, float z) { return c->cached_.min.z < z; });
+  for (auto it = first; it != sorted_.end() && (*it)->cached_.min.z <= hi; ++it)
+    if ((*it)->cached_.max.z >= lo) test(*it);
+  for (Collider* c : bodies_) test(c);
+  for (Collider* c : fresh_) test(c);
   return found;
 }
 

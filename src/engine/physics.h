@@ -91,9 +91,12 @@ class Physics {
   Physics();
   // Recomputes shapes, finds overlaps and sends the enter events of this frame.
   void Step();
-  // Ray casts against colliders on layers in `layerMask` (triggers included).
+  // Ray casts against colliders on layers in `layerMask` (triggers included). A short ray
+  // (up to kShortRay long) only looks at the colliders near it along z, found through the
+  // last step's z order; a longer one looks at every collider.
   bool Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance = 1e9f,
                int layerMask = LayerMask::kEverything);
+  static constexpr float kShortRay = 200;
   size_t colliderCount() const { return colliders_.size(); }
   void Register(Collider* c);
   void Unregister(Collider* c);
@@ -107,6 +110,8 @@ class Physics {
   std::vector<Collider*> colliders_;  // live colliders
   std::vector<Collider*> sorted_;     // non-body colliders by min z
   std::vector<Collider*> bodies_;
+  std::vector<Collider*> fresh_;  // registered since the last step, not yet in sorted_/bodies_
+  bool stepped_ = false;
   std::vector<std::pair<int, int>> contacts_, previous_;
   struct Event {
     Collider* a;
