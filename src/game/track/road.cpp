@@ -110,6 +110,13 @@ void Road::OnEnable() {
   InitInfo();
 }
 
+void Road::UseTestTemplate(const std::string& path) {
+  roadTemplate = path;
+  Test = !path.empty();
+  test_.clear();
+  if (Test) test_ = {{path, path, {}, "Pool_comps", nullptr}};
+}
+
 int Road::Level() const {
   UserData* u = _userData ? _userData.get() : Profile();
   return u ? std::clamp(u->nowCheckpointNum, 0, 7) : 0;

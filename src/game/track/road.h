@@ -57,6 +57,10 @@ class Road : public BaseBehavior {
   void StartCreate();
   void Create();
 
+  // Test mode from outside the scene set-up: lays only the segment at `path`, or the
+  // game's track again when `path` is empty. Takes effect at the next InitInfo.
+  void UseTestTemplate(const std::string& path);
+
   // The level and the mode as the builder sees them.
   int Level() const;
   bool Endless() const;
