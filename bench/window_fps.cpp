@@ -17,6 +17,7 @@
 #include "app/runner.h"
 #include "backend/sdl/sdl_platform.h"
 #include "engine/automation.h"
+#include "engine/game_object.h"
 #include "engine/log.h"
 #include "engine/scene.h"
 #include "engine/scene_manager.h"
@@ -27,7 +28,7 @@ double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(
 
 bool Command(app::Runner& r, std::vector<std::string> words) {
   std::string error;
-  if (!engine::Automation::FindCommand(words[0]) && words[0] != "frames") {
+  if (!engine::Automation::FindCommand(words[0]) && words[0] != "frames" && words[0] != "click") {
     std::printf("note: \"%s\" is not available in this build; measuring without it\n", words[0].c_str());
     return false;
   }
@@ -81,6 +82,8 @@ int main(int argc, char** argv) {
   std::printf("first frame drawn (loading screen): %.1f ms\n", Ms(tFirst - t0));
   std::printf("first menu frame drawn: %.1f ms (after %d loading frames)\n", Ms(tMenu - t0), loadingFrames);
 
+  // The day's log-in reward greets a new player: take it away as a player would.
+  if (engine::GameObject::Find("UI/LoginEveryDayDlg/Panel/CloseBtn")) Command(runner, {"click", "UI/LoginEveryDayDlg/Panel/CloseBtn"});
   bool running = Command(runner, {"start", "endless"});
   if (running) Command(runner, {"autopilot", "on"});
   for (int i = 0; i < 60; ++i) runner.Frame();  // warm up: textures and texts are made once

@@ -33,42 +33,62 @@ uniform vec3 uCamPos;
 uniform vec3 uCamFwd;
 uniform vec2 uBend;
 uniform vec4 uUVScaleOffset;
-out vec3 vNormal;
+uniform float uUnlit;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform vec3 uSkyColor;
 out vec2 vUV;
 out vec4 vColor;
+out vec3 vLight;
+out vec3 vSpec;
 out vec3 vWorld;
 void main() {
   vec4 w = uModel * vec4(aPos, 1.0);
+  vec3 unbent = w.xyz;
   // The world curves away ahead of the camera: the drop grows with the square of the
   // distance along the view, so nearby things stay put and the track bends far off.
   float d = max(dot(w.xyz - uCamPos, uCamFwd), 0.0);
   float k = d * d * BEND_SCALE;
   w.y += uBend.x * k;
   w.x += uBend.y * k;
-  vNormal = uNormalMat * aNormal;
   vUV = aUV * uUVScaleOffset.xy + uUVScaleOffset.zw;
   vColor = aColor;
   vWorld = w.xyz;
+  // Lighting per vertex: the software rasteriser's time goes on pixels, and the track's
+  // flat faces and the finely divided balls look the same either way.
+  vLight = vec3(1.0);
+  vSpec = vec3(0.0);
+  if (uUnlit < 0.5) {
+    vec3 n = normalize(uNormalMat * aNormal);
+    vec3 v = normalize(uCamPos - unbent);
+    if (dot(n, v) < 0.0) n = -n;  // both sides of thin things are lit
+    float diffuse = max(dot(n, uLightDir), 0.0);
+    diffuse = diffuse * 0.8 + 0.2 * diffuse * diffuse;
+    vec3 ambient = mix(uAmbient * 0.62, uSkyColor * 0.75, clamp(n.y * 0.5 + 0.5, 0.0, 1.0) * 0.6);
+    vec3 h = normalize(uLightDir + v);
+    float spec = max(dot(n, h), 0.0);
+    spec *= spec; spec *= spec; spec *= spec; spec *= spec; spec *= spec;
+    float rim = 1.0 - max(dot(n, v), 0.0);
+    vLight = ambient + uLightColor * diffuse;
+    vSpec = vec3(spec * 0.35) + uSkyColor * (rim * rim * rim * 0.22);
+  }
   gl_Position = uViewProj * w;
 }
 )";
 
 const char* kWorldFS = R"(
-in vec3 vNormal;
 in vec2 vUV;
 in vec4 vColor;
+in vec3 vLight;
+in vec3 vSpec;
 in vec3 vWorld;
 uniform sampler2D uTex;
 uniform vec4 uColor;
-uniform float uUnlit;
 uniform float uEmission;
 uniform float uRound;
 uniform float uTextMode;
 uniform vec3 uCamPos;
-uniform vec3 uLightDir;
-uniform vec3 uLightColor;
-uniform vec3 uAmbient;
-uniform vec3 uSkyColor;
 uniform vec3 uFogColor;
 uniform vec3 uFogRange;
 out vec4 fragColor;
@@ -82,27 +102,9 @@ void main() {
 #ifdef BLENDED
   if (base.a < 0.004) discard;  // only see-through passes discard: opaque ones keep early depth tests
 #endif
-  vec3 c = base.rgb;
-  vec3 toCam = uCamPos - vWorld;
-  float dist = length(toCam);
-  if (uUnlit < 0.5) {
-    vec3 n = normalize(vNormal);
-    vec3 v = toCam / max(dist, 1e-4);
-    if (dot(n, v) < 0.0) n = -n;  // both sides of thin things are lit
-    float diffuse = max(dot(n, uLightDir), 0.0);
-    diffuse = diffuse * 0.8 + 0.2 * diffuse * diffuse;
-    vec3 ambient = mix(uAmbient * 0.62, uSkyColor * 0.75, clamp(n.y * 0.5 + 0.5, 0.0, 1.0) * 0.6);
-    vec3 h = normalize(uLightDir + v);
-    float spec = max(dot(n, h), 0.0);
-    spec *= spec; spec *= spec; spec *= spec; spec *= spec; spec *= spec;  // ^32, cheaper than pow
-    spec *= 0.35;
-    float rim = 1.0 - max(dot(n, v), 0.0);
-    rim = rim * rim * rim * 0.22;
-    c = c * (ambient + uLightColor * diffuse) + vec3(spec) + uSkyColor * rim;
-  }
-  c += base.rgb * uEmission;
+  vec3 c = base.rgb * vLight + vSpec + base.rgb * uEmission;
   if (uFogRange.z > 0.5) {
-    float f = clamp((dist - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1e-3), 0.0, 1.0);
+    float f = clamp((length(uCamPos - vWorld) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1e-3), 0.0, 1.0);
     c = mix(c, uFogColor, f * f * (3.0 - 2.0 * f));
   }
   fragColor = vec4(c, base.a);
@@ -267,6 +269,7 @@ GlRenderer::~GlRenderer() {
   }
   for (GLuint* b : {&dynVbo_, &uiVbo_})
     if (*b) glDeleteBuffers(1, b);
+  if (!streamBuffers_.empty()) glDeleteBuffers(static_cast<GLsizei>(streamBuffers_.size()), streamBuffers_.data());
   for (GLuint* a : {&dynVao_, &fsVao_, &uiVao_, &skyVao_})
     if (*a) glDeleteVertexArrays(1, a);
   for (GlProgram* p : {&opaque_, &blended_, &sky_, &post_, &ui_})
@@ -407,6 +410,7 @@ void GlRenderer::Resize(int width, int height) {
 
 void GlRenderer::Render(engine::Scene& scene) {
   ++frame_;
+  streamNext_ = 0;
   stats_ = {};
   engine::Screen::width = width_;
   engine::Screen::height = height_;
@@ -617,11 +621,26 @@ void GlRenderer::DrawWorld(engine::Scene& scene, const engine::Camera& cam) {
   }
 }
 
+GLuint GlRenderer::NextStreamBuffer() {
+  // A fresh buffer for every streamed draw of a frame: refilling a buffer that a queued
+  // draw still reads would make the software rasteriser finish all queued work first.
+  if (streamNext_ >= streamBuffers_.size()) {
+    GLuint b = 0;
+    glGenBuffers(1, &b);
+    streamBuffers_.push_back(b);
+  }
+  return streamBuffers_[streamNext_++];
+}
+
 void GlRenderer::DrawDynamic(const std::vector<DynVertex>& verts, GLenum mode) {
   if (verts.empty()) return;
   glBindVertexArray(dynVao_);
-  glBindBuffer(GL_ARRAY_BUFFER, dynVbo_);
+  glBindBuffer(GL_ARRAY_BUFFER, NextStreamBuffer());
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(DynVertex)), verts.data(), GL_STREAM_DRAW);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(DynVertex), reinterpret_cast<void*>(0));
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(DynVertex), reinterpret_cast<void*>(12));
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(DynVertex), reinterpret_cast<void*>(24));
+  glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(DynVertex), reinterpret_cast<void*>(32));
   glDrawArrays(mode, 0, static_cast<GLsizei>(verts.size()));
   ++stats_.drawCalls;
 }
@@ -757,7 +776,11 @@ void GlRenderer::UiUse(GLuint texture, Color color, bool text) {
 void GlRenderer::UiFlush() {
   if (uiBatch_.empty()) return;
   glBindTexture(GL_TEXTURE_2D, uiBatchTex_);
+  glBindBuffer(GL_ARRAY_BUFFER, NextStreamBuffer());
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiBatch_.size() * sizeof(float)), uiBatch_.data(), GL_STREAM_DRAW);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 36, nullptr);
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 36, reinterpret_cast<void*>(12));
+  glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, 36, reinterpret_cast<void*>(20));
   glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(uiBatch_.size() / 9));
   ++stats_.drawCalls;
   uiBatch_.clear();

@@ -76,6 +76,7 @@ class GlRenderer {
   void DrawUI();
   void UseWorldProgram(const GlProgram& p, const engine::Camera& cam);
   void SetMaterial(const engine::Material* m, engine::Color tint, bool forceUnlit);
+  GLuint NextStreamBuffer();
   void DrawDynamic(const std::vector<DynVertex>& verts, GLenum mode);
   void UiUse(GLuint texture, engine::Color color, bool text);  // state of the next quads
   void UiFlush();
@@ -89,6 +90,8 @@ class GlRenderer {
   MeshBuffers meshes_[9];
   GLuint dynVao_ = 0, dynVbo_ = 0, fsVao_ = 0, uiVao_ = 0, uiVbo_ = 0, skyVao_ = 0;
   GLsizei skyVertices_ = 0;
+  std::vector<GLuint> streamBuffers_;
+  size_t streamNext_ = 0;
   TextureCache textures_;
   TextCache text_;
   std::string fontError_;
