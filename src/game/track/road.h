@@ -67,6 +67,9 @@ class Road : public BaseBehavior {
 
   void Reflect(engine::FieldVisitor& v) override;
   void OnEnable() override;
+  void OnDestroy() override {
+    if (Instance == this) Instance = nullptr;
+  }
 
  protected:
   void OnInitFirst() override;

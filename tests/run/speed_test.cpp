@@ -1,0 +1,93 @@
+// Speed steps by overtakes, boosts and their decay.
+#include "run/run_fixture.h"
+
+using namespace run_test;
+
+class SpeedTest : public RunTest {};
+
+TEST_F(SpeedTest, TheStepFollowsTheOvertakesInTheProfilesColumn) {
+  UserData* u = MakeProfile();
+  MakeTables();
+  PlayerControl* p = MakeBall();
+  struct Case {
+    int speedId, score, step;
+  } cases[] = {
+      {0, 0, 0},   {0, 14, 0},  {0, 15, 1},   {0, 34, 1}, {0, 35, 2}, {0, 510, 12}, {0, 5000, 12},
+      {1, 0, 3},   // column 1 starts at step 3, even below row 3's threshold
+      {1, 39, 3},  {1, 40, 4},  {1, 380, 12}, {2, 0, 5},  {2, 59, 5}, {2, 60, 6},   {2, 340, 12},
+  };
+  for (const Case& c : cases) {
+    u->speedId = c.speedId;
+    p->score = c.score;
+    p->IncreaseSpeed();
+    EXPECT_EQ(p->increaseId, c.step) << "speedId " << c.speedId << " score " << c.score;
+  }
+  // Another column selects nothing; the step stays.
+  u->speedId = 3;
+  p->score = 0;
+  p->IncreaseSpeed();
+  EXPECT_EQ(p->increaseId, 12);
+  EXPECT_EQ(p->increaseNum4, 40);
+  EXPECT_FLOAT_EQ(p->jumpSpeed1, 0.63f);
+  EXPECT_FLOAT_EQ(p->acceleration, 2.66f);
+}
+
+TEST_F(SpeedTest, EachCallClimbsAQuarterTowardTheTargetAndTheRunningFrameDoesNotUndoIt) {
+  UserData* u = MakeProfile();
+  MakeTables();
+  PlayerControl* p = MakeBall();
+  u->speedId = 0;
+  p->score = 35;  // step 2: 28
+  int calls = 0;
+  while (p->playerSpeed < 28 && calls < 100) {
+    p->IncreaseSpeed();
+    Step();  // a running frame between calls
+    ++calls;
+  }
+  EXPECT_EQ(calls, 8);  // 26 -> 28 in steps of 0.25
+  EXPECT_FLOAT_EQ(p->playerSpeed, 28);
+  p->IncreaseSpeed();
+  EXPECT_FALSE(p->sp3);
+  EXPECT_FLOAT_EQ(p->playerSpeed, 28);
+}
+
+TEST_F(SpeedTest, ABoostIsCappedAt50AndDecaysTo15) {
+  MakeProfile();
+  MakeTables();
+  PlayerControl* p = MakeBall();
+  p->IncreaseSpeed();  // step 0, target 26
+  struct Case {
+    float from, expected;
+  } cases[] = {{15, 50}, {5, 45}, {26, 50}};
+  for (const Case& c : cases) {
+    p->playerSpeed = c.from;
+    p->IncreaseSpeed2();
+    EXPECT_FLOAT_EQ(p->increaseNum3, c.expected) << c.from;
+    EXPECT_TRUE(p->sp3);
+    EXPECT_TRUE(UserData::Instance->addSpeed);
+  }
+  Step();
+  EXPECT_NEAR(p->playerSpeed, 49.98f, 1e-3f) << "the boost shows in the next running frame";
+  int frames = 1;
+  while (p->sp3 && frames < 5000) {
+    Step();
+    ++frames;
+  }
+  EXPECT_NEAR(frames, 1200, 2) << "0.02 a frame from 50 down to 26";
+  EXPECT_FLOAT_EQ(p->playerSpeed, 15) << "the decay ends at 15, not at the step's target";
+  EXPECT_FLOAT_EQ(p->increaseNum3, 26);
+}
+
+TEST_F(SpeedTest, AStepCallDuringABoostEndsItAtOnceAndKeepsTheSpeed) {
+  MakeProfile();
+  MakeTables();
+  PlayerControl* p = MakeBall();
+  p->IncreaseSpeed();
+  p->IncreaseSpeed2();
+  Step(10);
+  float boosted = p->playerSpeed;
+  p->IncreaseSpeed();
+  EXPECT_FALSE(p->sp3);
+  EXPECT_FLOAT_EQ(p->increaseNum3, 26);
+  EXPECT_FLOAT_EQ(p->playerSpeed, boosted);
+}

@@ -1,0 +1,296 @@
+// The track builder, its segments, their obstacles and pickups, on the game's own segment
+// content.
+#include "run/run_fixture.h"
+
+#include <cmath>
+
+#include "engine/physics.h"
+#include "game/foundation/pool.h"
+#include "game/track/item.h"
+#include "game/track/item_info.h"
+#include "game/track/item_pool.h"
+#include "game/track/obstacles.h"
+#include "game/track/road.h"
+#include "game/track/road_end.h"
+#include "game/track/road_perfad.h"
+#include "game/run/player_collision.h"
+#include "game/run/ai_manager.h"
+#include "game/run/ai_player.h"
+
+using namespace run_test;
+using engine::Vector3;
+
+class TrackTest : public RunTest {
+ protected:
+  Road* MakeRoad() {
+    engine::GameObject* o = scene->CreateInactive("Road");
+    Road* r = o->AddComponent<Road>();
+    r->endRoad = "Prefab/GRUNP/Role1/EndRoad";
+    o->SetActive(true);
+    return r;
+  }
+  static std::vector<float> Zs(const std::vector<engine::Ref<RoadPerfad>>& list) {
+    std::vector<float> out;
+    for (auto& s : list) out.push_back(s->transform().position().z);
+    return out;
+  }
+};
+
+TEST_F(TrackTest, EndlessLaysNineStartSegmentsAndAWindowOfFiveThatTheSecondMarkerMoves) {
+  MakeProfile();
+  MakeTables();
+  Road* road = MakeRoad();
+  EXPECT_EQ(Zs(road->road5List), (std::vector<float>{125, 225, 325, 425, 525, 625, 725, 825, 925}));
+  EXPECT_EQ(Zs(road->roadList), (std::vector<float>{1025, 1125, 1225, 1325, 1425}));
+  for (auto& s : road->roadList) {
+    EXPECT_EQ(s->transform().position().x, 0);
+    EXPECT_FLOAT_EQ(s->transform().position().y, -0.4f);
+  }
+  RoadPerfad* first = road->roadList[0].get();
+  road->desObj();
+  EXPECT_EQ(Zs(road->roadList), (std::vector<float>{1025, 1125, 1225, 1325, 1425})) << "the first marker recycles nothing";
+  road->desObj();
+  EXPECT_EQ(Zs(road->roadList), (std::vector<float>{1125, 1225, 1325, 1425, 1525}));
+  EXPECT_FALSE(first->gameObject().activeInHierarchy()) << "the oldest went back to its pool";
+  for (int i = 0; i < 20; ++i) road->desObj();
+  EXPECT_EQ(road->roadList.size(), 5u);
+  EXPECT_FLOAT_EQ(road->roadList.back()->transform().position().z, 3525);
+  road->desAll();
+  for (auto& s : road->road5List) EXPECT_FALSE(s->gameObject().activeInHierarchy());
+}
+
+TEST_F(TrackTest, ALevelEndsAfterIndexEndRegularSegmentsWithTheEndSegmentLaidInTheSameStep) {
+  UserData* u = MakeProfile();
+  MakeTables();
+  u->gameType = "Checkpoint";
+  struct Case {
+    int level, number, indexEnd;
+  } cases[] = {{1, 3025, 21}, {2, 3099, 21}, {3, 3125, 22}, {0, 1525, 6}};
+  Road* road = MakeRoad();
+  for (const Case& c : cases) {
+    u->nowCheckpointNum = c.level;
+    road->desAll();
+    road->InitInfo();
+    EXPECT_EQ(road->indexEnd, c.indexEnd) << "Number " << c.number;
+    // The first marker recycles nothing; each later one lays the next regular segment.
+    for (int i = 0; i < 1 + c.indexEnd - 5; ++i) road->desObj();
+    std::vector<float> laid = Zs(road->roadList);
+    ASSERT_EQ(laid.size(), 6u);
+    float end = 1025.0f + 100.0f * static_cast<float>(c.indexEnd);
+    EXPECT_FLOAT_EQ(laid[4], end - 100) << "the last regular segment, level " << c.level;
+    EXPECT_FLOAT_EQ(laid[5], end) << "and the end segment in the same step";
+    EXPECT_EQ(road->roadList.back()->gameObject().name.rfind("EndRoad", 0), 0u);
+    for (int i = 0; i < 3; ++i) road->desObj();
+    EXPECT_EQ(road->roadNum, c.indexEnd + 1);
+    EXPECT_EQ(road->roadList.size(), 3u) << "later markers lay nothing";
+    EXPECT_FLOAT_EQ(Zs(road->roadList).back(), end);
+  }
+  // Level 3's list repeats a name of level 2 at position 9; it is loaded from level 3's folder.
+  EXPECT_EQ(road->checkpoint3_Road[9], "RoadPerfad2_9");
+  EXPECT_EQ(road->checkpoint4_Road[9], "RoadPerfad3_9");
+  EXPECT_NE(engine::Resources::Load("Prefab/GRUNP/Role1/Role_3/RoadPerfad2_9"), nullptr);
+}
+
+TEST_F(TrackTest, AnEndMarkerFiresOnceWithin20UnitsOfTheBall) {
+  MakeProfile();
+  MakeTables();
+  PlayerControl* p = MakeBall();
+  p->death = true;
+  Road* road = MakeRoad();
+  RoadPerfad* seg = road->roadList[0].get();
+  RoadEnd* marker = seg->gameObject().GetComponentInChildren<RoadEnd>();
+  ASSERT_NE(marker, nullptr);
+  float mz = marker->transform().position().z;
+  p->transform().SetPosition({0, 0, mz - 20.01f});
+  Step();
+  EXPECT_EQ(road->num, 0);
+  p->transform().SetPosition({0, 0, mz - 20.0f});
+  Step();
+  EXPECT_EQ(road->num, 1);
+  Step(5);
+  EXPECT_EQ(road->num, 1) << "silent until its segment is laid again";
+}
+
+TEST_F(TrackTest, ASpeedStepWidensTheTriggerDistanceUntilTheSegmentIsLaidAgain) {
+  const char* speeds =
+      "Index,PlayerSpeed,JumpSpeed,Acceleration,Distance,TriggerDistance,Distance1,Distance2\n"
+      "0,26,0.4,1.1,15,0,10,10\n1,27,0.4,1.1,35,15,20,20\n";
+  MakeProfile();
+  MakeTables(speeds);
+  PlayerControl* p = MakeBall();
+  p->death = true;
+  engine::GameObject* gate = Spawn(R"({"name": "Gate", "position": [0, 0, 100],
+      "components": [{"type": "Obstacles", "moveOpen": true, "speed": 5, "distance": 20, "openObjList": ["R", "L"]}],
+      "children": [{"name": "R", "position": [1.25, 0.3, 0]}, {"name": "L", "position": [-1.25, 0.3, 0]}]})");
+  auto* ob = gate->GetComponent<Obstacles>();
+  auto armedAt = [&](float dz) {
+    p->transform().SetPosition({0, 0, 100 - dz});
+    Step();
+    return ob->_moveOpen;
+  };
+  EXPECT_FALSE(armedAt(20.5f));
+  p->increaseId = 1;
+  p->increaseNum4 = 27;  // a new step
+  EXPECT_FALSE(armedAt(35.5f));
+  EXPECT_FLOAT_EQ(ob->distance, 35);
+  EXPECT_TRUE(armedAt(35));
+  // Laid again: the authored 20 until the next step change.
+  gate->SetActive(false);
+  gate->SetActive(true);
+  EXPECT_FALSE(armedAt(25));
+  EXPECT_EQ(gate->transform().Find("R")->localPosition().x, 1.25f) << "the gates went back with the laying";
+  EXPECT_TRUE(armedAt(20));
+  Step();
+  EXPECT_FLOAT_EQ(gate->transform().Find("R")->localPosition().x, 1.25f + 5.0f / 60) << "then open by 5 a second";
+}
+
+TEST_F(TrackTest, UpAndDownSwingsBetweenItsBoundsAndFreezesWhenPaused) {
+  MakeProfile();
+  MakeTables();
+  engine::GameObject* o = Spawn(R"({"name": "UpDown", "components": [
+      {"type": "Obstacles", "obj": "Block", "moveUpOrDown": true, "speed": 3, "disUpOrDown": 1.1, "distance": 0}],
+      "children": [{"name": "Block"}]})");
+  engine::Transform* block = o->transform().Find("Block");
+  float lo = 0, hi = 0;
+  for (int i = 0; i < 300; ++i) {
+    Step();
+    lo = std::min(lo, block->localPosition().y);
+    hi = std::max(hi, block->localPosition().y);
+  }
+  EXPECT_GT(hi, 1.1f);
+  EXPECT_LT(hi, 1.1f + 0.051f);
+  EXPECT_LT(lo, -1.1f);
+  EXPECT_GT(lo, -1.1f - 0.051f);
+  float y = block->localPosition().y;
+  engine::Time::timeScale = 0.5f;
+  Step(10);
+  EXPECT_EQ(block->localPosition().y, y);
+}
+
+class PickupTest : public TrackTest {
+ protected:
+  ItemPool* MakePool(int pig, int gold) {
+    engine::GameObject* o = scene->CreateInactive("ItemPool");
+    auto* pool = o->AddComponent<ItemPool>();
+    pool->itemPrefadList = {"Prefab/Run/Coin", "Prefab/Run/Pig"};
+    pool->pigPercentage = pig;
+    pool->goldPercentage = gold;
+    o->SetActive(true);
+    return pool;
+  }
+  int SpawnFrom(ItemType type, int markers) {
+    std::vector<engine::GameObject*> made;
+    for (int i = 0; i < markers; ++i) {
+      engine::GameObject* m = scene->CreateInactive("Marker");
+      m->AddComponent<Item>()->itemType = type;
+      m->transform().SetPosition({1, 0.5f, 300});
+      m->SetActive(true);
+      made.push_back(m);
+    }
+    size_t before = ItemPool::_instance->itemInfoList.size();
+    Step(31);
+    for (auto* m : made) scene->DestroyImmediate(m);
+    return static_cast<int>(ItemPool::_instance->itemInfoList.size() - before);
+  }
+};
+
+TEST_F(PickupTest, ACoinMarkerRollsThePigChanceAndAPigMarkerTheGoldChance) {
+  MakeProfile();
+  struct Case {
+    int pig, gold;
+    ItemType type;
+    int expected;
+  } cases[] = {{0, 100, ItemType::Gold, 0}, {100, 0, ItemType::Gold, 20}, {100, 0, ItemType::Pig, 0},
+               {0, 100, ItemType::Pig, 20}};
+  ItemPool* pool = MakePool(0, 0);
+  Step();
+  for (const Case& c : cases) {
+    pool->pigPercentage = c.pig;
+    pool->goldPercentage = c.gold;
+    EXPECT_EQ(SpawnFrom(c.type, 20), c.expected) << "pig " << c.pig << " gold " << c.gold;
+  }
+  ItemInfo* last = pool->itemInfoList.back().get();
+  EXPECT_EQ(last->transform().position(), (Vector3{1, 0.7f, 300})) << "raised by 0.2 above its marker";
+}
+
+TEST_F(PickupTest, AMarkerHiddenWithinHalfASecondSpawnsNothing) {
+  MakeProfile();
+  ItemPool* pool = MakePool(100, 100);
+  Step();
+  engine::GameObject* m = scene->CreateInactive("Marker");
+  m->AddComponent<Item>();
+  m->SetActive(true);
+  Step(20);
+  m->SetActive(false);
+  Step(40);
+  EXPECT_TRUE(pool->itemInfoList.empty());
+}
+
+TEST_F(PickupTest, RestoreAllGivesBackOnlyWhatIsStillOut) {
+  MakeProfile();
+  PlayerControl* p = MakeBall();
+  p->death = true;
+  ItemPool* pool = MakePool(100, 100);
+  Step();
+  ASSERT_EQ(SpawnFrom(ItemType::Gold, 3), 3);
+  ItemInfo* collected = pool->itemInfoList[1].get();
+  auto* collider = collected->gameObject().GetComponent<engine::Collider>();
+  p->Ball->GetComponent<PlayerCollision>()->OnTriggerEnter(*collider);
+  EXPECT_FALSE(collected->gameObject().activeInHierarchy()) << "a touched coin goes back at once";
+  EXPECT_EQ(UserData::Instance->oneAddDiamonds, 10);
+  auto* list = collected->parentList();
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->m_workList.size(), 2u);
+  pool->RestoreAll();
+  EXPECT_TRUE(pool->itemInfoList.empty());
+  EXPECT_EQ(list->m_workList.size(), 0u);
+  EXPECT_EQ(list->m_idleList.size(), 3u) << "the collected coin is not given back twice";
+}
+
+TEST_F(PickupTest, PickupsLeftFarBehindTheBallGoBackToTheirPool) {
+  MakeProfile();
+  PlayerControl* p = MakeBall();
+  p->death = true;
+  ItemPool* pool = MakePool(100, 100);
+  Step();
+  ASSERT_EQ(SpawnFrom(ItemType::Gold, 2), 2);
+  p->transform().SetPosition({0, 0, 300 + ItemPool::kLeftBehind + 1});
+  Step(31);
+  EXPECT_TRUE(pool->itemInfoList.empty());
+  EXPECT_EQ(SpawnFrom(ItemType::Gold, 2), 2);
+  EXPECT_EQ(pool->m_compPool->getList<ItemInfo>()->m_createdNum, 2) << "and are used again";
+}
+
+TEST_F(TrackTest, ASegmentSpawnsOneRivalPerMarkerAFrameLaterAndHandsThemBackOnce) {
+  UserData* u = MakeProfile();
+  u->gameType = "Checkpoint";
+  engine::GameObject* m = Make("AIManager");
+  auto* manager = m->AddComponent<AIManager>();
+  manager->aiTemplate = "Prefab/Run/Rival";
+  engine::GameObject* seg = Spawn(R"({"name": "Seg", "position": [0, -0.4, 300], "components": [
+      {"type": "RoadPerfad", "speed": 30, "minOffset": 0, "maxOffset": 1, "checkDis": 10, "disMinOffset": 0,
+       "disMaxOffset": 0}],
+    "children": [{"name": "A", "position": [-1, 0, 10], "components": [{"type": "AIPos"}]},
+                 {"name": "B", "position": [0, 0, 20], "components": [{"type": "AIPos"}]},
+                 {"name": "C", "position": [1, 0, 30], "components": [{"type": "AIPos"}]},
+                 {"name": "Off", "active": false, "components": [{"type": "AIPos"}]}]})");
+  auto* s = seg->GetComponent<RoadPerfad>();
+  Step();
+  s->CreateAis();
+  EXPECT_TRUE(s->_ais.empty());
+  Step();
+  ASSERT_EQ(s->_ais.size(), 3u) << "one per active marker, the next frame";
+  AIPlayer* b = s->_ais[1].get();
+  EXPECT_FLOAT_EQ(b->transform().position().z, 320);
+  EXPECT_FLOAT_EQ(b->ball->transform().position().x, 0);
+  EXPECT_EQ(b->transform().parent(), &m->transform());
+  for (auto& ai : s->_ais) {
+    EXPECT_GE(ai->playerSpeed, 30);
+    EXPECT_LE(ai->playerSpeed, 31) << "checkpoint speed plus its offset";
+    EXPECT_FLOAT_EQ(ai->_dis, 10);
+  }
+  manager->PutAIPlayer(s->_ais[0].get());
+  s->DelAis();
+  EXPECT_TRUE(s->_ais.empty());
+  EXPECT_EQ(manager->_tmpAis.size(), 3u) << "each rival queued once";
+}
