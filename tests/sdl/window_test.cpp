@@ -11,6 +11,7 @@
 
 #include "backend/sdl/png_file.h"
 #include "backend/sdl/sdl_platform.h"
+#include "engine/audio.h"
 #include "engine/render.h"
 #include "engine/scene.h"
 #include "engine/time.h"
@@ -200,6 +201,67 @@ TEST_F(WindowTest, CanvasDrawsImagesAndChineseText) {
     }
   EXPECT_GT(dark, 300) << "the text left no ink";
   EXPECT_LT(dark, (x1 - x0) * (y1 - y0) / 3);
+}
+
+}  // namespace
+
+namespace {
+
+// The mixer device on SDL's silent "dummy" sound driver, which consumes sound in real time:
+// channels, looping, pausing and finishing as a player would hear them.
+class MixerTest : public SceneTest {
+ protected:
+  static void SetUpTestSuite() {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    backend::WindowOptions o;
+    o.hidden = true;
+    o.vsync = false;
+    platform_ = backend::CreateSdlPlatform(o, openError_).release();
+  }
+  static void TearDownTestSuite() {
+    delete platform_;
+    platform_ = nullptr;
+    unsetenv("SDL_AUDIODRIVER");
+  }
+  void SetUp() override {
+    SceneTest::SetUp();
+    if (!platform_) GTEST_SKIP() << "no window: " << openError_;
+  }
+  engine::AudioSource* Source(const char* name, const char* clip, bool loop) {
+    auto* s = Make(name)->AddComponent<engine::AudioSource>();
+    s->clip = clip;
+    s->loop = loop;
+    return s;
+  }
+  static inline engine::Platform* platform_ = nullptr;
+  static inline std::string openError_;
+};
+
+TEST_F(MixerTest, PlayersGetTheirOwnChannelsPauseAndFinish) {
+  Step();
+  engine::AudioSource* music = Source("Music", "Main", true);
+  engine::AudioSource* tick = Source("Tick", "turnAudio", false);  // 0.06 s long
+  engine::AudioSource* none = Source("None", "NoSuchClip", false);
+  music->Play();
+  tick->Play();
+  none->Play();
+  EXPECT_TRUE(music->isPlaying());
+  EXPECT_TRUE(tick->isPlaying());
+  EXPECT_NE(music->channel, tick->channel);
+  EXPECT_FALSE(none->isPlaying());
+
+  music->Pause();
+  EXPECT_FALSE(music->isPlaying());
+  music->UnPause();
+  EXPECT_TRUE(music->isPlaying());
+  music->SetMute(true);  // muted still counts as playing
+  EXPECT_TRUE(music->isPlaying());
+
+  usleep(400 * 1000);
+  EXPECT_FALSE(tick->isPlaying()) << "a short effect ends by itself";
+  EXPECT_TRUE(music->isPlaying()) << "looped music keeps going";
+  music->Stop();
+  EXPECT_FALSE(music->isPlaying());
 }
 
 }  // namespace
