@@ -888,7 +888,9 @@ void GlRenderer::DrawUI() {
           Color oc = txt->outlineColor;
           oc.a *= it.alpha;
           UiUse(out->id, oc, true);
-          float ox = x - static_cast<float>(o), oy = y - static_cast<float>(o);
+          // The outlined picture is larger by the outline on every side: centre it on the text.
+          float ox = std::round(x + (tw - static_cast<float>(out->width)) * 0.5f);
+          float oy = std::round(y + (th - static_cast<float>(out->height)) * 0.5f);
           UiQuad(ox, oy, ox + static_cast<float>(out->width), oy + static_cast<float>(out->height), 0, 0, 1, 1);
         }
       }
