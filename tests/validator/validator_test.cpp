@@ -94,6 +94,8 @@ bool DriveSegment(const std::string& path, float speed, uint64_t seed) {
     passed = (p->Ball && p->Ball->transform().position().z > 380) || (u && u->NowCheckpointOk.ok);
   }
   Autopilot::Get().SetEnabled(false);
+  // After the finish line the ball coasts to a stop; the next drive starts after that.
+  for (int f = 0; f < 300 && u && u->NowCheckpointOk.ok && !p->death; ++f) g_runner->Frame();
   // Crossing the finish line counts the level as passed; this was only a test drive.
   GameData::Instance().SetInt("nowCheckpointNum", level);
   return passed && (!p->death || (u && u->NowCheckpointOk.ok));
