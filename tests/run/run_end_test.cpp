@@ -173,3 +173,23 @@ TEST_F(RunEndTest, ANewBestIsUploadedOnceAndAnEqualScoreIsNot) {
   p->Death();
   EXPECT_EQ(sent.size(), 1u);
 }
+
+TEST_F(RunEndTest, AGoldPigRisesFromWhereTheBallIsAcrossTheTrack) {
+  MakeProfile();
+  PlayerControl* p = MakeBall();
+  std::vector<engine::Vector3> popups;
+  RunLinks::pigUpCreate = [&](engine::Vector3 at) { popups.push_back(at); };
+  engine::GameObject* pig = Spawn(R"({"name": "Pig", "layer": "Pig", "components": [
+      {"type": "ItemInfo"}, {"type": "BoxCollider", "isTrigger": true}]})");
+  PlayerCollision* pc = p->Ball->GetComponent<PlayerCollision>();
+  struct Case {
+    float x, popupX;
+  } cases[] = {{-1, -540}, {1, -180}, {0, 0}, {-2, -720}};
+  for (const Case& c : cases) {
+    p->Ball->transform().SetLocalPosition({c.x, 0, 0});
+    pc->OnTriggerEnter(*pig->GetComponent<engine::BoxCollider>());
+    ASSERT_FALSE(popups.empty());
+    EXPECT_FLOAT_EQ(popups.back().x, c.popupX) << "ball at " << c.x;
+    EXPECT_FLOAT_EQ(popups.back().y, -815);
+  }
+}
