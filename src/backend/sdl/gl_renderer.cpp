@@ -590,30 +590,37 @@ void GlRenderer::DrawWorld(engine::Scene& scene, const engine::Camera& cam) {
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
+    glUniform4f(world_->Uniform("uColor"), 1, 1, 1, 1);
+    glUniform1f(world_->Uniform("uUnlit"), 1);
+    glUniform1f(world_->Uniform("uEmission"), 0);
+    glUniform1f(world_->Uniform("uTextMode"), 1);
+    glUniform4f(world_->Uniform("uUVScaleOffset"), 1, 1, 0, 0);
+    glActiveTexture(GL_TEXTURE0);
     for (const engine::TextMesh* tm : texts) {
-      int px = std::clamp(tm->fontSize > 0 ? tm->fontSize : 48, 12, 128);
-      const TextPicture* pic = text_.Get({tm->text, px, false, 0, 0, 1}, frame_);
+      int size = tm->fontSize > 0 ? tm->fontSize : 48;
+      int px = std::clamp(size, 12, 128);
+      const TextPicture* pic = text_.Get({tm->text, px, false, 0, 0, 1, true}, frame_);
       if (!pic) continue;
-      float h = tm->characterSize * static_cast<float>(tm->fontSize > 0 ? tm->fontSize : 48) * 0.1f *
-                static_cast<float>(pic->height) / static_cast<float>(px) / 1.2f;
-      float w = h * static_cast<float>(pic->width) / static_cast<float>(pic->height);
+      // World units per picture pixel: a line is about characterSize x fontSize / 10 tall.
+      float upp = tm->characterSize * static_cast<float>(size) * 0.1f / static_cast<float>(px) / 1.2f;
+      float w = upp * static_cast<float>(pic->width), h = upp * static_cast<float>(pic->height);
       int col = static_cast<int>(tm->anchor) % 3, row = static_cast<int>(tm->anchor) / 3;
       float x0 = -w * 0.5f * static_cast<float>(col), y1 = h * 0.5f * static_cast<float>(row);
       const engine::Transform& t = tm->transform();
-      auto P = [&](float x, float y) { return t.TransformPoint({x, y, 0}); };
-      Vector3 a = P(x0, y1 - h), b = P(x0 + w, y1 - h), c = P(x0 + w, y1), e = P(x0, y1);
-      Color k = tm->color;
-      dyn_.clear();
-      auto V = [&](Vector3 p, float u, float v) { dyn_.push_back({p.x, p.y, p.z, 0, 0, -1, u, v, k.r, k.g, k.b, k.a}); };
-      V(a, 0, 1), V(b, 1, 1), V(c, 1, 0), V(a, 0, 1), V(c, 1, 0), V(e, 0, 0);
-      glUniform4f(world_->Uniform("uColor"), 1, 1, 1, 1);
-      glUniform1f(world_->Uniform("uUnlit"), 1);
-      glUniform1f(world_->Uniform("uEmission"), 0);
-      glUniform1f(world_->Uniform("uTextMode"), 1);
-      glUniform4f(world_->Uniform("uUVScaleOffset"), 1, 1, 0, 0);
-      glActiveTexture(GL_TEXTURE0);
-      glBindTexture(GL_TEXTURE_2D, pic->id);
-      DrawDynamic(dyn_, GL_TRIANGLES);
+      auto Quad = [&](const TextPicture& p, float grow, Color k) {
+        float gx = (static_cast<float>(p.width) * upp - w) * 0.5f + grow, gy = (static_cast<float>(p.height) * upp - h) * 0.5f + grow;
+        auto P = [&](float x, float y) { return t.TransformPoint({x, y, 0}); };
+        Vector3 a = P(x0 - gx, y1 - h - gy), b = P(x0 + w + gx, y1 - h - gy), c = P(x0 + w + gx, y1 + gy), e = P(x0 - gx, y1 + gy);
+        dyn_.clear();
+        auto V = [&](Vector3 q, float u, float v) { dyn_.push_back({q.x, q.y, q.z, 0, 0, -1, u, v, k.r, k.g, k.b, k.a}); };
+        V(a, 0, 1), V(b, 1, 1), V(c, 1, 0), V(a, 0, 1), V(c, 1, 0), V(e, 0, 0);
+        glBindTexture(GL_TEXTURE_2D, p.id);
+        DrawDynamic(dyn_, GL_TRIANGLES);
+      };
+      // A soft dark rim keeps light names readable over the pale track and sky.
+      if (const TextPicture* rim = text_.Get({tm->text, px, false, std::max(1, px / 16), 0, 1, true}, frame_))
+        Quad(*rim, 0, {0.08f, 0.12f, 0.28f, 0.45f * tm->color.a});
+      Quad(*pic, 0, tm->color);
     }
     glUniform1f(world_->Uniform("uTextMode"), 0);
     glDisable(GL_BLEND);

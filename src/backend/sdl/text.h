@@ -20,9 +20,10 @@ struct TextKey {
   int outline = 0;    // pixels of outline around each glyph (0: the plain glyphs)
   int wrapWidth = 0;  // pixels, 0: break only at newlines
   int align = 0;      // lines within the block: 0 left, 1 centre, 2 right
+  bool mipmaps = false;  // for texts in the world, seen small and far off
   bool operator<(const TextKey& o) const {
-    return std::tie(text, pixelSize, bold, outline, wrapWidth, align) <
-           std::tie(o.text, o.pixelSize, o.bold, o.outline, o.wrapWidth, o.align);
+    return std::tie(text, pixelSize, bold, outline, wrapWidth, align, mipmaps) <
+           std::tie(o.text, o.pixelSize, o.bold, o.outline, o.wrapWidth, o.align, o.mipmaps);
   }
 };
 
