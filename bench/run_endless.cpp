@@ -4,8 +4,9 @@
 // core and no allocation per frame in steady state.
 //
 // The segment pools go on growing for a long while: a pool gets a new copy whenever its
-// template is drawn more often within the five laid segments than ever before. The last
-// 10,000 frames are counted apart to show what is left once that has mostly settled.
+// template is drawn more often within the five laid segments than ever before, and a copy
+// is a few hundred allocations. The last 10,000 frames are counted apart, and so are the
+// frames that allocate at all, to show that the allocations come in such bursts.
 //
 //   build/<dir>/bench/bench_run_endless [--benchmark_repetitions=3]
 #include <benchmark/benchmark.h>
@@ -66,11 +67,15 @@ void BM_EndlessRunWithAutopilot(benchmark::State& state) {
       return;
     }
     runner.Frames(kWarmup);
-    unsigned long long before = g_allocations;
+    unsigned long long before = g_allocations, tailStart = 0;
+    int allocatingFrames = 0;
     auto t0 = std::chrono::steady_clock::now();
-    runner.Frames(kFrames - kWarmup - kTail);
-    unsigned long long tailStart = g_allocations;
-    runner.Frames(kTail);
+    for (int f = kWarmup; f < kFrames; ++f) {
+      if (f == kFrames - kTail) tailStart = g_allocations;
+      unsigned long long at = g_allocations;
+      runner.Frame();
+      if (g_allocations != at) ++allocatingFrames;
+    }
     auto t1 = std::chrono::steady_clock::now();
     unsigned long long allocs = g_allocations - before;
     unsigned long long tail = g_allocations - tailStart;
@@ -80,6 +85,8 @@ void BM_EndlessRunWithAutopilot(benchmark::State& state) {
     state.counters["frames_per_second"] = frames / seconds;
     state.counters["allocations_per_frame"] = static_cast<double>(allocs) / frames;
     state.counters["allocations_per_frame_last_10000"] = static_cast<double>(tail) / kTail;
+    // Allocations come in bursts (a pool growing): how many frames allocated at all.
+    state.counters["frames_that_allocate"] = allocatingFrames;
     PlayerControl* p = PlayerControl::Instance;
     state.counters["distance"] = p ? p->score2 : 0;
     state.counters["alive"] = p && !p->death ? 1 : 0;

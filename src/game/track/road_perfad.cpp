@@ -85,5 +85,8 @@ engine::Routine RoadPerfad::LoadAI(engine::Ref<AIPos> aiPos) {
   speed3 = IsEndless() ? AiSpeed() : speed;
   ai->SetSpeed(speed3 + engine::Random::Range(minOffset, maxOffset));
   ai->SetCheckDis(checkDis + engine::Random::Range(disMinOffset, disMaxOffset));
+  // Rivals already back in the manager's queue are forgotten here: the clear would skip
+  // them anyway, and in endless mode the list would otherwise grow with every laying.
+  std::erase_if(_ais, [](const engine::Ref<AIPlayer>& r) { return !r || r->isDel; });
   _ais.emplace_back(ai);
 }

@@ -16,7 +16,7 @@ class AIPos;
 class RoadPerfad : public Pooled_BehaviorUnit {
  public:
   engine::Ref<engine::Transform> Obstacles;  // parent of the segment's obstacles (may be absent)
-  std::vector<engine::Ref<AIPlayer>> _ais;   // rivals spawned here since the last full clear
+  std::vector<engine::Ref<AIPlayer>> _ais;   // rivals spawned here and not yet back in the queue
   float speed = 26;                          // the rivals' base speed on this segment
   float starSpeed = 0;
   float speed3 = 0;                          // base speed used for the latest spawn
