@@ -74,17 +74,19 @@ void Cap(Builder& b, float radius, float y, float facing, int segments) {
   }
 }
 
+// 18 rings of 28: round at phone sizes with the light worked out per vertex, and few
+// enough vertices that a screen of balls stays cheap on the game's thread.
 MeshData Sphere() {
   Builder b;
   std::vector<engine::Vector2> prof, norm;
-  const int rings = 24;
+  const int rings = 18;
   for (int r = 0; r <= rings; ++r) {
     float t = kPi * static_cast<float>(r) / rings;  // from the bottom pole up
     float y = -std::cos(t), rad = std::sin(t);
     prof.push_back({0.5f * rad, 0.5f * y});
     norm.push_back({rad, y});
   }
-  Lathe(b, prof, norm, 36);
+  Lathe(b, prof, norm, 28);
   return b.m;
 }
 
