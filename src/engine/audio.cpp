@@ -1,6 +1,7 @@
 #include "engine/audio.h"
 
-#include <deque>
+#include <algorithm>
+#include <cstring>
 #include <map>
 
 #include "engine/assets.h"
@@ -14,16 +15,53 @@ namespace engine {
 ROLLRUN_COMPONENT(AudioSource);
 
 namespace {
-std::deque<AudioEvent>& EventLog() {
-  static std::deque<AudioEvent> log;
-  return log;
-}
+// A fixed ring of the latest requests, so playing a sound allocates nothing; texts are
+// cut to the slot sizes.
 constexpr size_t kMaxEvents = 500;
+struct StoredEvent {
+  int frame;
+  char source[160];
+  char action[8];
+  char clip[40];
+  float volume;
+  bool loop;
+};
+StoredEvent g_events[kMaxEvents];
+size_t g_head = 0, g_count = 0;
+
+void CopyText(char* dst, size_t cap, std::string_view text) {
+  size_t n = std::min(text.size(), cap - 1);
+  std::memcpy(dst, text.data(), n);
+  dst[n] = '\0';
+}
+
+// "Root/Child/Leaf" written into `out` without building strings.
+void WritePath(const Transform& t, char* out, size_t cap) {
+  const Transform* chain[32];
+  size_t depth = 0;
+  for (const Transform* p = &t; p && depth < 32; p = p->parent()) chain[depth++] = p;
+  size_t pos = 0;
+  for (size_t i = depth; i-- > 0;) {
+    const std::string& name = chain[i]->gameObject().name;
+    if (pos + 1 >= cap) break;
+    if (i + 1 != depth) out[pos++] = '/';
+    size_t n = std::min(name.size(), cap - 1 - pos);
+    std::memcpy(out + pos, name.data(), n);
+    pos += n;
+  }
+  out[std::min(pos, cap - 1)] = '\0';
+}
 
 void Record(AudioSource& s, const char* action) {
-  auto& log = EventLog();
-  if (log.size() >= kMaxEvents) log.pop_front();
-  log.push_back({Time::frameCount, s.gameObject().Path(), action, s.clip, s.volume, s.loop});
+  StoredEvent& e = g_events[g_head];
+  e.frame = Time::frameCount;
+  WritePath(s.transform(), e.source, sizeof e.source);
+  CopyText(e.action, sizeof e.action, action);
+  CopyText(e.clip, sizeof e.clip, s.clip);
+  e.volume = s.volume;
+  e.loop = s.loop;
+  g_head = (g_head + 1) % kMaxEvents;
+  if (g_count < kMaxEvents) ++g_count;
 }
 
 struct ClipTable {
@@ -64,10 +102,14 @@ void Audio::SetDevice(AudioDevice* device) { g_device = device ? device : &g_sil
 AudioDevice& Audio::device() { return *g_device; }
 const std::vector<AudioEvent>& Audio::Events() {
   static std::vector<AudioEvent> copy;
-  copy.assign(EventLog().begin(), EventLog().end());
+  copy.clear();
+  for (size_t i = 0; i < g_count; ++i) {
+    const StoredEvent& e = g_events[(g_head + kMaxEvents - g_count + i) % kMaxEvents];
+    copy.push_back({e.frame, e.source, e.action, e.clip, e.volume, e.loop});
+  }
   return copy;
 }
-void Audio::ClearEvents() { EventLog().clear(); }
+void Audio::ClearEvents() { g_count = 0; }
 float Audio::ClipLength(const std::string& clip) {
   auto& t = Clips().seconds;
   auto it = t.find(clip);

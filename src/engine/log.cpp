@@ -1,14 +1,21 @@
 #include "engine/log.h"
 
 #include <cstdio>
-#include <deque>
+#include <algorithm>
+#include <cstring>
 
 namespace engine {
 namespace {
-std::deque<LogLine>& RecentLines() {
-  static std::deque<LogLine> lines;
-  return lines;
-}
+// A fixed ring of recent lines, so writing a line allocates nothing (lines are cut at
+// kMaxLine bytes, on a UTF-8 character boundary).
+constexpr size_t kMaxLine = 480;
+struct StoredLine {
+  LogLevel level;
+  unsigned short length;
+  char text[kMaxLine];
+};
+StoredLine g_ring[Debug::kRecentLines];
+size_t g_head = 0, g_count = 0;
 bool g_echo = false;
 Debug::LogHook& Hook() {
   static Debug::LogHook hook;
@@ -16,12 +23,16 @@ Debug::LogHook& Hook() {
 }
 
 void Write(LogLevel level, std::string_view text) {
-  LogLine line{level, std::string(text)};
-  if (g_echo) std::fprintf(stderr, "[%s] %s\n", LogLevelName(level), line.text.c_str());
-  if (Hook()) Hook()(line);
-  auto& lines = RecentLines();
-  if (lines.size() >= Debug::kRecentLines) lines.pop_front();
-  lines.push_back(std::move(line));
+  if (g_echo) std::fprintf(stderr, "[%s] %.*s\n", LogLevelName(level), static_cast<int>(text.size()), text.data());
+  if (Hook()) Hook()(LogLine{level, std::string(text)});
+  size_t n = std::min(text.size(), kMaxLine);
+  while (n < text.size() && n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
+  StoredLine& slot = g_ring[g_head];
+  slot.level = level;
+  slot.length = static_cast<unsigned short>(n);
+  std::memcpy(slot.text, text.data(), n);
+  g_head = (g_head + 1) % Debug::kRecentLines;
+  if (g_count < Debug::kRecentLines) ++g_count;
 }
 }  // namespace
 
@@ -38,8 +49,16 @@ namespace Debug {
 void Log(std::string_view text) { Write(LogLevel::Info, text); }
 void LogWarning(std::string_view text) { Write(LogLevel::Warning, text); }
 void LogError(std::string_view text) { Write(LogLevel::Error, text); }
-std::vector<LogLine> Recent() { return {RecentLines().begin(), RecentLines().end()}; }
-void ClearRecent() { RecentLines().clear(); }
+std::vector<LogLine> Recent() {
+  std::vector<LogLine> out;
+  out.reserve(g_count);
+  for (size_t i = 0; i < g_count; ++i) {
+    const StoredLine& l = g_ring[(g_head + kRecentLines - g_count + i) % kRecentLines];
+    out.push_back({l.level, std::string(l.text, l.length)});
+  }
+  return out;
+}
+void ClearRecent() { g_count = 0; }
 void SetEcho(bool on) { g_echo = on; }
 LogHook SetHook(LogHook hook) {
   LogHook old = std::move(Hook());
