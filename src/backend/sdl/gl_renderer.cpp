@@ -518,7 +518,6 @@ void GlRenderer::DrawWorld(engine::Scene& scene, const engine::Camera& cam) {
   draws.clear();
   static std::vector<const engine::TextMesh*> texts;
   texts.clear();
-  float farSq = cam.farClipPlane * cam.farClipPlane;
   scene.ForEachObject([&](engine::GameObject& o) {
     if (!o.activeInHierarchy()) return;
     for (auto& c : o.components()) {
@@ -528,8 +527,13 @@ void GlRenderer::DrawWorld(engine::Scene& scene, const engine::Camera& cam) {
         Vector3 p = m.GetPosition() - camPos_;
         float along = Vector3::Dot(p, fwd);
         float d2 = p.sqrMagnitude();
-        if (d2 > farSq * 1.2f) continue;
-        if (along < -30) continue;  // well behind the camera
+        // Skip what lies wholly behind the camera or beyond the far plane, by a sphere
+        // around the mesh (long floor pieces reach far from their centres).
+        float sx = Vector3{m.m[0], m.m[1], m.m[2]}.magnitude(), sy = Vector3{m.m[4], m.m[5], m.m[6]}.magnitude();
+        float sz = Vector3{m.m[8], m.m[9], m.m[10]}.magnitude();
+        float extent = (mr->mesh == engine::MeshKind::Plane ? 5.0f : 1.0f) * std::max(sx, std::max(sy, sz)) * 1.75f;
+        if (along + extent < 0) continue;
+        if (d2 > (cam.farClipPlane + extent) * (cam.farClipPlane + extent)) continue;
         bool tr = mr->sharedMaterial && (mr->sharedMaterial->transparent || mr->sharedMaterial->color.a < 0.999f);
         draws.push_back({mr, &m, d2, tr});
       } else if (auto* tm = dynamic_cast<const engine::TextMesh*>(c.get())) {
