@@ -153,6 +153,15 @@ TEST_F(WindowTest, TrackShowsAndTheBendMovesItsFarEnd) {
   EXPECT_GT(sideX, flatX + 20) << "a sideways bend swings the far track";
 }
 
+// A floor piece that runs from far behind the camera to just ahead of it: its centre is
+// well behind, yet it is what the ball rolls on.
+TEST_F(WindowTest, LongPieceReachingPastTheCameraIsDrawn) {
+  AddCamera(engine::Color::FromBytes(60, 150, 230));
+  AddBox("Floor", {0, -0.5f, -60}, {4, 0.2f, 140}, engine::Color::FromBytes(230, 40, 40));
+  backend::RgbaImage img = Shot();
+  EXPECT_TRUE(IsRed(At(img, img.width / 2, img.height - 5)));
+}
+
 TEST_F(WindowTest, LuminosityPassScalesTheBrightness) {
   engine::Camera* cam = AddCamera(engine::Color::FromBytes(200, 200, 200));
   auto* fx = cam->gameObject().AddComponent<FogWithDepthTexture>();
