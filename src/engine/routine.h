@@ -15,7 +15,7 @@
 #include <coroutine>
 #include <cstddef>
 #include <exception>
-#include <functional>
+#include <type_traits>
 #include <utility>
 
 namespace engine {
@@ -31,8 +31,25 @@ struct WaitForSeconds {
 struct WaitForSecondsRealtime {
   float seconds;
 };
-struct WaitUntil {
-  std::function<bool()> predicate;
+// Waits until a predicate holds. The predicate must be a named local of the routine
+// (it lives in the routine's frame for as long as the wait):
+//
+//   auto ready = [this] { return loaded; };
+//   co_await WaitUntil(ready);
+//
+// A temporary is refused at compile time: GCC 12 mishandles temporaries with destructors
+// in a co_await expression when the routine is stopped while it waits there (it frees
+// them twice), so nothing that owns memory may be a temporary of a wait.
+class WaitUntil {
+ public:
+  template <class F>
+  explicit WaitUntil(const F& predicate)
+      : object_(&predicate), call_([](const void* o) { return static_cast<bool>((*static_cast<const F*>(o))()); }) {}
+  template <class F>
+    requires(!std::is_lvalue_reference_v<F>)
+  WaitUntil(F&&) = delete;
+  const void* object_;
+  bool (*call_)(const void*);
 };
 
 enum class WaitKind { None, NextFrame, Seconds, Realtime, EndOfFrame, Until, Child };
@@ -60,20 +77,19 @@ class Routine {
     void return_void() {}
     void unhandled_exception() { std::terminate(); }
 
-    struct WaitAwaiter {
+    struct WaitAwaiter {  // trivially destructible on purpose (see WaitUntil)
       RoutineEntry* entry;
       WaitKind kind;
       double amount;
-      std::function<bool()> predicate;
       bool await_ready() const noexcept { return false; }
       void await_suspend(std::coroutine_handle<> h) noexcept;
       void await_resume() const noexcept {}
     };
-    WaitAwaiter await_transform(NextFrame) { return {entry, WaitKind::NextFrame, 0, {}}; }
-    WaitAwaiter await_transform(EndOfFrame) { return {entry, WaitKind::EndOfFrame, 0, {}}; }
-    WaitAwaiter await_transform(WaitForSeconds w) { return {entry, WaitKind::Seconds, w.seconds, {}}; }
-    WaitAwaiter await_transform(WaitForSecondsRealtime w) { return {entry, WaitKind::Realtime, w.seconds, {}}; }
-    WaitAwaiter await_transform(WaitUntil w) { return {entry, WaitKind::Until, 0, std::move(w.predicate)}; }
+    WaitAwaiter await_transform(NextFrame) { return {entry, WaitKind::NextFrame, 0}; }
+    WaitAwaiter await_transform(EndOfFrame) { return {entry, WaitKind::EndOfFrame, 0}; }
+    WaitAwaiter await_transform(WaitForSeconds w) { return {entry, WaitKind::Seconds, w.seconds}; }
+    WaitAwaiter await_transform(WaitForSecondsRealtime w) { return {entry, WaitKind::Realtime, w.seconds}; }
+    WaitAwaiter await_transform(WaitUntil w);
 
     struct ChildAwaiter {
       Handle child;  // owned: destroyed when the awaiting routine moves on or dies
@@ -83,6 +99,7 @@ class Routine {
       ChildAwaiter(const ChildAwaiter&) = delete;
       ~ChildAwaiter() {
         if (child) child.destroy();
+        child = {};  // a second destruction (see WaitUntil) finds nothing to free
       }
       bool await_ready() const noexcept { return !child; }
       std::coroutine_handle<> await_suspend(Handle parent) noexcept;
@@ -111,6 +128,8 @@ class Routine {
   Handle handle_;
 };
 
+inline constexpr auto kNever = [] { return false; };
+
 // Identifies a started routine; 0 is "none". Stopping a finished one does nothing.
 using CoroutineId = unsigned long long;
 
@@ -123,10 +142,15 @@ struct RoutineEntry {
   double until = 0;
   unsigned long long seq = 0;  // when the current wait began; a pass resumes only older waits
   int frame = 0;               // frame in which the current wait began
-  std::function<bool()> predicate;
+  WaitUntil predicate{kNever};
   bool done = false;
   bool running = false;
   bool stopRequested = false;
 };
+
+inline Routine::promise_type::WaitAwaiter Routine::promise_type::await_transform(WaitUntil w) {
+  entry->predicate = w;
+  return {entry, WaitKind::Until, 0};
+}
 
 }  // namespace engine

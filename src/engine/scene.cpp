@@ -20,7 +20,6 @@ void Routine::promise_type::WaitAwaiter::await_suspend(std::coroutine_handle<> h
   entry->kind = kind;
   entry->seq = g_waitSeq++;
   entry->frame = Time::frameCount;
-  entry->predicate = std::move(predicate);
   if (kind == WaitKind::Seconds)
     entry->until = Time::time + amount;
   else if (kind == WaitKind::Realtime)
@@ -322,7 +321,7 @@ CoroutineId Scene::StartRoutine(Behaviour& owner, Routine routine) {
 void Scene::Resume(RoutineEntry* e) {
   e->running = true;
   e->kind = WaitKind::None;
-  e->predicate = nullptr;
+  e->predicate = WaitUntil(kNever);
   e->leaf.resume();
   e->running = false;
   if (e->done || e->stopRequested) ReleaseEntry(e);
@@ -336,7 +335,7 @@ void Scene::ReleaseEntry(RoutineEntry* e) {
   if (e->root) e->root.destroy();
   e->root = {};
   e->leaf = {};
-  e->predicate = nullptr;
+  e->predicate = WaitUntil(kNever);
   e->owner = nullptr;
   e->done = true;
   for (auto& slot : routines_)
@@ -381,7 +380,7 @@ void Scene::RunRoutines(bool endOfFrame) {
       case WaitKind::EndOfFrame: ready = endOfFrame; break;
       case WaitKind::Seconds: ready = !endOfFrame && later && Time::time >= e->until; break;
       case WaitKind::Realtime: ready = !endOfFrame && later && Time::realtimeSinceStartup >= e->until; break;
-      case WaitKind::Until: ready = !endOfFrame && later && e->predicate && e->predicate(); break;
+      case WaitKind::Until: ready = !endOfFrame && later && e->predicate.call_(e->predicate.object_); break;
       default: break;
     }
     if (ready && routines_[i] == e && !e->done) Resume(e);

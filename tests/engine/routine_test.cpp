@@ -38,7 +38,8 @@ class Host : public Behaviour {
     log.push_back("parent-end");
   }
   Routine Until(bool* flag) {
-    co_await WaitUntil{[flag] { return *flag; }};
+    auto raised = [flag] { return *flag; };
+    co_await WaitUntil(raised);
     log.push_back("until");
   }
   Routine StopsItself() {
@@ -139,5 +140,28 @@ TEST_F(RoutineTest, DestroyedOwnerNeverResumes) {
   scene->DestroyImmediate(&host->gameObject());
   host = nullptr;
   Step(3);
+  EXPECT_EQ(scene->runningRoutines(), 0u);
+}
+
+namespace {
+class Waiter : public Behaviour {
+ public:
+  Routine WaitOn(std::string key) {
+    // A capture big enough that the predicate lives on the heap.
+    std::string big = key + std::string(64, 'x');
+    auto done = [big, this] { return big.empty() || !enabled(); };
+    co_await WaitUntil(done);
+  }
+};
+}  // namespace
+
+TEST_F(RoutineTest, StoppingAConditionWaitFreesItsPredicateOnce) {
+  auto* w = Make("W")->AddComponent<Waiter>();
+  CoroutineId id = w->StartCoroutine(w->WaitOn("k"));
+  Step(2);
+  w->StopCoroutine(id);
+  w->StartCoroutine(w->WaitOn("k2"));
+  Step();
+  w->gameObject().SetActive(false);  // stops it while it waits
   EXPECT_EQ(scene->runningRoutines(), 0u);
 }
