@@ -704,7 +704,8 @@ def run_scene():
             {"type": "PlayerCollision"}]),
         node("Camera", position=(0, 2.4, -6.0), components=[
             {"type": "Camera", "fieldOfView": 60, "nearClipPlane": 0.3, "farClipPlane": 260,
-             "backgroundColor": colour("#6ec6ff")}]),
+             "backgroundColor": colour("#6ec6ff")},
+            {"type": "FogWithDepthTexture", "curShader": "Rollrun/Luminosity"}]),
         burst("SiWang", "Burst1", 32, speed=5, size=0.3),
         node("Streaks", active=False, children=[
             node("L", position=(-1.6, 0.4, 2), rotation=(90, 0, 0), scale=(0.04, 4, 1),
