@@ -5,5 +5,5 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 cmake --preset release
-cmake --build --preset release -j "$(nproc 2>/dev/null || echo 2)"
+cmake --build --preset release --target rollrun -j "$(nproc 2>/dev/null || echo 2)"
 exec ./build/release/rollrun "$@"
