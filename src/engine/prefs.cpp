@@ -487,7 +487,7 @@ void PlayerPrefs::SetDataDirectory(std::string dir) {
 
 std::string PlayerPrefs::DefaultDataDirectory() {
   const char* xdg = std::getenv("XDG_DATA_HOME");
-  // The XDG spec ignores a relative XDG_DATA_HOME.
+  // A relative XDG_DATA_HOME is ignored, as the XDG base directory rules say.
   if (xdg && xdg[0] == '/') return std::string(xdg) + "/rollrun";
   return HomeDirectory() + "/.local/share/rollrun";
 }

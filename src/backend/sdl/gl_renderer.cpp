@@ -67,11 +67,11 @@ void main() {
     diffuse = diffuse * 0.8 + 0.2 * diffuse * diffuse;
     vec3 ambient = mix(uAmbient * 0.62, uSkyColor * 0.75, clamp(n.y * 0.5 + 0.5, 0.0, 1.0) * 0.6);
     vec3 h = normalize(uLightDir + v);
-    float spec = max(dot(n, h), 0.0);
-    spec *= spec; spec *= spec; spec *= spec; spec *= spec; spec *= spec;
+    float specular = max(dot(n, h), 0.0);
+    specular *= specular; specular *= specular; specular *= specular; specular *= specular; specular *= specular;
     float rim = 1.0 - max(dot(n, v), 0.0);
     vLight = ambient + uLightColor * diffuse;
-    vSpec = vec3(spec * 0.35) + uSkyColor * (rim * rim * rim * 0.22);
+    vSpec = vec3(specular * 0.35) + uSkyColor * (rim * rim * rim * 0.22);
   }
   gl_Position = uViewProj * w;
 }
