@@ -46,8 +46,7 @@ def r3(v):
     return [round(float(x), 3) for x in v]
 
 
-def node(name, position=None, scale=None, rotation=None, components=None, children=None, layer=None, active=None):
-    n = {"name": name}
+def _place(n, position=None, scale=None, rotation=None, components=None, children=None, layer=None, active=None):
     if active is not None:
         n["active"] = active
     if layer is not None:
@@ -65,23 +64,15 @@ def node(name, position=None, scale=None, rotation=None, components=None, childr
     return n
 
 
+def node(name, position=None, scale=None, rotation=None, components=None, children=None, layer=None, active=None):
+    return _place({"name": name}, position, scale, rotation, components, children, layer, active)
+
+
 def part(path, name=None, position=None, scale=None, rotation=None, components=None, children=None, active=None):
     n = {"prefab": f"{PARTS}/{path}"}
     if name:
         n["name"] = name
-    if active is not None:
-        n["active"] = active
-    if position is not None:
-        n["position"] = r3(position)
-    if rotation is not None:
-        n["rotation"] = r3(rotation)
-    if scale is not None:
-        n["scale"] = r3(scale)
-    if components:
-        n["components"] = components
-    if children:
-        n["children"] = children
-    return n
+    return _place(n, position, scale, rotation, components, children, None, active)
 
 
 def renderer(mesh, material):

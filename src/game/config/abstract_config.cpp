@@ -10,15 +10,10 @@ using ojson = nlohmann::ordered_json;
 
 namespace {
 
-// Record fields are ints, texts and Booleans only; anything else is a programming error.
-class RecordWriter final : public engine::FieldVisitor {
+// Record fields are ints, texts and Booleans only; the visitors below pass over any other kind.
+class ScalarVisitor : public engine::FieldVisitor {
  public:
-  ojson out = ojson::object();
-  void Field(const char* n, bool& v) override { out[n] = v; }
-  void Field(const char* n, int& v) override { out[n] = v; }
-  void Field(const char* n, float& v) override { out[n] = v; }
-  void Field(const char* n, double& v) override { out[n] = v; }
-  void Field(const char* n, std::string& v) override { out[n] = v; }
+  using engine::FieldVisitor::Field;
   void Field(const char*, engine::Vector2&) override {}
   void Field(const char*, engine::Vector3&) override {}
   void Field(const char*, engine::Quaternion&) override {}
@@ -29,9 +24,19 @@ class RecordWriter final : public engine::FieldVisitor {
   void FieldAsset(const char*, engine::AssetSlot&) override {}
 };
 
+class RecordWriter final : public ScalarVisitor {
+ public:
+  ojson out = ojson::object();
+  void Field(const char* n, bool& v) override { out[n] = v; }
+  void Field(const char* n, int& v) override { out[n] = v; }
+  void Field(const char* n, float& v) override { out[n] = v; }
+  void Field(const char* n, double& v) override { out[n] = v; }
+  void Field(const char* n, std::string& v) override { out[n] = v; }
+};
+
 // Reads the members a record has; a missing member keeps the field's value, a member of
 // the wrong kind is an error.
-class RecordReader final : public engine::FieldVisitor {
+class RecordReader final : public ScalarVisitor {
  public:
   explicit RecordReader(const ojson& j) : in(j) {}
   const ojson& in;
@@ -51,14 +56,6 @@ class RecordReader final : public engine::FieldVisitor {
   void Field(const char* n, std::string& v) override {
     if (auto* j = Find(n)) j->is_string() ? void(v = j->get<std::string>()) : Bad(n);
   }
-  void Field(const char*, engine::Vector2&) override {}
-  void Field(const char*, engine::Vector3&) override {}
-  void Field(const char*, engine::Quaternion&) override {}
-  void Field(const char*, engine::Color&) override {}
-  void FieldRef(const char*, engine::RefSlot&) override {}
-  void FieldList(const char*, engine::ListSlot&) override {}
-  void FieldStruct(const char*, engine::StructSlot&) override {}
-  void FieldAsset(const char*, engine::AssetSlot&) override {}
 
  private:
   const ojson* Find(const char* n) {
@@ -71,7 +68,7 @@ class RecordReader final : public engine::FieldVisitor {
 };
 
 // The header's names, for the message when they do not match the record's fields.
-class NameLister final : public engine::FieldVisitor {
+class NameLister final : public ScalarVisitor {
  public:
   std::vector<std::string> names;
   void Field(const char* n, bool&) override { names.emplace_back(n); }
@@ -79,14 +76,6 @@ class NameLister final : public engine::FieldVisitor {
   void Field(const char* n, float&) override { names.emplace_back(n); }
   void Field(const char* n, double&) override { names.emplace_back(n); }
   void Field(const char* n, std::string&) override { names.emplace_back(n); }
-  void Field(const char*, engine::Vector2&) override {}
-  void Field(const char*, engine::Vector3&) override {}
-  void Field(const char*, engine::Quaternion&) override {}
-  void Field(const char*, engine::Color&) override {}
-  void FieldRef(const char*, engine::RefSlot&) override {}
-  void FieldList(const char*, engine::ListSlot&) override {}
-  void FieldStruct(const char*, engine::StructSlot&) override {}
-  void FieldAsset(const char*, engine::AssetSlot&) override {}
 };
 
 }  // namespace
