@@ -5,6 +5,7 @@
 #include "engine/physics.h"
 #include "engine/render.h"
 #include "engine/time.h"
+#include "engine/web.h"
 
 namespace engine {
 
@@ -278,6 +279,7 @@ void Scene::Tick(float step, const std::function<void()>& render) {
   Time::unscaledTime += step;
   Time::realtimeSinceStartup += step;
 
+  Web::Poll();  // replies that arrived, and the callbacks and waits they end
   if (Time::deltaTime > 0) physics_->Step();
   RunStarts();
   RunUpdates();

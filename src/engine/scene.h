@@ -1,8 +1,8 @@
 // The scene: owner of every GameObject, and the frame loop.
 //
 // One frame, in order:
-//   time (delta = step x time scale) -> physics and trigger events (only when delta > 0)
-//   -> pending Starts -> Update -> routines waiting on a frame, seconds or a condition
+//   time (delta = step x time scale) -> web replies (Web::Poll) -> physics and trigger
+//   events (only when delta > 0) -> pending Starts -> Update -> routines waiting on a frame, seconds or a condition
 //   -> animation -> LateUpdate -> render -> end-of-frame routines -> deferred destruction.
 // Input is written by the platform before the frame; rendering is the platform's too.
 // Structural changes made while the scene walks a list (adding or removing behaviours,
