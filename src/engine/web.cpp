@@ -1,6 +1,7 @@
 #include "engine/web.h"
 
 #include <curl/curl.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <cctype>
@@ -26,6 +27,17 @@ namespace {
 // Never sent through a proxy: the loopback address is this machine.
 constexpr const char* kNoProxy = "127.0.0.1,localhost,::1";
 constexpr double kDefaultTimeout = 10;
+// At most this much of one reply is taken in per Poll, so a long reply is spread over
+// frames instead of costing one frame a megabyte of copying.
+constexpr std::size_t kBytesPerPoll = 64 * 1024;
+// And the kernel holds little more than that for us: closing a socket with megabytes
+// queued (a server that sends too much) is itself a long call.
+constexpr int kReceiveBuffer = 128 * 1024;
+
+int SetSocketOptions(void*, curl_socket_t fd, curlsocktype purpose) {
+  if (purpose == CURLSOCKTYPE_IPCXN) setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &kReceiveBuffer, sizeof kReceiveBuffer);
+  return CURL_SOCKOPT_OK;
+}
 
 struct Transfer {
   WebRequestId id = 0;
@@ -34,6 +46,8 @@ struct Transfer {
   std::string body;  // the request body; curl reads it in place
   std::size_t cap = 0;
   bool overflowed = false;
+  bool paused = false;           // this Poll's share is taken; continue at the next
+  std::size_t takenThisPoll = 0;
   bool finished = false;  // `reply` holds the outcome
   WebReply reply;
   Web::Callback done;
@@ -52,6 +66,11 @@ std::size_t Receive(char* data, std::size_t size, std::size_t count, void* user)
     t->overflowed = true;
     return 0;  // curl stops the transfer with a write error
   }
+  if (t->takenThisPoll >= kBytesPerPoll) {
+    t->paused = true;
+    return CURL_WRITEFUNC_PAUSE;  // curl keeps this piece and hands it over again
+  }
+  t->takenThisPoll += n;
   t->reply.body.append(data, n);
   return n;
 }
@@ -93,15 +112,12 @@ WebError ErrorOf(CURLcode code, bool overflowed) {
 
 class Client {
  public:
-  Client() { curl_global_init(CURL_GLOBAL_DEFAULT); }
-  ~Client() {
-    for (auto& t : transfers_) Detach(*t);
-    transfers_.clear();
-    if (multi_) curl_multi_cleanup(multi_);
-    curl_global_cleanup();
-  }
-
   WebRequestId Post(WebRequest request, Web::Callback done) {
+    if (!initialised_) {
+      // Once, at the first request (the TLS library's set-up is not free).
+      curl_global_init(CURL_GLOBAL_DEFAULT);
+      initialised_ = true;
+    }
     auto t = std::make_unique<Transfer>();
     t->id = next_++;
     t->done = std::move(done);
@@ -137,6 +153,13 @@ class Client {
     if (polling_ || transfers_.empty()) return;
     polling_ = true;
     if (multi_) {
+      for (auto& t : transfers_) {
+        t->takenThisPoll = 0;
+        if (t->paused && !t->finished) {
+          t->paused = false;
+          curl_easy_pause(t->easy, CURLPAUSE_CONT);
+        }
+      }
       int running = 0;
       curl_multi_perform(multi_, &running);
       int left = 0;
@@ -203,6 +226,7 @@ class Client {
     curl_easy_setopt(e, CURLOPT_HTTPHEADER, t.headers);
     curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, timeoutMs);
     curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t.cap));
+    curl_easy_setopt(e, CURLOPT_SOCKOPTFUNCTION, SetSocketOptions);
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, Receive);
     curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
     return true;
@@ -231,11 +255,14 @@ class Client {
   std::vector<std::unique_ptr<Transfer>> delivering_;
   WebRequestId next_ = 1;
   bool polling_ = false;
+  bool initialised_ = false;
 };
 
+// Never destroyed: routines and components that cancel their requests may go during the
+// program's exit, after any static of ours would have.
 Client& TheClient() {
-  static Client client;
-  return client;
+  static Client* client = new Client;
+  return *client;
 }
 
 }  // namespace

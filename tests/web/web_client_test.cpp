@@ -125,6 +125,24 @@ TEST(WebClient, EveryFailureIsReportedOnceAndNoPollWaits) {
   }
 }
 
+TEST(WebClient, RepliesUpToTheCapArriveWholeOverSeveralPolls) {
+  const std::size_t cap = WebRequest{}.maxReplyBytes;
+  std::string longest(cap, 'x');
+  longest.front() = '[';
+  longest.back() = ']';
+  LoopbackHttpServer server;
+  server.Answer(Mode::Reply, 200, longest);
+  Outcome whole = PostAndCollect({.url = server.base() + "/ranks/"});
+  ASSERT_EQ(whole.replies.size(), 1u);
+  EXPECT_TRUE(whole.replies[0].ok()) << whole.replies[0].detail;
+  EXPECT_TRUE(whole.replies[0].body == longest) << whole.replies[0].body.size() << " bytes";
+
+  server.Answer(Mode::Reply, 200, longest + " ");
+  Outcome over = PostAndCollect({.url = server.base() + "/ranks/"});
+  ASSERT_EQ(over.replies.size(), 1u);
+  EXPECT_EQ(over.replies[0].error, WebError::TooLarge);
+}
+
 TEST(WebClient, RefusedConnectionsAndBadRequestsAreFailuresToo) {
   struct Case {
     const char* name;
