@@ -6,7 +6,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build pkg-config git
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  nettle-dev nlohmann-json3-dev libglm-dev libcurl4-openssl-dev
+  nettle-dev nlohmann-json3-dev libglm-dev libcurl4-openssl-dev ca-certificates
   libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libsdl2-image-dev libepoxy-dev
   libfontconfig-dev fonts-wqy-microhei
   libgl1-mesa-dri libegl-mesa0 libgles-dev

@@ -1,7 +1,8 @@
 // A tiny HTTP server on 127.0.0.1 (ephemeral port) for tests of web clients: one thread,
 // plain sockets, one connection at a time. It records every request it reads (request line,
 // header lines, body byte for byte) and answers the way it is told: a reply, a dropped
-// connection, silence, bytes that are not HTTP, or a 10 MB reply.
+// connection, silence, bytes that are not HTTP, or a 10 MB reply. A TLS handshake is noted
+// and the connection closed.
 //
 // Every wait inside is bounded (a few seconds at most), and the destructor stops the thread.
 #pragma once
@@ -36,6 +37,7 @@ class LoopbackHttpServer {
     std::string requestLine;               // "POST /ranks/ HTTP/1.1"
     std::vector<std::string> headerLines;  // as sent, without the line ends
     std::string body;
+    bool tlsHello = false;  // the client began a TLS handshake (answered by closing)
     bool HasHeader(const std::string& line) const {
       for (auto& h : headerLines)
         if (h == line) return true;
@@ -106,6 +108,10 @@ class LoopbackHttpServer {
       if (fd < 0) continue;
       Request request;
       if (!ReadRequest(fd, request)) {
+        if (request.tlsHello) {
+          std::lock_guard lock(mutex_);
+          received_.push_back(request);
+        }
         close(fd);
         continue;
       }
@@ -152,6 +158,10 @@ class LoopbackHttpServer {
       ssize_t n = recv(fd, buf, sizeof buf, 0);
       if (n <= 0) return false;
       data.append(buf, static_cast<std::size_t>(n));
+      if (data[0] == '\x16') {  // a TLS record: handshake
+        out.tlsHello = true;
+        return false;
+      }
     }
   }
 

@@ -196,6 +196,20 @@ TEST(WebClient, CancelledRequestsCallNothingAndCallbacksMayPostAgain) {
   EXPECT_EQ(Web::Pending(), 0u);
 }
 
+TEST(WebClient, HttpsAddressesSpeakTlsNotPlainHttp) {
+  LoopbackHttpServer server;
+  const std::string body = ranking::UploadScoreJson("device-secret", 7);
+  WebRequest r = ranking::MakeRequest(SettingsFor(server), body);
+  r.url = "https://127.0.0.1:" + std::to_string(server.port()) + "/ranks/";
+  r.timeoutSeconds = 2;
+  Outcome out = PostAndCollect(std::move(r));
+  ASSERT_EQ(out.replies.size(), 1u);
+  EXPECT_EQ(out.replies[0].error, WebError::Connection) << out.replies[0].detail;
+  auto got = server.received();
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_TRUE(got[0].tlsHello) << got[0].requestLine;  // a handshake, not "POST /ranks/ ..."
+}
+
 namespace {
 class Caller : public Behaviour {
  public:
