@@ -194,6 +194,24 @@ TEST(WebClient, CancelledRequestsCallNothingAndCallbacksMayPostAgain) {
   EXPECT_EQ(order, (std::vector<std::string>{"first 200", "second 200"}));
   EXPECT_EQ(cancelledCalls, 0);
   EXPECT_EQ(Web::Pending(), 0u);
+
+  // Two replies that end in the same poll, each callback cancelling the other: one runs.
+  std::vector<WebRequestId> pair(2);
+  int pairCalls = 0;
+  for (int i = 0; i < 2; ++i)
+    pair[i] = Web::Post({.url = server.base() + "/pair"}, [&, i](const WebReply&) {
+      ++pairCalls;
+      Web::Cancel(pair[1 - i]);
+    });
+  const auto deadline = Clock::now() + std::chrono::seconds(4);
+  while (server.received().size() < 5 && Clock::now() < deadline) {
+    Web::Poll();
+    if (pairCalls > 0) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));  // both answers are in
+  PollUntil([&] { return Web::Pending() == 0; });
+  EXPECT_EQ(pairCalls, 1);
 }
 
 TEST(WebClient, HttpsAddressesSpeakTlsNotPlainHttp) {
