@@ -40,7 +40,12 @@ if(TARGET rollrun-ranks)
       "Command-line options of the ranking service in its systemd unit")
   set(ROLLRUN_SYSTEMD_UNIT_DIR "lib/systemd/system" CACHE STRING "Where systemd unit files go, under the prefix")
   install(TARGETS rollrun-ranks RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  set(ROLLRUN_RANKS_PROGRAM ${CMAKE_INSTALL_FULL_BINDIR}/rollrun-ranks)
-  configure_file(${pkg}/rollrun-ranks.service.in ${CMAKE_BINARY_DIR}/packaging/rollrun-ranks.service @ONLY)
-  install(FILES ${CMAKE_BINARY_DIR}/packaging/rollrun-ranks.service DESTINATION ${ROLLRUN_SYSTEMD_UNIT_DIR})
+  # The unit names the program by its full path, so it is written at install time, when
+  # the prefix is known (`cmake --install --prefix`, and /usr inside the package).
+  set(unit ${CMAKE_BINARY_DIR}/packaging/rollrun-ranks.service)
+  install(CODE "
+    set(ROLLRUN_RANKS_PROGRAM \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/rollrun-ranks\")
+    set(ROLLRUN_RANKS_ARGS \"${ROLLRUN_RANKS_ARGS}\")
+    configure_file(\"${pkg}/rollrun-ranks.service.in\" \"${unit}\" @ONLY)")
+  install(FILES ${unit} DESTINATION ${ROLLRUN_SYSTEMD_UNIT_DIR})
 endif()

@@ -18,10 +18,16 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${ROLLRUN_HOMEPAGE_URL})
 # Library packages of Debian 12 (bookworm), the CI machine, by what the build links.
 set(rollrun_depends libc6 libstdc++6 libgcc-s1 libnettle8)
 if(ROLLRUN_HAVE_SDL)
-  # SDL loads EGL and GLES at run time (no NEEDED entry), and the text is drawn with the
-  # WenQuanYi font, found through fontconfig.
+  # FreeType comes with fontconfig's link flags (linked directly in some builds). SDL loads
+  # EGL and GLES at run time (no NEEDED entry), and the text is drawn with the WenQuanYi
+  # font, found through fontconfig.
   list(APPEND rollrun_depends libsdl2-2.0-0 libsdl2-mixer-2.0-0 libsdl2-ttf-2.0-0 libsdl2-image-2.0-0
-       libepoxy0 libfontconfig1 libegl1 libgles2 fonts-wqy-microhei)
+       libepoxy0 libfontconfig1 libfreetype6 libegl1 libgles2 fonts-wqy-microhei)
+endif()
+if(ROLLRUN_SANITIZE)
+  # GCC 12's sanitizer runtimes: a sanitizer build (the asan preset) is for testing, but
+  # its package must still install and start.
+  list(APPEND rollrun_depends libasan8 libubsan1)
 endif()
 list(JOIN rollrun_depends ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
 

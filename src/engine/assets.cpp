@@ -48,7 +48,10 @@ std::string FindAssetRoot(const std::string& program, const char* envAssets) {
 
 const std::string& AssetRoot() { return Root(); }
 void SetAssetRoot(std::string root) { Root() = std::move(root); }
-std::string AssetPath(std::string_view relative) { return Root() + "/" + std::string(relative); }
+std::string AssetPath(std::string_view relative) {
+  // An empty root leaves paths relative: SDL on Android reads those from the APK.
+  return Root().empty() ? std::string(relative) : Root() + "/" + std::string(relative);
+}
 
 void SetAssetReader(AssetReader* reader) { g_reader = reader; }
 

@@ -15,7 +15,7 @@ namespace engine {
 //   4. the source tree's assets folder, as compiled in.
 // A folder counts as an asset root when it holds "Prefab".
 const std::string& AssetRoot();
-void SetAssetRoot(std::string root);
+void SetAssetRoot(std::string root);  // "" keeps AssetPath() relative (packed assets)
 // The search above for a given program file and $ROLLRUN_ASSETS value (null: unset).
 std::string FindAssetRoot(const std::string& program, const char* envAssets);
 std::string AssetPath(std::string_view relative);

@@ -74,3 +74,11 @@ TEST(AssetReader, ReplacesPlainFilesUntilRemoved) {
   EXPECT_TRUE(engine::ReadAssetText(plain));
   EXPECT_FALSE(engine::ReadAssetText("Config/packed.txt"));
 }
+
+TEST(AssetPath, AnEmptyRootLeavesPathsRelative) {
+  const std::string root = engine::AssetRoot();
+  EXPECT_EQ(engine::AssetPath("Audio/Jump.ogg"), root + "/Audio/Jump.ogg");
+  engine::SetAssetRoot("");
+  EXPECT_EQ(engine::AssetPath("Audio/Jump.ogg"), "Audio/Jump.ogg");
+  engine::SetAssetRoot(root);
+}

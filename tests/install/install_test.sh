@@ -92,17 +92,31 @@ appstreamcli validate --no-net "$metainfo" || fail "appstreamcli validate"
 grep -q "<release version=\"$version\"" "$metainfo" || fail "the metadata does not name version $version"
 grep -q '<launchable type="desktop-id">rollrun.desktop</launchable>' "$metainfo" || fail "the metadata does not launch rollrun.desktop"
 
+# The ranking service, once the server is part of the build.
+unit=$prefix/lib/systemd/system/rollrun-ranks.service
+if [ -e "$prefix/bin/rollrun-ranks" ] || [ -e "$unit" ]; then
+  [ -f "$unit" ] || fail "rollrun-ranks is installed without its systemd unit"
+  exec_start=$(sed -n 's/^ExecStart=\([^ ]*\).*/\1/p' "$unit")
+  [ "$exec_start" = /usr/bin/rollrun-ranks ] && [ -x "$root$exec_start" ] ||
+    fail "the unit starts '$exec_start', not the installed /usr/bin/rollrun-ranks"
+  grep -q '^ExecStart=.*127\.0\.0\.1' "$unit" || fail "the unit does not listen on 127.0.0.1"
+fi
+
 if [ "$mode" = package ]; then
   # Every library the program links comes from a package named in Depends.
   dep_names=$(tr ',|' '\n\n' <<<"$depends" | sed 's/(.*//; s/^ *//; s/ *$//')
+  # (No pipes into early-exiting readers here: under pipefail a writer's SIGPIPE fails the step.)
+  resolved=$(ldd "$game")  # where the loader finds each library, for this architecture
   for lib in $(readelf -d "$game" | sed -n 's/.*NEEDED.*\[\(.*\)\]/\1/p'); do
-    path=$(ldconfig -p | awk -v l="$lib" '$1 == l && $0 ~ /x86-64|x86_64|aarch64|arm/ { print $NF; exit }')
-    [ -n "$path" ] || path=$(ldconfig -p | awk -v l="$lib" '$1 == l { print $NF; exit }')
+    path=$(awk -v l="$lib" '$1 == l && $2 == "=>" && !found { print $3; found = 1 }' <<<"$resolved")
     [ -n "$path" ] || fail "cannot find $lib on this machine"
     real=$(readlink -f "$path")
     owner=""
     for p in "$path" "$real" "/usr$path" "/usr$real" "${path#/usr}" "${real#/usr}"; do
-      owner=$(dpkg-query -S "$p" 2>/dev/null | head -1 | cut -d: -f1) && [ -n "$owner" ] && break
+      if found=$(dpkg-query -S "$p" 2>/dev/null); then
+        owner=${found%%:*}
+        break
+      fi
     done
     [ -n "$owner" ] || fail "no Debian package owns $lib ($path)"
     grep -qxF "$owner" <<<"$dep_names" || fail "$lib comes from $owner, which Depends does not list"
