@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/runner.h"
+#include "app/version.h"
 #include "backend/headless/headless_platform.h"
 #include "engine/assets.h"
 #include "engine/log.h"
@@ -20,18 +21,30 @@ namespace {
 enum Exit { kOk = 0, kScriptFailed = 1, kUsage = 2, kNoDisplay = 3, kStartFailed = 4 };
 
 const char* kUsageText =
-    "usage: rollrun [--headless] [--seed N] [--data-dir DIR] [--frames N] [--script FILE] [--dump FILE]\n"
-    "               [--screenshot FILE] [--size WxH] [--no-vsync] [--quiet]\n"
-    "  --headless        run without a window (tests, automation, simulation)\n"
-    "  --seed N          seed of the shared random generator (default 1)\n"
-    "  --data-dir DIR    where the save lives (default: $XDG_DATA_HOME/rollrun)\n"
-    "  --frames N        run N frames (after the script, if any), then quit\n"
-    "  --script FILE     run the automation script FILE\n"
-    "  --dump FILE       write the state as JSON when done\n"
-    "  --screenshot FILE write the last frame as PNG when done (window build)\n";
+    "usage: rollrun [OPTION]...\n"
+    "A casual 3D ball-runner. Without options it opens the game window.\n"
+    "\n"
+    "  --headless         run without a window (tests, automation, simulation)\n"
+    "  --seed N           seed of the shared random generator (default 1)\n"
+    "  --data-dir DIR     where the save lives (default: $XDG_DATA_HOME/rollrun,\n"
+    "                     else ~/.local/share/rollrun)\n"
+    "  --frames N         run N frames (after the script, if any), then quit\n"
+    "  --script FILE      run the automation script FILE\n"
+    "  --dump FILE        write the state as JSON when done\n"
+    "  --screenshot FILE  write the last frame as PNG when done (window build)\n"
+    "  --scene NAME       start in scene NAME (default: Loading)\n"
+    "  --size WxH         window size in pixels (default 540x960)\n"
+    "  --no-vsync         do not wait for the display's refresh\n"
+    "  --quiet            do not echo the game's log to the terminal\n"
+    "  --version          print the version and the build's commit, then quit\n"
+    "  -h, --help         print this help, then quit\n"
+    "\n"
+    "Environment: ROLLRUN_ASSETS (the asset folder when the game is not installed),\n"
+    "ROLLRUN_DEVICE_ID (the device identifier the save is keyed to).\n"
+    "Exit status: 0 done, 1 script or output failed, 2 bad usage, 3 no display, 4 start failed.\n";
 
 struct Args {
-  bool headless = false, vsync = true, quiet = false;
+  bool headless = false, vsync = true, quiet = false, version = false;
   RunnerOptions runner;
   long frames = -1;
   std::string script, dump, screenshot;
@@ -80,6 +93,8 @@ bool ParseArgs(int argc, char** argv, Args& a, std::string& error) {
       if (!value(v)) return false;
       if (std::sscanf(v.c_str(), "%dx%d", &a.width, &a.height) != 2 || a.width < 64 || a.height < 64)
         return (error = "--size needs WIDTHxHEIGHT"), false;
+    } else if (arg == "--version") {
+      a.version = true;
     } else if (arg == "--help" || arg == "-h") {
       error = "";
       return false;
@@ -99,6 +114,10 @@ int Main(int argc, char** argv) {
     if (!error.empty()) std::fprintf(stderr, "rollrun: %s\n", error.c_str());
     std::fputs(kUsageText, error.empty() ? stdout : stderr);
     return error.empty() ? kOk : kUsage;
+  }
+  if (args.version) {
+    std::printf("rollrun %s (commit %s)\n", kVersion, kCommit);
+    return kOk;
   }
   engine::Debug::SetEcho(!args.quiet);
 

@@ -7,11 +7,31 @@
 
 namespace engine {
 
-// The asset root: $ROLLRUN_ASSETS when set, else "assets" beside or above the program,
-// else the source tree's assets folder.
+// The asset root, first match wins:
+//   1. the installed layout: ROLLRUN_INSTALL_ASSETS (as configured, "../share/rollrun")
+//      relative to the program's folder;
+//   2. $ROLLRUN_ASSETS when set;
+//   3. "assets" beside or above the program (a build folder inside the source tree);
+//   4. the source tree's assets folder, as compiled in.
+// A folder counts as an asset root when it holds "Prefab".
 const std::string& AssetRoot();
-void SetAssetRoot(std::string root);
+void SetAssetRoot(std::string root);  // "" keeps AssetPath() relative (packed assets)
+// The search above for a given program file and $ROLLRUN_ASSETS value (null: unset).
+std::string FindAssetRoot(const std::string& program, const char* envAssets);
 std::string AssetPath(std::string_view relative);
+
+// How asset files are read. The default reads plain files under AssetRoot(); a platform
+// whose assets are packed (an Android APK, read through SDL's file I/O) installs its own.
+// Libraries that open files by name (images, sounds) still go through AssetPath().
+class AssetReader {
+ public:
+  virtual ~AssetReader() = default;
+  // The whole file at `relative` under the asset root; nullopt when it is missing.
+  virtual std::optional<std::string> Read(std::string_view relative) = 0;
+};
+// Not owned; null puts the plain-file reader back.
+void SetAssetReader(AssetReader* reader);
+
 // Reads a whole file under the asset root; nullopt when it is missing.
 std::optional<std::string> ReadAssetText(std::string_view relative);
 std::optional<std::string> ReadFileText(const std::string& path);

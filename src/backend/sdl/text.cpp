@@ -10,6 +10,19 @@
 
 namespace backend {
 
+namespace {
+struct FontChoice {
+  std::string file;
+  int index = 0;
+};
+FontChoice& ChosenFont() {
+  static FontChoice chosen;
+  return chosen;
+}
+}  // namespace
+
+void SetFontFile(std::string file, int index) { ChosenFont() = {std::move(file), index}; }
+
 bool FindCjkFont(std::string& file, int& index) {
   if (!FcInit()) return false;
   // The family the game is drawn for first; any font covering simplified Chinese after it.
@@ -51,8 +64,9 @@ bool TextCache::Open(std::string& error) {
     error = std::string("SDL_ttf: ") + TTF_GetError();
     return false;
   }
-  int index = 0;
-  if (!FindCjkFont(fontFile_, index)) {
+  int index = ChosenFont().index;
+  fontFile_ = ChosenFont().file;
+  if (fontFile_.empty() && !FindCjkFont(fontFile_, index)) {
     error = "no font for Chinese text was found (install fonts-wqy-microhei)";
     return false;
   }

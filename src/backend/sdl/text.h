@@ -52,5 +52,9 @@ class TextCache {
 
 // The file (and face index) of the best font for Chinese text, through fontconfig.
 bool FindCjkFont(std::string& file, int& index);
+// Names the font file outright, so TextCache::Open skips the fontconfig search: for
+// platforms without fontconfig (Android: a font in the APK or under /system/fonts).
+// An empty file goes back to the search.
+void SetFontFile(std::string file, int index = 0);
 
 }  // namespace backend
