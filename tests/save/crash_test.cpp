@@ -20,12 +20,12 @@ std::string Filler() {
   return s;
 }
 
-[[noreturn]] void RunSetters(int ackFd, int from) {
-  GameData& g = GameData::Instance();
+[[noreturn]] void RunSetters(GameData& g, int ackFd, int from) {
   for (int i = from; i < from + 100000; ++i) {
     g.SetInt("counter", i);
     g.SetString("mirror", std::to_string(i));
-    // Acknowledge only once both setters have returned.
+    g.Flush();
+    // Acknowledge only once both setters and the write have returned.
     if (::write(ackFd, &i, sizeof i) != sizeof i) ::_exit(2);
   }
   ::_exit(0);
@@ -35,23 +35,24 @@ std::string Filler() {
 
 TEST_F(StoreTest, AKilledWriterLeavesTheOldOrTheNewState) {
   const std::string filler = Filler();
-  GameData::Instance().SetString("filler", filler);
-  GameData::Instance().SetInt("counter", 0);
-  GameData::Instance().SetString("mirror", "0");
+  store().SetString("filler", filler);
+  store().SetInt("counter", 0);
+  store().SetString("mirror", "0");
+  store().Flush();
   std::mt19937 rng(20261222);
   std::uniform_int_distribution<int> delayUs(200, 15000);
   int next = 1;
   for (int round = 0; round < 40; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     Restart();
-    GameData::Instance();  // loaded before the fork: the child starts from the stored state
+    store();  // loaded before the fork: the child starts from the stored state
     int pipeFds[2];
     ASSERT_EQ(::pipe(pipeFds), 0);
     pid_t pid = ::fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
       ::close(pipeFds[0]);
-      RunSetters(pipeFds[1], next);
+      RunSetters(store(), pipeFds[1], next);
     }
     ::close(pipeFds[1]);
     ::usleep(static_cast<useconds_t>(delayUs(rng)));
@@ -63,8 +64,8 @@ TEST_F(StoreTest, AKilledWriterLeavesTheOldOrTheNewState) {
     ::close(pipeFds[0]);
 
     engine::Debug::ClearRecent();
-    Restart();
-    GameData& g = GameData::Instance();
+    Kill();
+    GameData& g = store();
     const int counter = g.GetInt("counter", -1);
     const std::string mirror = g.GetString("mirror", "none");
     // The setter running at the kill may or may not have reached storage.

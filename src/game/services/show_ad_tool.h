@@ -11,8 +11,6 @@ class NativeSdk;
 
 class ShowAdTool : public engine::Behaviour {
  public:
-  static inline ShowAdTool* _instance = nullptr;
-  static ShowAdTool* Instance() { return _instance; }
 
   std::string Version;                   // the app's version string, shown by the menu
   std::function<void()> VideoAdBack;     // the completion waiting for a watched video
