@@ -14,9 +14,9 @@ GameContext::~GameContext() { store_.Flush(); }
 
 GameContext& GameContext::Of(engine::Scene& scene) {
   if (!scene.context()) scene.SetContext(std::make_unique<GameContext>(scene));
-  auto* ctx = dynamic_cast<GameContext*>(scene.context());
-  assert(ctx && "the scene carries a context that is not the game's");
-  return *ctx;
+  // Only the game sets a scene's context, and always a GameContext.
+  assert(dynamic_cast<GameContext*>(scene.context()) && "the scene carries a context that is not the game's");
+  return *static_cast<GameContext*>(scene.context());
 }
 
 GameContext& GameContext::Of(const engine::Component& component) { return Of(component.gameObject().scene()); }

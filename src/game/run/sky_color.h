@@ -1,7 +1,7 @@
 // SkyColor: the colour-theme holder. It keeps the sky palette with the matching floor
 // colours, the camera whose background is the sky, the track's floor and high-wall
 // materials, and what the UI's light and dark themes recolour (labels, the best-score
-// marker). The profile reaches it through its links to the colour-theme holder.
+// marker). The profile reaches it through the context's SkyTheme interface.
 #pragma once
 #include <memory>
 #include <string>

@@ -262,7 +262,7 @@ void UI::StarPlayGameEndless() {
 }
 
 void UI::FireStartCallback() {
-  // The rival manager, the one handler the game has, joins through the run's links.
+  // The rival manager, the one handler the game has, listens to RunStarted.
   if (startCallback.empty() && !GameContext::Of(*this).rivals()) engine::Debug::Log("startCallback null");
   startCallback.Invoke();
   GameContext::Of(*this).events().Trigger(RunStarted{});
