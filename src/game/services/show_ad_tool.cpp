@@ -38,9 +38,9 @@ void RegisterDump() {
     return analytics.dump();
   });
 }
-void PauseMusic(GameContext& ctx, bool pause) {
-  if (ShowAdTool::musicPause) return ShowAdTool::musicPause(pause);
-  if (AudioManager* a = ctx.audio()) pause ? a->BGAudioPause() : a->BGAudioUnPause();
+void PauseMusic(ShowAdTool& tool, bool pause) {
+  if (tool.musicPause) return tool.musicPause(pause);
+  if (AudioManager* a = GameContext::Of(tool).audio()) pause ? a->BGAudioPause() : a->BGAudioUnPause();
 }
 }  // namespace
 
@@ -97,7 +97,7 @@ std::string ShowAdTool::Native(const std::string& method, const std::vector<std:
 }
 
 void ShowAdTool::ShowAdOrbo(const std::string& Type, int AdIndex, std::function<void()> act) {
-  if (Type == "Video" || Type == "FullscreenVideo") PauseMusic(GameContext::Of(*this), true);
+  if (Type == "Video" || Type == "FullscreenVideo") PauseMusic(*this, true);
   if (act) {
     engine::Debug::Log("添加方法...");
     VideoAdBack = std::move(act);
@@ -124,7 +124,7 @@ void ShowAdTool::ToOrbo(const std::string& str) {
   if (str == "VideoClose") {
     engine::Time::timeScale = 1;
     if (VideoAdBack) {
-      PauseMusic(GameContext::Of(*this), false);
+      PauseMusic(*this, false);
       engine::Debug::Log("返回来不为空...");
       // Cleared before it runs, so a reward is paid at most once even if it asks again.
       auto act = std::move(VideoAdBack);
@@ -132,7 +132,7 @@ void ShowAdTool::ToOrbo(const std::string& str) {
       act();
     }
   } else if (str == "VideoError") {
-    PauseMusic(GameContext::Of(*this), false);
+    PauseMusic(*this, false);
     engine::Time::timeScale = 1;
   }
 }
