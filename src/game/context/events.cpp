@@ -16,16 +16,18 @@ void EventDispatcher::Remove(int id) {
 
 void EventDispatcher::Deliver() {
   size_t delivered = 0;
+  // The two buffers swap, so a warm frame allocates nothing for its queue.
   while (!queue_.empty()) {
-    auto batch = std::move(queue_);
-    queue_.clear();
-    for (auto& e : batch) {
+    std::swap(queue_, delivering_);
+    for (auto& e : delivering_) {
       if (++delivered > 10000) {
         engine::Debug::LogError("EventDispatcher: more than 10000 events in one frame; the rest are dropped");
         queue_.clear();
-        return;
+        break;
       }
       e();
     }
+    delivering_.clear();
+    if (delivered > 10000) return;
   }
 }

@@ -126,6 +126,7 @@ class EventDispatcher {
   void Remove(int id);
   std::vector<Handler> handlers_;
   std::vector<std::function<void()>> queue_;
+  std::vector<std::function<void()>> delivering_;  // the batch being delivered
   std::shared_ptr<EventDispatcher*> self_;
   int nextId_ = 1;
 };
