@@ -276,8 +276,12 @@ TEST_F(ProfileTest, RewardsAndCounters) {
   popup_.show = [&] { ++popups; };
   ui_.setDiamonds = [&](int n) { counter = n; };
   ui_.addDiamonds = [&](int n) { counter += n; };
+  std::vector<std::pair<int, int>> changes;  // total, delta
+  auto sub = ctx().events().Subscribe<DiamondsChanged>([&](const DiamondsChanged& e) { changes.emplace_back(e.total, e.delta); });
   u->GiveDiamonds(150);
   EXPECT_EQ(g().GetInt("DiamondsNum", 0), 750);
+  scene_->Tick(1.0f / 60);
+  EXPECT_EQ(changes, (std::vector<std::pair<int, int>>{{750, 150}}));
   EXPECT_EQ(u->num, 150);
   EXPECT_EQ(u->type, "Diamonds");
   EXPECT_EQ(popups, 1);

@@ -47,7 +47,9 @@ void UserData::Start() {
   if (firstTime.empty()) {
     // The first-start gifts, granted at every start until the first-start help is closed.
     Store().Set(save_keys::NowPlayer, "Player0");
+    const int before = Store().Get(save_keys::DiamondsNum);
     Store().Set(save_keys::DiamondsNum, 600);
+    if (before != 600) GameContext::Of(*this).events().Enqueue(DiamondsChanged{600, 600 - before});
     Store().Set(save_keys::Player, 0, 1);
     if (Store().Get(save_keys::targetPigNumDay) == 0) {
       Store().Set(save_keys::targetPigNumDay, engine::Random::Range(10, 39 + 1));
