@@ -146,11 +146,13 @@ TEST_F(StoreTest, AKilledGameKeepsAtLeastTheLastFrameWhoseDrawingBegan) {
       RunFrames(pipeFds[1]);
     }
     ::close(pipeFds[1]);
+    // The kill falls at a random moment after the first frame was drawn.
+    int drawn = lastLoaded, v = 0;
+    if (::read(pipeFds[0], &v, sizeof v) == sizeof v) drawn = v;
     ::usleep(static_cast<useconds_t>(delayUs(rng)));
     ::kill(pid, SIGKILL);
     int status = 0;
     ::waitpid(pid, &status, 0);
-    int drawn = lastLoaded, v = 0;
     while (::read(pipeFds[0], &v, sizeof v) == sizeof v) drawn = v;
     ::close(pipeFds[0]);
 
@@ -164,5 +166,5 @@ TEST_F(StoreTest, AKilledGameKeepsAtLeastTheLastFrameWhoseDrawingBegan) {
     EXPECT_FALSE(Logged(engine::LogLevel::Error, ""));
     lastLoaded = frame;
   }
-  EXPECT_GT(lastLoaded, 30) << "the runs did make frames";
+  EXPECT_GE(lastLoaded, 30) << "every run drew at least one frame";
 }
