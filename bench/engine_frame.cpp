@@ -111,7 +111,6 @@ void BM_PoolTakeReturn(benchmark::State& state) {
   Time::Reset();
   Scene scene;
   Scene::SetCurrent(&scene);
-  Singletons::m_singletons.clear();
   Pool_Comp* pool = Singletons::Get<Pool_Comp>("Pool_bench");
   std::vector<Item*> items;
   for (int i = 0; i < 16; ++i) items.push_back(pool->takeUnit<Item>());
@@ -125,7 +124,6 @@ void BM_PoolTakeReturn(benchmark::State& state) {
     if (++ops % 64 == 0) scene.Tick(1.0f / 60);  // as in a game: takes happen inside frames
   }
   state.counters["allocs_per_op"] = static_cast<double>(g_allocations.load() - before) / static_cast<double>(ops);
-  Singletons::m_singletons.clear();
   Scene::SetCurrent(nullptr);
 }
 BENCHMARK(BM_PoolTakeReturn);

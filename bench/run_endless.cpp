@@ -20,6 +20,7 @@
 #include "app/runner.h"
 #include "backend/headless/headless_platform.h"
 #include "engine/log.h"
+#include "game/context/game_context.h"
 #include "game/run/player_control.h"
 #include "game/track/road.h"
 
@@ -87,7 +88,7 @@ void BM_EndlessRunWithAutopilot(benchmark::State& state) {
     state.counters["allocations_per_frame_last_10000"] = static_cast<double>(tail) / kTail;
     // Allocations come in bursts (a pool growing): how many frames allocated at all.
     state.counters["frames_that_allocate"] = allocatingFrames;
-    PlayerControl* p = PlayerControl::Instance;
+    PlayerControl* p = GameContext::Of(*runner.scene()).player();
     state.counters["distance"] = p ? p->score2 : 0;
     state.counters["alive"] = p && !p->death ? 1 : 0;
   }

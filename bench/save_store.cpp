@@ -1,21 +1,33 @@
 // The save store's costs on this machine: one setter on a full store (all seven tables
 // inside, as after every start; and with the local ranking too, as once the UI has built
-// it), the start-up load, the tables' own load with their writes, and the cipher alone.
+// it), one frame's flush of that store beside its floor (a bare write and fsync of a file
+// of the same size in the same directory), the durable writes of a fresh start's first
+// 150 frames, the start-up load, the tables' own load, and the cipher alone.
 // Each figure is the median of single calls (counters median_us and p90_us); the sizes
-// are in bytes.
+// are in bytes. Goals: a setter at most 1 us, a flush at most 1 ms, at most 5 writes.
+//
+//   build/<dir>/bench/bench_save_store
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "app/runner.h"
+#include "backend/headless/headless_platform.h"
 #include "engine/device.h"
+#include "engine/json_fields.h"
 #include "engine/prefs.h"
 #include "engine/random.h"
 #include "engine/scene.h"
+#include "game/context/game_context.h"
 #include "game/config/config_list.h"
 #include "game/save/game_data.h"
 #include "game/save/string_encryption.h"
@@ -24,6 +36,13 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// The store the benchmark works on (a game scene's context owns one in the game).
+std::unique_ptr<GameData> g_store;
+GameData& Store() {
+  if (!g_store) g_store = std::make_unique<GameData>();
+  return *g_store;
+}
 
 struct Samples {
   std::vector<double> us;
@@ -52,48 +71,124 @@ std::string FreshStore(bool withRanking) {
   std::string dir = mkdtemp(tmpl);
   engine::SystemInfo::SetDeviceUniqueIdentifier(std::string("3d1219c7c4c5404aaa1f6d2a48adfda4"));
   engine::PlayerPrefs::SetDataDirectory(dir);
-  GameData::ReleaseInstance();
+  g_store.reset();
   ClearTables();
-  ConfigList tables;
-  tables.LoadStandardTables();
-  GameData& g = GameData::Instance();
-  g.SetString("NowPlayer", "Player0");
-  g.SetInt("DiamondsNum", 600);
-  g.SetInt("Player0", 1);
-  if (withRanking) {
+  {
+    // A scene as the game has it: the tables and the profile write into its store, which
+    // is written out when the scene goes.
     engine::Random::InitState(1);
-    engine::Scene scene;
-    engine::Scene::SetCurrent(&scene);
-    auto* list = scene.CreateGameObject("ConfigList")->AddComponent<ConfigList>();
-    list->LoadStandardTables();
-    auto* u = scene.CreateGameObject("UserData")->AddComponent<UserData>();
-    u->ChangeLocalRankData(20, 0);
+    auto scene = std::make_unique<engine::Scene>();
+    engine::Scene::SetCurrent(scene.get());
+    GameData& g = GameContext::Of(*scene).store();
+    auto* list = scene->CreateGameObject("ConfigList")->AddComponent<ConfigList>();
+    list->LoadStandardTables(&g);
+    g.Set(save_keys::NowPlayer, "Player0");
+    g.Set(save_keys::DiamondsNum, 600);
+    g.Set(save_keys::Player, 0, 1);
+    if (withRanking) {
+      auto* u = scene->CreateGameObject("UserData")->AddComponent<UserData>();
+      u->ChangeLocalRankData(20, 0);
+    }
+    scene.reset();
     engine::Scene::SetCurrent(nullptr);
   }
+  ClearTables();
+  engine::PlayerPrefs::Reload();
   return dir;
 }
 
 void Sizes(benchmark::State& state) {
-  state.counters["save_text_bytes"] = static_cast<double>(GameData::Instance().SaveText().size());
+  state.counters["save_text_bytes"] = static_cast<double>(Store().SaveText().size());
   state.counters["entry_bytes"] = static_cast<double>(engine::PlayerPrefs::GetString("GameData").size());
   state.counters["file_bytes"] = static_cast<double>(std::filesystem::file_size(engine::PlayerPrefs::FilePath()));
 }
 
+// A setter changes memory only. Timed in batches of 1000: one call is below the clock's grain.
 void SetIntOnAFullStore(benchmark::State& state) {
   const std::string dir = FreshStore(state.range(0) != 0);
-  GameData& g = GameData::Instance();
+  GameData& g = Store();
   Samples s;
   int i = 0;
   for (auto _ : state) {
     auto t0 = Clock::now();
-    g.SetInt("DiamondsNum", 600 + (++i));
+    for (int k = 0; k < 1000; ++k) g.Set(save_keys::DiamondsNum, 600 + (++i));
+    s.us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count() / 1000);
+  }
+  s.Report(state);
+  Sizes(state);
+  g_store.reset();
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(SetIntOnAFullStore)->Arg(0)->Arg(1)->ArgName("ranking")->Unit(benchmark::kMicrosecond)->Iterations(400);
+
+// The floor of a flush: writing a file of the store file's size and syncing it.
+double BareFsyncMedianUs(const std::string& dir, size_t bytes, int times) {
+  const std::string path = dir + "/floor.tmp";
+  const std::string data(bytes, 'x');
+  Samples s;
+  for (int i = 0; i < times; ++i) {
+    auto t0 = Clock::now();
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (fd < 0) return 0;
+    if (::write(fd, data.data(), data.size()) < 0) break;
+    ::fdatasync(fd);
+    ::close(fd);
+    s.Add(t0);
+  }
+  std::filesystem::remove(path);
+  std::sort(s.us.begin(), s.us.end());
+  return s.us.empty() ? 0 : s.us[s.us.size() / 2];
+}
+
+// One frame that changed the store: a setter, then the frame's flush (rebuild, cipher,
+// durable write of the preferences file).
+void FlushFullStore(benchmark::State& state) {
+  const std::string dir = FreshStore(true);
+  GameData& g = Store();
+  Samples s;
+  int i = 0;
+  for (auto _ : state) {
+    g.Set(save_keys::DiamondsNum, 600 + (++i));
+    auto t0 = Clock::now();
+    g.Flush();
     s.Add(t0);
   }
   s.Report(state);
   Sizes(state);
+  const double floor = BareFsyncMedianUs(dir, std::filesystem::file_size(engine::PlayerPrefs::FilePath()), 100);
+  state.counters["floor_fsync_median_us"] = floor;
+  if (floor > 0) state.counters["ratio_to_floor"] = state.counters["median_us"] / floor;
+  g_store.reset();
   std::filesystem::remove_all(dir);
 }
-BENCHMARK(SetIntOnAFullStore)->Arg(0)->Arg(1)->ArgName("ranking")->Unit(benchmark::kMicrosecond)->Iterations(400);
+BENCHMARK(FlushFullStore)->Unit(benchmark::kMicrosecond)->Iterations(200);
+
+// A fresh start (loading scene, then the game) for 150 frames: how many durable writes of
+// the preferences file (its generation number), against the 150 a write per frame would be.
+void FreshStartWrites(benchmark::State& state) {
+  for (auto _ : state) {
+    char tmpl[] = "/tmp/rollrun-bench-XXXXXX";
+    std::string dir = mkdtemp(tmpl);
+    ClearTables();
+    {
+      app::RunnerOptions o;
+      o.dataDir = dir;
+      app::Runner runner(o, std::make_unique<backend::HeadlessPlatform>());
+      std::string error;
+      if (!runner.Start(error)) {
+        state.SkipWithError(error.c_str());
+        return;
+      }
+      runner.Frames(150);
+      std::ifstream in(engine::PlayerPrefs::FilePath());
+      nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+      state.counters["durable_writes_150_frames"] = j.is_object() ? j.value("generation", 0.0) : -1.0;
+    }
+    std::filesystem::remove_all(dir);
+  }
+  state.counters["frames"] = 150;
+}
+BENCHMARK(FreshStartWrites)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void StartUpLoad(benchmark::State& state) {
   const std::string dir = FreshStore(state.range(0) != 0);
@@ -101,8 +196,8 @@ void StartUpLoad(benchmark::State& state) {
   for (auto _ : state) {
     auto t0 = Clock::now();
     engine::PlayerPrefs::Reload();
-    GameData::ReleaseInstance();
-    benchmark::DoNotOptimize(GameData::Instance().GetInt("DiamondsNum", 0));
+    g_store.reset();
+    benchmark::DoNotOptimize(Store().Get(save_keys::DiamondsNum));
     s.Add(t0);
   }
   s.Report(state);
@@ -119,7 +214,7 @@ void TablesLoad(benchmark::State& state) {
     ClearTables();
     auto t0 = Clock::now();
     ConfigList tables;
-    tables.LoadStandardTables();
+    tables.LoadStandardTables(&Store());
     s.Add(t0);
   }
   s.Report(state);
@@ -131,8 +226,8 @@ BENCHMARK(TablesLoad)->Unit(benchmark::kMicrosecond)->Iterations(100);
 // The cipher alone on the full store's text, both ways.
 void CipherOnly(benchmark::State& state) {
   const std::string dir = FreshStore(state.range(0) != 0);
-  const std::string text = GameData::Instance().SaveText();
-  const std::string key = GameData::Instance().encryptKey();
+  const std::string text = Store().SaveText();
+  const std::string key = Store().encryptKey();
   Samples s;
   for (auto _ : state) {
     auto t0 = Clock::now();

@@ -19,7 +19,6 @@
 #include "engine/time.h"
 #include "engine/ui/ui.h"
 #include "game/run/layer.h"
-#include "game/save/game_data.h"
 
 namespace app {
 
@@ -42,7 +41,6 @@ bool Runner::Start(std::string& error) {
       return false;
     }
     engine::PlayerPrefs::SetDataDirectory(options_.dataDir);
-    GameData::ReleaseInstance();
   }
   Layer::RegisterNames();
   std::string first = options_.firstScene;
@@ -282,11 +280,6 @@ std::string Runner::DumpJson() const {
   d["clock"] = engine::LocalClock::Now().ToString("yyyy-MM-ddTHH:mm:ss");
   d["deviceId"] = engine::SystemInfo::deviceUniqueIdentifier();
   d["scene"] = scene() ? scene()->name() : "";
-  json ints = json::object(), texts = json::object();
-  GameData& g = GameData::Instance();
-  for (auto& [k, v] : g.IntEntries()) ints[k] = v;
-  for (auto& [k, v] : g.StringEntries()) texts[k] = v;
-  d["save"] = {{"int", ints}, {"string", texts}};
   json prefs = json::object();
   for (auto& [k, v] : engine::PlayerPrefs::Entries()) prefs[k] = v;
   d["prefs"] = prefs;

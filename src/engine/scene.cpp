@@ -57,13 +57,17 @@ Scene::Scene(std::string name) : name_(std::move(name)), physics_(std::make_uniq
 }
 
 Scene::~Scene() {
+  if (context_) context_->Suspend();
   // Tear down every root; behaviours get OnDisable and OnDestroy as usual.
   for (GameObject* root : Roots()) DestroyImmediate(root);
   objects_.clear();
   for (RoutineEntry* e : routines_)
     if (e && e->root) e->root.destroy();
   if (g_current == this) g_current = nullptr;
+  context_.reset();
 }
+
+void Scene::SetContext(std::unique_ptr<SceneContext> context) { context_ = std::move(context); }
 
 Scene* Scene::Current() { return g_current; }
 void Scene::SetCurrent(Scene* scene) { g_current = scene; }
@@ -290,6 +294,7 @@ void Scene::Tick(float step, const std::function<void()>& render) {
   for (size_t i = 0; i < systems_[static_cast<int>(FramePhase::AfterLateUpdate)].size(); ++i)
     systems_[static_cast<int>(FramePhase::AfterLateUpdate)][i]->Run();
   UpdateRenderEffects(Time::deltaTime);
+  if (context_) context_->BeforeRender();
   if (render) render();
   RunRoutines(true);
   FlushDestroyed();

@@ -2,8 +2,9 @@
 //
 // One frame, in order:
 //   time (delta = step x time scale) -> web replies (Web::Poll) -> physics and trigger
-//   events (only when delta > 0) -> pending Starts -> Update -> routines waiting on a frame, seconds or a condition
-//   -> animation -> LateUpdate -> render -> end-of-frame routines -> deferred destruction.
+//   events (only when delta > 0) -> pending Starts -> Update -> routines waiting on a frame,
+//   seconds or a condition -> animation -> LateUpdate -> the context's BeforeRender -> render
+//   -> end-of-frame routines -> deferred destruction.
 // Input is written by the platform before the frame; rendering is the platform's too.
 // Structural changes made while the scene walks a list (adding or removing behaviours,
 // destroying objects) are safe: removals leave holes that are closed after the walk, and
@@ -30,6 +31,20 @@ class FrameSystem {
   virtual void Run() = 0;
 };
 enum class FramePhase { Animation, AfterLateUpdate, Count };
+
+// What a game attaches to a scene: one object per scene that the game's components find
+// through their scene (the engine knows no game type). The scene owns it and drops it after
+// every object of the scene is gone, so OnDestroy hooks may still use it.
+class SceneContext {
+ public:
+  virtual ~SceneContext() = default;
+  // Called every frame after LateUpdate and the late systems, just before the render phase:
+  // the place for work that must be done before a frame is drawn (queued events, saving).
+  virtual void BeforeRender() {}
+  // Called by whoever ends the program or hears that the device pauses or goes to the
+  // background (the platform runner), and before the scene is torn down.
+  virtual void Suspend() {}
+};
 
 class Scene {
  public:
@@ -63,6 +78,10 @@ class Scene {
   void Tick(float step, const std::function<void()>& render = {});
 
   Physics& physics() { return *physics_; }
+  // The game's object for this scene (null until the game sets one). Setting replaces and
+  // drops the previous one.
+  SceneContext* context() const { return context_.get(); }
+  void SetContext(std::unique_ptr<SceneContext> context);
   void AddSystem(FramePhase phase, FrameSystem* system);
   void RemoveSystem(FramePhase phase, FrameSystem* system);
 
@@ -90,6 +109,7 @@ class Scene {
   static void Compact(L& list, bool& dirty, int Behaviour::*index);
 
   std::string name_;
+  std::unique_ptr<SceneContext> context_;  // declared first: dropped after the objects
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::unique_ptr<Physics> physics_;
   std::vector<Behaviour*> starts_;

@@ -17,6 +17,7 @@
 #include "game/audio/audio_manager.h"
 #include "game/audio/audio_manager_pool.h"
 #include "game/foundation/singletons.h"
+#include "game/context/game_context.h"
 #include "game/save/game_data.h"
 #include "support/scene_fixture.h"
 
@@ -31,15 +32,12 @@ class AudioManagerTest : public SceneTest {
     dir_ = tmpl;
     engine::SystemInfo::SetDeviceUniqueIdentifier(std::string("0123456789abcdef"));
     engine::PlayerPrefs::SetDataDirectory(dir_);
-    GameData::ReleaseInstance();
     engine::Audio::SetDevice(nullptr);
     engine::Audio::ClearEvents();
     engine::Random::InitState(7);
   }
   void TearDown() override {
-    Singletons::Clear();
     SceneTest::TearDown();
-    GameData::ReleaseInstance();
     engine::SystemInfo::SetDeviceUniqueIdentifier(std::nullopt);
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);
@@ -69,7 +67,7 @@ class AudioManagerTest : public SceneTest {
 TEST_F(AudioManagerTest, SceneObjectKnowsEveryClipAndHasItsThreePlayers) {
   AudioManager* m = Spawn();
   ASSERT_NE(m, nullptr);
-  EXPECT_EQ(AudioManager::Instance(), m);
+  EXPECT_EQ(GameContext::Of(*scene).audio(), m);
   ASSERT_EQ(m->audioSources.size(), 3u);
   EXPECT_TRUE(m->bgAudioSource && m->audioSourceEffect && m->audioMaxScore);
   EXPECT_NE(m->bgAudioSource.get(), m->audioSourceEffect.get());
@@ -155,8 +153,8 @@ TEST_F(AudioManagerTest, SwitchesMuteAtOnceAndTheStoredOnesAreReadWhenEnabled) {
   EXPECT_EQ(Plays("Jump").size(), 1u);
 
   // The stored switches count from the next time the manager is enabled.
-  GameData::Instance().SetInt("Music", 1);
-  GameData::Instance().SetInt("Sound", 1);
+  GameContext::Of(*scene).store().SetInt("Music", 1);
+  GameContext::Of(*scene).store().SetInt("Sound", 1);
   m->gameObject().SetActive(false);
   m->gameObject().SetActive(true);
   EXPECT_EQ(m->Music, 1);
@@ -179,8 +177,8 @@ TEST_F(AudioManagerTest, EffectsReplaceEachOtherAndUnknownNamesAreSkipped) {
   m->PlayBGAudio("NoSuchTrack");
   EXPECT_TRUE(Logged("没有该音乐...NoSuchTrack"));
   EXPECT_TRUE(engine::Audio::Events().empty());
-  ASSERT_NE(AudioManagerPool::Instance(), nullptr);
-  AudioManagerPool::Instance()->Create("NoSuchSound");
+  ASSERT_NE(GameContext::Of(*scene).audioPool(), nullptr);
+  GameContext::Of(*scene).audioPool()->Create("NoSuchSound");
   EXPECT_TRUE(Logged("没有该音效..."));
   EXPECT_TRUE(engine::Audio::Events().empty());
 }
@@ -207,7 +205,7 @@ TEST_F(AudioManagerTest, MusicPausesForVideosAndFadesWhileReduced) {
 TEST_F(AudioManagerTest, TwoPigsInQuickSuccessionBothSoundAndPlayersLive200Frames) {
   AudioManager* m = Spawn();
   ASSERT_NE(m, nullptr);
-  AudioManagerPool* pool = AudioManagerPool::Instance();
+  AudioManagerPool* pool = GameContext::Of(*scene).audioPool();
   ASSERT_NE(pool, nullptr);
   pool->Create("AddPig");
   Step(3);
@@ -242,7 +240,7 @@ TEST_F(AudioManagerTest, SoundSwitchSilencesThePigToo) {
   ASSERT_NE(m, nullptr);
   m->Voluation("Sound", 1);
   engine::Audio::ClearEvents();
-  AudioManagerPool::Instance()->Create("AddPig");
+  GameContext::Of(*scene).audioPool()->Create("AddPig");
   EXPECT_TRUE(Plays("AddPig").empty());
 }
 

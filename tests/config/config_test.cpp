@@ -4,6 +4,7 @@
 
 #include "engine/prefab.h"
 #include "engine/scene.h"
+#include "game/context/game_context.h"
 #include "game/config/config_list.h"
 #include "game/config/csv.h"
 #include "save/store_fixture.h"
@@ -124,82 +125,85 @@ TEST_F(ConfigTest, GetInfoFindsByIndexAndTheLaterDuplicateWins) {
 
 TEST_F(ConfigTest, SetInfoMarksByListPositionAndAlwaysSaves) {
   auto t = RoleConfig::FromCsv("Index,Name,Price,Have\n0,Player0,0,1\n1,Player1,400,0\n2,Player2,400,0\n3,Player3,400,0\n");
+  t->store = &store();
   t->SetInfo(4);  // the record count: nothing changes, the JSON is still written
   for (auto& r : t->_RoleConfigInfo) EXPECT_EQ(r.Have, r.Index == 0 ? "1" : "0");
-  EXPECT_EQ(GameData::Instance().GetString("RoleConfig"), t->ToJson());
+  EXPECT_EQ(store().GetString("RoleConfig"), t->ToJson());
   t->SetInfo(-1);
   t->SetInfo(3);
   EXPECT_EQ(t->GetInfo(3)->Have, "1");
-  EXPECT_NE(GameData::Instance().GetString("RoleConfig").find(R"({"Index":3,"Name":"Player3","Price":"400","Have":"1"})"),
+  EXPECT_NE(store().GetString("RoleConfig").find(R"({"Index":3,"Name":"Player3","Price":"400","Have":"1"})"),
             std::string::npos);
 
   auto days = LoginEveryDayConfig::FromCsv("Index,Type,Number,Have\n0,Diamonds,100,False\n1,Player,1,False\n2,Diamonds,200,True\n");
+  days->store = &store();
   days->SetInfo(1);
   EXPECT_TRUE(days->GetInfo(1)->Have);
-  EXPECT_EQ(GameData::Instance().GetString("LoginEveryDayConfig"),
+  EXPECT_EQ(store().GetString("LoginEveryDayConfig"),
             R"({"_LoginEveryDayInfo":[{"Index":0,"Type":"Diamonds","Number":100,"Have":false},)"
             R"({"Index":1,"Type":"Player","Number":1,"Have":true},{"Index":2,"Type":"Diamonds","Number":200,"Have":true}]})");
   days->SetInfoSeven();
   for (auto& d : days->_LoginEveryDayInfo) EXPECT_FALSE(d.Have);
-  EXPECT_EQ(GameData::Instance().GetInt("dayNmae20", 0), 1);
-  EXPECT_EQ(GameData::Instance().GetInt("dayNmae22", 0), 1);
-  EXPECT_EQ(GameData::Instance().GetInt("dayNmae23", 0), 0);
+  EXPECT_EQ(store().GetInt("dayNmae20", 0), 1);
+  EXPECT_EQ(store().GetInt("dayNmae22", 0), 1);
+  EXPECT_EQ(store().GetInt("dayNmae23", 0), 0);
 }
 
 TEST_F(ConfigTest, LoadingWritesTheJsonFormIntoTheStore) {
-  auto levels = LevelConfig::LoadAsset("Config/LevelConfig");
+  auto levels = LevelConfig::LoadAsset("Config/LevelConfig", &store());
   ASSERT_TRUE(levels);
   EXPECT_EQ(levels->assetPath, "Config/LevelConfig");
-  EXPECT_EQ(GameData::Instance().GetString("LevelConfig"),
+  EXPECT_EQ(store().GetString("LevelConfig"),
             R"({"_LevelInfo":[{"Index":0,"Name":"青铜","Score":10},{"Index":1,"Name":"白银","Score":30},)"
             R"({"Index":2,"Name":"黄金","Score":60},{"Index":3,"Name":"铂金","Score":100},{"Index":4,"Name":"钻石","Score":160},)"
             R"({"Index":5,"Name":"星耀","Score":260},{"Index":6,"Name":"王者","Score":400}]})");
-  EXPECT_EQ(LevelConfig::LoadAsset("Config/LevelConfig"), levels);  // one asset per process
+  EXPECT_EQ(LevelConfig::LoadAsset("Config/LevelConfig", &store()), levels);  // one asset per process
   // Every start writes the asset's data again, over what an earlier start wrote.
   levels->GetInfo(0)->Name = "changed";
   levels->SaveData();
   ClearTableCaches();
   Restart();
-  LevelConfig::LoadAsset("Config/LevelConfig");
-  EXPECT_NE(GameData::Instance().GetString("LevelConfig").find("青铜"), std::string::npos);
-  EXPECT_EQ(LevelConfig::LoadAsset("Config/Missing"), nullptr);
+  LevelConfig::LoadAsset("Config/LevelConfig", &store());
+  EXPECT_NE(store().GetString("LevelConfig").find("青铜"), std::string::npos);
+  EXPECT_EQ(LevelConfig::LoadAsset("Config/Missing", &store()), nullptr);
   EXPECT_TRUE(Logged(LogLevel::Error, "Config/Missing.csv is missing"));
 }
 
 TEST_F(ConfigTest, WithFirstNotOneTheStoredFormIsReadBack) {
-  GameData::Instance().SetInt("first", 0);
-  GameData::Instance().SetString("TimeRewardConfig", R"({"_TimeRewardInfo":[{"Index":0,"Time":5,"Number":9},{"Index":1,"Time":7}]})");
-  auto t = TimeRewardConfig::LoadAsset("Config/TimeRewardConfig");
+  store().SetInt("first", 0);
+  store().SetString("TimeRewardConfig", R"({"_TimeRewardInfo":[{"Index":0,"Time":5,"Number":9},{"Index":1,"Time":7}]})");
+  auto t = TimeRewardConfig::LoadAsset("Config/TimeRewardConfig", &store());
   ASSERT_EQ(t->_TimeRewardInfo.size(), 2u);
   EXPECT_EQ(t->GetInfo(0)->Time, 5);
   EXPECT_EQ(t->GetInfo(1)->Number, 0);  // a missing member keeps the field's default
   // An unusable stored form is reported and the asset's records stay.
-  GameData::Instance().SetString("CheckpointConfig", R"({"_CheckpointInfo":[{"Index":"zero"}]})");
-  auto c = CheckpointConfig::LoadAsset("Config/CheckpointConfig");
+  store().SetString("CheckpointConfig", R"({"_CheckpointInfo":[{"Index":"zero"}]})");
+  auto c = CheckpointConfig::LoadAsset("Config/CheckpointConfig", &store());
   EXPECT_EQ(c->_CheckpointInfo.size(), 8u);
   EXPECT_EQ(c->GetInfo(0)->Number, 1525);
   EXPECT_TRUE(Logged(LogLevel::Error, "CheckpointConfig: the stored JSON form is unusable"));
-  auto l = LevelConfig::LoadAsset("Config/LevelConfig");  // no stored form at all
+  auto l = LevelConfig::LoadAsset("Config/LevelConfig", &store());  // no stored form at all
   EXPECT_EQ(l->_LevelInfo.size(), 7u);
 }
 
 TEST_F(ConfigTest, ConfigListLoadsItsTablesFromTheSceneSetUp) {
-  engine::Scene scene;
-  engine::Scene::SetCurrent(&scene);
+  auto scene = std::make_unique<engine::Scene>();
+  engine::Scene::SetCurrent(scene.get());
   auto roots = engine::LoadSceneJsonText(R"({"roots": [{"name": "ConfigList", "components": [{"type": "ConfigList",
       "RoleConfig": "Config/RoleConfig", "LoginEveryDayConfig": "Config/LoginEveryDayConfig",
       "TimeRewardConfig": "Config/TimeRewardConfig", "IncreaseSpeedConfig": "Config/IncreaseSpeedConfig",
       "LevelConfig": "Config/LevelConfig", "RankingNameConfig": "Config/RankingNameConfig",
       "CheckpointConfig": "Config/CheckpointConfig"}]}]})");
   ASSERT_EQ(roots.size(), 1u);
-  ConfigList* list = ConfigList::Instance;
+  ConfigList* list = GameContext::Of(*scene).config();
   ASSERT_NE(list, nullptr);
   ASSERT_TRUE(list->RoleConfig && list->CheckpointConfig && list->RankingNameConfig);
   EXPECT_EQ(list->CheckpointConfig->GetInfo(7)->Number, 4025);
   for (const char* key : {"CheckpointConfig", "IncreaseSpeedConfig", "LevelConfig", "LoginEveryDayConfig", "RankingNameConfig",
                           "RoleConfig", "TimeRewardConfig"})
-    EXPECT_EQ(GameData::Instance().GetString(key).rfind(std::string("{\"_"), 0), 0u) << key;
+    EXPECT_EQ(GameContext::Of(*scene).store().GetString(key).rfind(std::string("{\"_"), 0), 0u) << key;
   NoErrors();
+  scene.reset();
   engine::Scene::SetCurrent(nullptr);
 }
 
@@ -223,7 +227,7 @@ TEST_F(ConfigTest, ShippedTablesImportCleanlyWithIndexesInListOrder) {
 }
 
 TEST_F(ConfigTest, ShippedLevelsRunFrom1525AndFitTheTrackBuilder) {
-  auto t = CheckpointConfig::LoadAsset("Config/CheckpointConfig");
+  auto t = CheckpointConfig::LoadAsset("Config/CheckpointConfig", &store());
   int previous = 0;
   for (auto& r : t->_CheckpointInfo) {
     EXPECT_GE(r.Number, 1525);
@@ -235,7 +239,7 @@ TEST_F(ConfigTest, ShippedLevelsRunFrom1525AndFitTheTrackBuilder) {
 }
 
 TEST_F(ConfigTest, ShippedSpeedStepsRiseAndEveryJumpKeepsTheSameArc) {
-  auto t = IncreaseSpeedConfig::LoadAsset("Config/IncreaseSpeedConfig");
+  auto t = IncreaseSpeedConfig::LoadAsset("Config/IncreaseSpeedConfig", &store());
   EXPECT_EQ(t->GetInfo(0)->PlayerSpeed, 26) << "the ball's start speed";
   const int firstStep[3] = {0, 3, 5};
   for (int i = 0; i <= 12; ++i) {
@@ -273,7 +277,7 @@ TEST_F(ConfigTest, ShippedSpeedStepsRiseAndEveryJumpKeepsTheSameArc) {
 }
 
 TEST_F(ConfigTest, ShippedPlayerLevelsCalendarNamesSkinsAndStages) {
-  auto levels = LevelConfig::LoadAsset("Config/LevelConfig");
+  auto levels = LevelConfig::LoadAsset("Config/LevelConfig", &store());
   std::set<std::string> titles;
   for (size_t i = 0; i < levels->_LevelInfo.size(); ++i) {
     titles.insert(levels->_LevelInfo[i].Name);
@@ -284,7 +288,7 @@ TEST_F(ConfigTest, ShippedPlayerLevelsCalendarNamesSkinsAndStages) {
   EXPECT_EQ(titles.size(), 7u);
   EXPECT_EQ(levels->GetInfo(5)->Score, 260) << "the level card writes 260超越~ for the top band";
 
-  auto days = LoginEveryDayConfig::LoadAsset("Config/LoginEveryDayConfig");
+  auto days = LoginEveryDayConfig::LoadAsset("Config/LoginEveryDayConfig", &store());
   int skinDays = 0;
   for (auto& d : days->_LoginEveryDayInfo) {
     EXPECT_FALSE(d.Have);
@@ -293,7 +297,7 @@ TEST_F(ConfigTest, ShippedPlayerLevelsCalendarNamesSkinsAndStages) {
   }
   EXPECT_GE(skinDays, 1);
 
-  auto names = RankingNameConfig::LoadAsset("Config/RankingNameConfig");
+  auto names = RankingNameConfig::LoadAsset("Config/RankingNameConfig", &store());
   std::set<std::string> distinct;
   for (auto& n : names->_RankingNameInfo) {
     EXPECT_FALSE(n.Name.empty());
@@ -303,14 +307,14 @@ TEST_F(ConfigTest, ShippedPlayerLevelsCalendarNamesSkinsAndStages) {
   EXPECT_GE(distinct.size(), 200u);
   EXPECT_EQ(distinct.size(), names->_RankingNameInfo.size());
 
-  auto skins = RoleConfig::LoadAsset("Config/RoleConfig");
+  auto skins = RoleConfig::LoadAsset("Config/RoleConfig", &store());
   for (auto& s : skins->_RoleConfigInfo) {
     EXPECT_EQ(s.Name, "Player" + std::to_string(s.Index));
     EXPECT_FALSE(s.Price.empty());
     EXPECT_EQ(s.Have, s.Index == 0 ? "1" : "0");
   }
 
-  auto stages = TimeRewardConfig::LoadAsset("Config/TimeRewardConfig");
+  auto stages = TimeRewardConfig::LoadAsset("Config/TimeRewardConfig", &store());
   for (int i = 2; i <= 7; ++i) {
     EXPECT_GT(stages->GetInfo(i)->Time, stages->GetInfo(i - 1)->Time);
     EXPECT_GT(stages->GetInfo(i)->Number, stages->GetInfo(i - 1)->Number);

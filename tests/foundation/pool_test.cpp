@@ -25,13 +25,7 @@ class Coin : public Pooled_BehaviorUnit {
 ROLLRUN_COMPONENT(Coin);
 }  // namespace
 
-class FoundationTest : public SceneTest {
- protected:
-  void TearDown() override {
-    Singletons::m_singletons.clear();
-    SceneTest::TearDown();
-  }
-};
+using FoundationTest = SceneTest;  // the named registry goes with the scene
 
 TEST_F(FoundationTest, PhasesRunOnceInOrderWhetherEngineOrPoolDrivesThem) {
   auto* a = Make("A")->AddComponent<Phases>();

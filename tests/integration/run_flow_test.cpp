@@ -17,10 +17,10 @@ class RunFlowTest : public GameUITest {
     GameUITest::SetUp();
     Launch();
     CloseLogin();
-    if (!PlayerControl::Instance) GTEST_SKIP() << "the game scene has no ball";
+    if (!ctx().player()) GTEST_SKIP() << "the game scene has no ball";
   }
-  static PlayerControl& ball() { return *PlayerControl::Instance; }
-  static float Z() { return ball().transform().position().z; }
+  PlayerControl& ball() { return *ctx().player(); }
+  float Z() { return ball().transform().position().z; }
   static bool UploadLogged(int score) {
     for (auto& l : engine::Debug::Recent())
       if (l.text.find("\"rpc\":201") != std::string::npos &&
@@ -98,7 +98,7 @@ TEST_F(RunFlowTest, AnEndlessRunWithTheAutopilotOvertakesAndUploadsItsBest) {
     overtaken = profile().transcendNun;
   }
   ASSERT_GE(overtaken, 1) << "rivals are overtaken while the HUD is up";
-  EXPECT_EQ(RunIngDlg::Instance->transcendText->text, std::to_string(profile().transcendNun));
+  EXPECT_EQ(ctx().runIngDlg()->transcendText->text, std::to_string(profile().transcendNun));
   Run("autopilot off");
   int score = ball().score;
   ball().Death();

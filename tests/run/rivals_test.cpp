@@ -1,6 +1,7 @@
 // Rival balls: the start wait, the wall probes, boosts and deaths; the overtake count and
 // its notices.
 #include "run/run_fixture.h"
+#include "support/fake_services.h"
 
 #include <set>
 
@@ -133,8 +134,9 @@ TEST_F(RivalTest, BoostsWorkUpToTheRivalsTopSpeedAndObstaclesKillIt) {
 TEST_F(RivalTest, OvertakesCountUpAndDownWithTheHudAndNoticesUseTwoSlots) {
   UserData* u = MakeProfile();
   PlayerControl* p = MakeBall();
-  bool hud = false;
-  RunLinks::runHudExists = [&] { return hud; };
+  FakeRunHud hud;  // bound below: the HUD is in the game
+  std::vector<bool> overtakes;
+  auto sub = ctx().events().Subscribe<RivalOvertaken>([&](const RivalOvertaken& e) { overtakes.push_back(e.overtaken); });
   AIPlayer* rival = MakeRival({0, 0, 0});
   Step();
   auto at = [&](float ballZ) {
@@ -147,7 +149,8 @@ TEST_F(RivalTest, OvertakesCountUpAndDownWithTheHudAndNoticesUseTwoSlots) {
   at(-5);
   at(5);
   EXPECT_EQ(u->transcendNun, 0) << "without the HUD nothing counts";
-  hud = true;
+  EXPECT_TRUE(overtakes.empty());
+  ctx().runHud.Bind(&hud);
   at(-5);
   at(5);
   EXPECT_EQ(u->transcendNun, 1);
@@ -158,6 +161,7 @@ TEST_F(RivalTest, OvertakesCountUpAndDownWithTheHudAndNoticesUseTwoSlots) {
   at(-5);
   at(-5);
   EXPECT_EQ(u->transcendNun, 0) << "never below 0";
+  EXPECT_EQ(overtakes, (std::vector<bool>{true, false, true, false})) << "one event per counted change";
   // A passed level's coast counts nothing.
   u->gameType = "Checkpoint";
   u->NowCheckpointOk.ok = true;

@@ -1,5 +1,6 @@
 // How a run ends: death and the hand-over, the revive, the level pass and its coast.
 #include "run/run_fixture.h"
+#include "support/fake_services.h"
 
 #include <vector>
 
@@ -13,14 +14,15 @@ namespace {
 // What the UI controller was asked to do.
 struct UiCalls {
   std::vector<std::string> log;
-  void Install() {
-    RunLinks::uiExists = [] { return true; };
-    RunLinks::uiSetStartNum = [this](int n) { log.push_back("startNum " + std::to_string(n)); };
-    RunLinks::uiShowBtn = [this](const std::string& b) { log.push_back("ShowBtn " + b); };
-    RunLinks::uiShowDlg = [this](DlgId d) { log.push_back("ShowDlg " + std::to_string(static_cast<int>(d))); };
-    RunLinks::uiSetDlgActive = [this](DlgId d, bool on) {
+  FakeUi fake;
+  void Install(GameContext& ctx) {
+    fake.setStartNum = [this](int n) { log.push_back("startNum " + std::to_string(n)); };
+    fake.showButton = [this](std::string_view b) { log.push_back("ShowBtn " + std::string(b)); };
+    fake.showDialog = [this](DlgId d) { log.push_back("ShowDlg " + std::to_string(static_cast<int>(d))); };
+    fake.setDialogActive = [this](DlgId d, bool on) {
       log.push_back("Active " + std::to_string(static_cast<int>(d)) + (on ? " on" : " off"));
     };
+    ctx.uiController.Bind(&fake);
   }
 };
 
@@ -42,7 +44,7 @@ TEST_F(RunEndTest, TheCoastAfterTheEndLineStopsTheBallIn26FramesWithoutTheDeathS
   MakeProfile();
   MakeAudio();
   UiCalls ui;
-  ui.Install();
+  ui.Install(ctx());
   PlayerControl* p = MakeBall();
   Step();
   p->PassCheckpoint();
@@ -67,7 +69,7 @@ TEST_F(RunEndTest, TheCoastAfterTheEndLineStopsTheBallIn26FramesWithoutTheDeathS
 TEST_F(RunEndTest, PassingLevel7RepeatsItAndCountsTheRepeats) {
   UserData* u = MakeProfile();
   PlayerControl* p = MakeBall();
-  GameData& store = GameData::Instance();
+  GameData& store = this->store();
   store.SetInt("nowCheckpointNum", 6);
   p->PassCheckpoint();
   EXPECT_EQ(store.GetInt("nowCheckpointNum"), 7);
@@ -85,7 +87,7 @@ TEST_F(RunEndTest, ARunHasOneReviveThenGoesToTheResult) {
   UserData* u = MakeProfile();
   MakeAudio();
   UiCalls ui;
-  ui.Install();
+  ui.Install(ctx());
   PlayerControl* p = MakeBall();
   engine::GameObject* offer = Make("InSituReviveDlg");
   auto* dlg = offer->AddComponent<InSituReviveDlg>();
@@ -117,7 +119,7 @@ TEST_F(RunEndTest, ARunHasOneReviveThenGoesToTheResult) {
 TEST_F(RunEndTest, TheReviveCountDownShowsNineToZeroAndClosesOneStepLater) {
   MakeProfile();
   UiCalls ui;
-  ui.Install();
+  ui.Install(ctx());
   engine::GameObject* offer = Spawn(R"({"name": "InSituReviveDlg", "components": [
       {"type": "InSituReviveDlg", "numText": "Num", "CountDownAnim": ".", "CloseBtn": "CloseBtn"},
       {"type": "Animation", "clips": [{"name": "CountDown2", "length": 0.5}]}],
@@ -160,14 +162,16 @@ TEST_F(RunEndTest, ObstaclesKillUnlessInvincibleAndAPadInTheAirOnlyVibrates) {
 TEST_F(RunEndTest, ANewBestIsUploadedOnceAndAnEqualScoreIsNot) {
   MakeProfile();
   std::vector<std::string> sent;
-  RunLinks::netSend = [&](const std::string& body, RunLinks::Reply) { sent.push_back(body); };
+  FakeRanking ranking;
+  ranking.send = [&](const std::string& body, RankingClient::Reply) { sent.push_back(body); };
+  ctx().ranking.Bind(&ranking);
   PlayerControl* p = MakeBall();
-  GameData::Instance().SetString("deviceID", "dev-1");
+  store().SetString("deviceID", "dev-1");
   p->score = 12;
   p->Death();
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0], R"({"data":{"deviceID":"dev-1","rpc":201,"score":"12"}})");
-  EXPECT_EQ(GameData::Instance().GetInt("maxScore"), 12);
+  EXPECT_EQ(store().GetInt("maxScore"), 12);
   p->Revive();
   p->score = 12;
   p->Death();
@@ -178,7 +182,13 @@ TEST_F(RunEndTest, AGoldPigRisesFromWhereTheBallIsAcrossTheTrack) {
   MakeProfile();
   PlayerControl* p = MakeBall();
   std::vector<engine::Vector3> popups;
-  RunLinks::pigUpCreate = [&](engine::Vector3 at) { popups.push_back(at); };
+  FakePickupEffects effects;
+  effects.pigUp = [&](engine::Vector3 at) { popups.push_back(at); };
+  ctx().pickupEffects.Bind(&effects);
+  std::vector<engine::Vector3> announced;  // the same place, as the event carries it
+  auto sub = ctx().events().Subscribe<PickupTaken>([&](const PickupTaken& e) {
+    if (e.kind == "Pig") announced.push_back(e.screen);
+  });
   engine::GameObject* pig = Spawn(R"({"name": "Pig", "layer": "Pig", "components": [
       {"type": "ItemInfo"}, {"type": "BoxCollider", "isTrigger": true}]})");
   PlayerCollision* pc = p->Ball->GetComponent<PlayerCollision>();
@@ -191,5 +201,8 @@ TEST_F(RunEndTest, AGoldPigRisesFromWhereTheBallIsAcrossTheTrack) {
     ASSERT_FALSE(popups.empty());
     EXPECT_FLOAT_EQ(popups.back().x, c.popupX) << "ball at " << c.x;
     EXPECT_FLOAT_EQ(popups.back().y, -815);
+    Step();  // events go out before the frame is drawn
+    ASSERT_FALSE(announced.empty());
+    EXPECT_FLOAT_EQ(announced.back().x, c.popupX);
   }
 }

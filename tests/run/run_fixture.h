@@ -24,7 +24,7 @@
 #include "game/foundation/singletons.h"
 #include "game/run/layer.h"
 #include "game/run/player_control.h"
-#include "game/run/run_links.h"
+#include "game/context/game_context.h"
 #include "game/save/game_data.h"
 #include "game/save/user_data.h"
 
@@ -72,26 +72,21 @@ class RunTest : public ::testing::Test {
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
     engine::PlayerPrefs::SetDataDirectory(dir_);
-    GameData::ReleaseInstance();
     engine::Time::Reset();
     engine::Input::state() = {};
     engine::Debug::ClearRecent();
     engine::Audio::ClearEvents();
     engine::Random::InitState(7);
     Layer::RegisterNames();
-    RunLinks::Reset();
     Autopilot::Get().SetEnabled(false);
     scene = std::make_unique<engine::Scene>("Test");
     engine::Scene::SetCurrent(scene.get());
   }
   void TearDown() override {
-    Singletons::Clear();
-    scene.reset();
+    scene.reset();  // its context (store, services, events) goes with it
     engine::Scene::SetCurrent(nullptr);
-    RunLinks::Reset();
     engine::Time::Reset();
     engine::Input::state() = {};
-    GameData::ReleaseInstance();
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);
     engine::PlayerPrefs::SetDataDirectory(dir_);
@@ -145,6 +140,9 @@ class RunTest : public ::testing::Test {
     prefabs_.push_back(engine::Resources::FromJsonText(json, "test.json"));
     return engine::Instantiate(*prefabs_.back(), parent);
   }
+
+  GameContext& ctx() { return GameContext::Of(*scene); }
+  GameData& store() { return ctx().store(); }
 
   std::unique_ptr<engine::Scene> scene;
 

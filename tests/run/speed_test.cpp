@@ -56,6 +56,8 @@ TEST_F(SpeedTest, ABoostIsCappedAt50AndDecaysTo15) {
   MakeTables();
   PlayerControl* p = MakeBall();
   p->IncreaseSpeed();  // step 0, target 26
+  std::vector<float> boosts;
+  auto sub = ctx().events().Subscribe<BoostTaken>([&](const BoostTaken& e) { boosts.push_back(e.target); });
   struct Case {
     float from, expected;
   } cases[] = {{15, 50}, {5, 45}, {26, 50}};
@@ -64,9 +66,10 @@ TEST_F(SpeedTest, ABoostIsCappedAt50AndDecaysTo15) {
     p->IncreaseSpeed2();
     EXPECT_FLOAT_EQ(p->increaseNum3, c.expected) << c.from;
     EXPECT_TRUE(p->sp3);
-    EXPECT_TRUE(UserData::Instance->addSpeed);
   }
+  EXPECT_TRUE(boosts.empty()) << "queued until the frame's delivery";
   Step();
+  EXPECT_EQ(boosts, (std::vector<float>{50, 45, 50}));
   EXPECT_NEAR(p->playerSpeed, 49.98f, 1e-3f) << "the boost shows in the next running frame";
   int frames = 1;
   while (p->sp3 && frames < 5000) {

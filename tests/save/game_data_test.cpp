@@ -17,7 +17,7 @@ std::string Read(const std::string& path) {
 }  // namespace
 
 TEST_F(StoreTest, FirstStartIsEmptyAndEveryGetterGivesItsDefault) {
-  GameData& g = GameData::Instance();
+  GameData& g = store();
   EXPECT_TRUE(g.IntEntries().empty());
   EXPECT_TRUE(g.StringEntries().empty());
   EXPECT_EQ(g.GetInt("DiamondsNum", 7), 7);
@@ -32,7 +32,7 @@ TEST_F(StoreTest, FirstStartIsEmptyAndEveryGetterGivesItsDefault) {
 }
 
 TEST_F(StoreTest, SaveTextHasTheRecordsInTheDesignedFormAndOrder) {
-  GameData& g = GameData::Instance();
+  GameData& g = store();
   g.SetString("NowPlayer", "Player0");
   g.SetInt("DiamondsNum", 600);
   g.SetBool("weekBool", false);
@@ -52,25 +52,26 @@ TEST_F(StoreTest, SaveTextHasTheRecordsInTheDesignedFormAndOrder) {
   const std::string before = g.SaveText();
   Restart();
   // Keys read at start-up keep the order of the stored text.
-  EXPECT_EQ(GameData::Instance().SaveText(), before);
-  EXPECT_EQ(GameData::Instance().GetInt("scoreReward", 0), -5);
-  EXPECT_EQ(GameData::Instance().GetString("nickName"), "风之子");
+  EXPECT_EQ(store().SaveText(), before);
+  EXPECT_EQ(store().GetInt("scoreReward", 0), -5);
+  EXPECT_EQ(store().GetString("nickName"), "风之子");
 }
 
 TEST_F(StoreTest, TheEntryIsTheBase64OfTheDesCipherUnderTheFirstEightCharactersOfTheDeviceId) {
-  GameData& g = GameData::Instance();
+  GameData& g = store();
   EXPECT_EQ(g.encryptKey(), "3d1219c7");
   g.SetInt("DiamondsNum", 600);
+  g.Flush();  // the frame's write
   // Known answer, computed with `openssl enc -des-cbc -K 3364313231396337 -iv 3a5c710e9b24d6f8`.
   EXPECT_EQ(engine::PlayerPrefs::GetString("GameData"), "hsqZhl6qMuzCQVFdCRgRi5u9MhZGO/+6");
   EXPECT_EQ(StringEncryption::DecryptDES("hsqZhl6qMuzCQVFdCRgRi5u9MhZGO/+6", "3d1219c7"), "1|#|DiamondsNum|#|600");
   // Every setter reached storage: a restart without any explicit flush reads it back.
   Restart();
-  EXPECT_EQ(GameData::Instance().GetInt("DiamondsNum", 0), 600);
+  EXPECT_EQ(store().GetInt("DiamondsNum", 0), 600);
 }
 
 TEST_F(StoreTest, IntegerAndTextKeysAreSeparateNameSpaces) {
-  GameData& g = GameData::Instance();
+  GameData& g = store();
   g.SetInt("k", 3);
   g.SetString("k", "three");
   g.SetBool("flag", true);
@@ -82,13 +83,13 @@ TEST_F(StoreTest, IntegerAndTextKeysAreSeparateNameSpaces) {
   EXPECT_FALSE(g.GetBool2("onlyInt", false));
   EXPECT_TRUE(g.GetBool("onlyInt", true));
   Restart();
-  EXPECT_EQ(GameData::Instance().GetInt("k", 0), 3);
-  EXPECT_EQ(GameData::Instance().GetString("k"), "three");
-  EXPECT_TRUE(GameData::Instance().GetBool2("flag", false));
+  EXPECT_EQ(store().GetInt("k", 0), 3);
+  EXPECT_EQ(store().GetString("k"), "three");
+  EXPECT_TRUE(store().GetBool2("flag", false));
 }
 
 TEST_F(StoreTest, BooleansReadIgnoringCaseAndBlanks) {
-  GameData& g = GameData::Instance();
+  GameData& g = store();
   g.SetString("a", " tRuE ");
   g.SetString("b", "FALSE");
   g.SetString("c", "yes");
@@ -101,18 +102,18 @@ TEST_F(StoreTest, BooleansReadIgnoringCaseAndBlanks) {
 }
 
 TEST_F(StoreTest, AnEmptyTextIsWrittenButNotReadBack) {
-  GameData& g = GameData::Instance();
+  GameData& g = store();
   g.SetString("firstTime", "");
   g.SetString("after", "x");
   EXPECT_EQ(g.GetString("firstTime", "d"), "");
   EXPECT_EQ(g.SaveText(), "2|#|firstTime|#||*|2|#|after|#|x");
   Restart();
-  EXPECT_EQ(GameData::Instance().GetString("firstTime", "d"), "d");
-  EXPECT_EQ(GameData::Instance().GetString("after"), "x");
+  EXPECT_EQ(store().GetString("firstTime", "d"), "d");
+  EXPECT_EQ(store().GetString("after"), "x");
 }
 
 TEST_F(StoreTest, SeparatorsInsideKeysOrValuesSpoilOnlyTheirRecord) {
-  GameData& g = GameData::Instance();
+  GameData& g = store();
   g.SetInt("before", 1);
   g.SetString("a|#|b", "v");         // four fields: skipped
   g.SetString("cut", "x|*|y");       // read back cut short; "y" is a one-field piece
@@ -120,7 +121,7 @@ TEST_F(StoreTest, SeparatorsInsideKeysOrValuesSpoilOnlyTheirRecord) {
   g.SetString("k|*|ey", "w");        // "2|#|k" has two fields, "ey|#|w" too: both skipped
   g.SetString("after", "ok");
   Restart();
-  GameData& h = GameData::Instance();
+  GameData& h = store();
   EXPECT_EQ(h.GetInt("before", 0), 1);
   EXPECT_EQ(h.GetString("a|#|b", "d"), "d");
   EXPECT_EQ(h.GetString("cut"), "x");
@@ -138,7 +139,7 @@ TEST_F(StoreTest, ChoicesForRecordsTheStoreNeverWrites) {
       "GameData", StringEncryption::EncryptDES("1|#|a|#|1|*|1|#|bad|#|12x|*|1|#|big|#|2147483648|*|1|#|b|#|-2147483648|*|"
                                                "1|#|a|#|5|*|3|#|odd|#|1|*|1|#|few|*||*|2|#|s|#|t|*|2|#|s|#|u|*|1|#|plus|#|+3",
                                                "3d1219c7"));
-  GameData& g = GameData::Instance();
+  GameData& g = store();
   EXPECT_EQ(g.GetInt("a", 0), 5);
   EXPECT_EQ(g.GetInt("b", 0), -2147483648);
   EXPECT_EQ(g.GetInt("bad", -1), -1);
@@ -154,13 +155,14 @@ TEST_F(StoreTest, ChoicesForRecordsTheStoreNeverWrites) {
 }
 
 TEST_F(StoreTest, AStoreFromAnotherDeviceStartsEmptyAndIsKeptAside) {
-  GameData::Instance().SetInt("DiamondsNum", 900);
-  GameData::Instance().SetString("NowPlayer", "Player4");
+  store().SetInt("DiamondsNum", 900);
+  store().SetString("NowPlayer", "Player4");
+  store().Flush();
   const std::string theirs = engine::PlayerPrefs::GetString("GameData");
   engine::SystemInfo::SetDeviceUniqueIdentifier(std::string("ffeeddccbbaa99887766554433221100"));
   Restart();
   engine::Debug::ClearRecent();
-  GameData& g = GameData::Instance();
+  GameData& g = store();
   EXPECT_EQ(g.encryptKey(), "ffeeddcc");
   EXPECT_EQ(g.GetInt("DiamondsNum", 0), 0);
   EXPECT_TRUE(g.IntEntries().empty() && g.StringEntries().empty());
@@ -170,17 +172,18 @@ TEST_F(StoreTest, AStoreFromAnotherDeviceStartsEmptyAndIsKeptAside) {
   // The first setter overwrites the old entry, as the design has it.
   g.SetInt("DiamondsNum", 1);
   Restart();
-  EXPECT_EQ(GameData::Instance().SaveText(), "1|#|DiamondsNum|#|1");
+  EXPECT_EQ(store().SaveText(), "1|#|DiamondsNum|#|1");
 }
 
 TEST_F(StoreTest, AStoreWrittenInTheClearIsReadBack) {
   engine::PlayerPrefs::SetString("GameData", "1|#|DiamondsNum|#|42|*|2|#|NowPlayer|#|Player2");
-  GameData& g = GameData::Instance();
+  GameData& g = store();
   EXPECT_TRUE(Logged(LogLevel::Info, "catch"));
   EXPECT_EQ(g.GetInt("DiamondsNum", 0), 42);
   EXPECT_EQ(g.GetString("NowPlayer"), "Player2");
   // The next write enciphers it again.
   g.SetInt("DiamondsNum", 43);
+  g.Flush();
   EXPECT_NE(engine::PlayerPrefs::GetString("GameData").find("|#|"), 0u);
   EXPECT_EQ(StringEncryption::DecryptDES(engine::PlayerPrefs::GetString("GameData"), "3d1219c7"),
             "1|#|DiamondsNum|#|43|*|2|#|NowPlayer|#|Player2");
@@ -216,12 +219,13 @@ TEST_F(StoreTest, DecipheringFailuresLogCatchAndReturnTheInput) {
 
 TEST_F(StoreTest, AShortDeviceIdentifierIsPaddedSoTheStoreStaysEnciphered) {
   engine::SystemInfo::SetDeviceUniqueIdentifier(std::string("abc"));
-  GameData& g = GameData::Instance();
+  GameData& g = store();
   EXPECT_EQ(g.encryptKey(), "abc00000");
   g.SetInt("DiamondsNum", 5);
+  g.Flush();
   EXPECT_EQ(StringEncryption::DecryptDES(engine::PlayerPrefs::GetString("GameData"), "abc00000"), "1|#|DiamondsNum|#|5");
   Restart();
-  EXPECT_EQ(GameData::Instance().GetInt("DiamondsNum", 0), 5);
+  EXPECT_EQ(store().GetInt("DiamondsNum", 0), 5);
   EXPECT_EQ(GameData::EncryptKeyFor(""), "00000000");
   EXPECT_EQ(GameData::EncryptKeyFor("金钱"), "金钱000000");
   EXPECT_EQ(GameData::EncryptKeyFor("0123456789"), "01234567");
@@ -236,7 +240,8 @@ TEST_F(StoreTest, WeakDesKeysAreUsedAsTheyAre) {
 
 TEST_F(StoreTest, TheInitialisationVectorIsASetting) {
   EXPECT_EQ(StringEncryption::Keys(), (std::array<uint8_t, 8>{0x3A, 0x5C, 0x71, 0x0E, 0x9B, 0x24, 0xD6, 0xF8}));
-  GameData::Instance().SetInt("DiamondsNum", 600);
+  store().SetInt("DiamondsNum", 600);
+  store().Flush();
   const std::string underDefault = engine::PlayerPrefs::GetString("GameData");
 
   // From the settings asset.
@@ -250,7 +255,7 @@ TEST_F(StoreTest, TheInitialisationVectorIsASetting) {
   EXPECT_EQ(StringEncryption::Keys(), (std::array<uint8_t, 8>{0x00, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77}));
   // A store written under one vector reads back only under the same one.
   Restart();
-  EXPECT_EQ(GameData::Instance().GetInt("DiamondsNum", 0), 0);
+  EXPECT_EQ(store().GetInt("DiamondsNum", 0), 0);
   std::ofstream(root + "/Config/SaveSettings.json") << R"({"desIV": "xyz"})";
   StringEncryption::ResetKeys();
   EXPECT_EQ(StringEncryption::Keys()[0], 0x3A);
@@ -265,17 +270,17 @@ TEST_F(StoreTest, TheInitialisationVectorIsASetting) {
 }
 
 TEST_F(StoreTest, TimeStampChannelIsPlainAndFlushedWithTheNextWrite) {
-  GameData& g = GameData::Instance();
+  GameData& g = store();
   g.SaveTime("2026122");
   EXPECT_EQ(g.GetTime(), "2026122");
   EXPECT_EQ(engine::PlayerPrefs::GetString("myTime"), "2026122");
   EXPECT_TRUE(g.SaveText().empty());
   Restart();
-  EXPECT_EQ(GameData::Instance().GetTime(), "");  // never flushed
-  GameData::Instance().SaveTime("20261223");
-  GameData::Instance().SetInt("x", 1);
+  EXPECT_EQ(store().GetTime(), "");  // never flushed
+  store().SaveTime("20261223");
+  store().SetInt("x", 1);
   Restart();
-  EXPECT_EQ(GameData::Instance().GetTime(), "20261223");
+  EXPECT_EQ(store().GetTime(), "20261223");
 }
 
 TEST_F(StoreTest, DecipheredTextIsDecodedAsUtf8) {
@@ -283,4 +288,36 @@ TEST_F(StoreTest, DecipheredTextIsDecodedAsUtf8) {
   EXPECT_EQ(save_text::DecodeUtf8("\xED\xA0\x80"), "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD");  // a surrogate
   const std::string c = StringEncryption::EncryptDES("\xFF" "x", "3d1219c7");
   EXPECT_EQ(StringEncryption::DecryptDES(c, "3d1219c7"), "\xEF\xBF\xBDx");
+}
+
+TEST_F(StoreTest, SettersChangeMemoryAndOneFlushWritesThemAll) {
+  GameData& g = store();
+  g.Set(save_keys::DiamondsNum, 10);
+  g.Set(save_keys::NowPlayer, "Player2");
+  g.Set(save_keys::firstEndless, true);
+  EXPECT_TRUE(g.dirty());
+  EXPECT_FALSE(exists("prefs.json"));  // nothing durable yet
+  EXPECT_EQ(g.writes(), 0);
+  EXPECT_TRUE(g.Flush());
+  EXPECT_FALSE(g.Flush());  // unchanged: no second write
+  EXPECT_EQ(g.writes(), 1);
+  g.Set(save_keys::DiamondsNum, 11);
+  Kill();  // killed before the next frame's write: that change is lost, the flushed ones are not
+  EXPECT_EQ(store().Get(save_keys::DiamondsNum), 10);
+  EXPECT_EQ(store().Get(save_keys::NowPlayer), "Player2");
+  EXPECT_TRUE(store().Get(save_keys::firstEndless));
+}
+
+TEST_F(StoreTest, TypedKeysUseTheStoredNamesAndTheirDefaults) {
+  GameData& g = store();
+  EXPECT_EQ(g.Get(save_keys::scoreReward), -1);
+  EXPECT_EQ(g.Get(save_keys::first), 1);
+  EXPECT_EQ(g.Get(save_keys::Teaching), "false");
+  EXPECT_FALSE(g.Get(save_keys::Player, 3) == 1);
+  g.Set(save_keys::Player, 3, 1);
+  g.Set(save_keys::dayBoolN, 2, true);
+  g.Set(save_keys::Teaching, "true");
+  EXPECT_EQ(g.GetInt("Player3"), 1);
+  EXPECT_EQ(g.GetString("dayBool2"), "True");
+  EXPECT_EQ(g.GetString("Teaching"), "true");
 }

@@ -49,7 +49,7 @@ class OpensslTest : public StoreTest {
 }  // namespace
 
 TEST_F(OpensslTest, AStoreWrittenByTheGameDeciphersToTheExpectedSaveText) {
-  GameData& g = GameData::Instance();
+  GameData& g = store();
   g.SetString("NowPlayer", "Player0");
   g.SetInt("DiamondsNum", 600);
   g.SetInt("Player0", 1);
@@ -77,7 +77,7 @@ TEST_F(OpensslTest, ASaveTextEncipheredByOpensslLoadsInTheGame) {
   engine::PlayerPrefs::SetString("GameData", Enc(false, text));
   ASSERT_TRUE(engine::PlayerPrefs::Save());
   Restart();
-  GameData& g = GameData::Instance();
+  GameData& g = store();
   EXPECT_EQ(g.GetInt("DiamondsNum", 0), 1234);
   EXPECT_EQ(g.GetInt("maxScore", 0), -7);
   EXPECT_EQ(g.GetString("NowPlayer"), "Player12");

@@ -1,11 +1,13 @@
 // A fresh data directory, a fixed device identifier and an unloaded save store per test;
-// Restart() drops everything held in memory, as quitting and starting the game again does.
+// store() loads it on first use; Restart() writes it out and drops everything held in
+// memory, as quitting and starting the game again does.
 #pragma once
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -27,12 +29,12 @@ class StoreTest : public ::testing::Test {
     dir_ = tmpl;
     engine::SystemInfo::SetDeviceUniqueIdentifier(std::string(kDeviceId));
     engine::PlayerPrefs::SetDataDirectory(dir_);
-    GameData::ReleaseInstance();
+    store_.reset();
     StringEncryption::ResetKeys();
     engine::Debug::ClearRecent();
   }
   void TearDown() override {
-    GameData::ReleaseInstance();
+    store_.reset();
     engine::SystemInfo::SetDeviceUniqueIdentifier(std::nullopt);
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);
@@ -41,8 +43,18 @@ class StoreTest : public ::testing::Test {
   }
   // Quit and start again: nothing survives but what the preferences file holds.
   void Restart() {
-    GameData::ReleaseInstance();
+    if (store_) store_->Flush();
+    store_.reset();
     engine::PlayerPrefs::Reload();
+  }
+  // Quit without writing (a kill): memory is lost.
+  void Kill() {
+    store_.reset();
+    engine::PlayerPrefs::Reload();
+  }
+  GameData& store() {
+    if (!store_) store_ = std::make_unique<GameData>();
+    return *store_;
   }
   static bool Logged(engine::LogLevel level, std::string_view part) {
     auto lines = engine::Debug::Recent();
@@ -53,6 +65,7 @@ class StoreTest : public ::testing::Test {
   bool exists(std::string_view name) const { return std::filesystem::exists(path(name)); }
 
   std::string dir_;
+  std::unique_ptr<GameData> store_;
 };
 
 }  // namespace save_test

@@ -5,9 +5,10 @@
 #include "engine/random.h"
 #include "engine/scene.h"
 #include "game/config/config_list.h"
-#include "game/save/profile_links.h"
+#include "game/context/game_context.h"
 #include "game/save/user_data.h"
 #include "save/store_fixture.h"
+#include "support/fake_services.h"
 
 using engine::LogLevel;
 using save_test::StoreTest;
@@ -18,26 +19,42 @@ class ProfileTest : public StoreTest {
  protected:
   void SetUp() override {
     StoreTest::SetUp();
-    ProfileLinks::Clear();
     engine::Random::InitState(7);
-    engine::Scene::SetCurrent(&scene_);
-    tables_ = scene_.CreateGameObject("ConfigList")->AddComponent<ConfigList>();
-    tables_->LoadStandardTables();
+    MakeScene();
+  }
+  // Quit and start again: the scene (and its context, which writes the store) goes.
+  void Restart() {
+    scene_.reset();
+    StoreTest::Restart();
+    MakeScene();
+  }
+  void MakeScene() {
+    scene_ = std::make_unique<engine::Scene>("Test");
+    engine::Scene::SetCurrent(scene_.get());
+    ctx().uiController.Bind(&ui_);
+    ctx().skyTheme.Bind(&sky_);
+    ctx().rewardPopup.Bind(&popup_);
+    tables_ = scene_->CreateGameObject("ConfigList")->AddComponent<ConfigList>();
+    tables_->LoadStandardTables(&ctx().store());
   }
   void TearDown() override {
-    ProfileLinks::Clear();
+    scene_.reset();  // the context goes with its scene
     engine::Scene::SetCurrent(nullptr);
     StoreTest::TearDown();
   }
+  GameContext& ctx() { return GameContext::Of(*scene_); }
   // A profile object as the scene set-up makes it; Start runs with the next frame.
   UserData* MakeProfile(bool start = true) {
-    auto* u = scene_.CreateGameObject("UserData")->AddComponent<UserData>();
-    if (start) scene_.Tick(1.0f / 60);
+    auto* u = scene_->CreateGameObject("UserData")->AddComponent<UserData>();
+    if (start) scene_->Tick(1.0f / 60);
     return u;
   }
-  GameData& g() { return GameData::Instance(); }
+  GameData& g() { return ctx().store(); }
 
-  engine::Scene scene_;
+  std::unique_ptr<engine::Scene> scene_;
+  FakeUi ui_;
+  FakeSky sky_;
+  FakePopup popup_;
   ConfigList* tables_ = nullptr;
 };
 
@@ -46,10 +63,10 @@ class ProfileTest : public StoreTest {
 TEST_F(ProfileTest, FirstStartGrantsTheGifts) {
   int uiDiamonds = -1;
   std::string uiText;
-  ProfileLinks::uiSetDiamondsNum = [&](int n) { uiDiamonds = n; };
-  ProfileLinks::uiSetDiamondsText = [&](const std::string& t) { uiText = t; };
+  ui_.setDiamonds = [&](int n) { uiDiamonds = n; };
+  ui_.setDiamondsText = [&](const std::string& t) { uiText = t; };
   UserData* u = MakeProfile();
-  EXPECT_EQ(UserData::Instance, u);
+  EXPECT_EQ(ctx().profile(), u);
   EXPECT_EQ(g().GetInt("DiamondsNum", 0), 600);
   EXPECT_EQ(g().GetInt("Player0", 0), 1);
   EXPECT_EQ(g().GetString("NowPlayer"), "Player0");
@@ -103,7 +120,7 @@ TEST_F(ProfileTest, RefreshAppliesTheSkinAndTheDeathBurstColour) {
   u->TailMaterial = std::make_shared<engine::Material>();
   u->MaterialSiWang = {std::make_shared<engine::Material>(), std::make_shared<engine::Material>()};
   int theme = -1;
-  ProfileLinks::skySetTheme = [&](int t) { theme = t; };
+  sky_.setTheme = [&](int t) { theme = t; };
   g().SetInt("NowMaterialID", 29);
   g().SetInt("NewSkyColor", 8);
   u->Refresh();
@@ -131,7 +148,7 @@ TEST_F(ProfileTest, ChangeColorIsBlackOnlyWithTheme7) {
   UserData* u = MakeProfile(false);
   engine::Color got;
   int texture = -1;
-  ProfileLinks::skyApplyTextColour = [&](engine::Color c, int t) { got = c, texture = t; };
+  sky_.applyTextColour = [&](engine::Color c, int t) { got = c, texture = t; };
   u->skyTheme = 7;
   u->ChangeColor();
   EXPECT_EQ(got, engine::Color(0, 0, 0, 255));
@@ -256,11 +273,15 @@ TEST_F(ProfileTest, EqualBoundsDoNotHang) {
 TEST_F(ProfileTest, RewardsAndCounters) {
   UserData* u = MakeProfile();
   int popups = 0, counter = 600;
-  ProfileLinks::showNewInfo = [&] { ++popups; };
-  ProfileLinks::uiSetDiamondsNum = [&](int n) { counter = n; };
-  ProfileLinks::uiAddDiamondsNum = [&](int n) { counter += n; };
+  popup_.show = [&] { ++popups; };
+  ui_.setDiamonds = [&](int n) { counter = n; };
+  ui_.addDiamonds = [&](int n) { counter += n; };
+  std::vector<std::pair<int, int>> changes;  // total, delta
+  auto sub = ctx().events().Subscribe<DiamondsChanged>([&](const DiamondsChanged& e) { changes.emplace_back(e.total, e.delta); });
   u->GiveDiamonds(150);
   EXPECT_EQ(g().GetInt("DiamondsNum", 0), 750);
+  scene_->Tick(1.0f / 60);
+  EXPECT_EQ(changes, (std::vector<std::pair<int, int>>{{750, 150}}));
   EXPECT_EQ(u->num, 150);
   EXPECT_EQ(u->type, "Diamonds");
   EXPECT_EQ(popups, 1);
@@ -276,8 +297,9 @@ TEST_F(ProfileTest, RewardsAndCounters) {
   EXPECT_EQ(u->pigNumDay, 3);
   EXPECT_EQ(u->pigNumWeek, 3);
   EXPECT_EQ(g().GetInt("pigNumDay", -1), -1);
-  // Without links nothing breaks.
-  ProfileLinks::Clear();
+  // Without those parts in the game nothing breaks.
+  ctx().uiController.Unbind(&ui_);
+  ctx().rewardPopup.Unbind(&popup_);
   u->GiveDiamonds(1);
   u->AddDiamonds(1);
   EXPECT_EQ(g().GetInt("DiamondsNum", 0), 751);

@@ -8,15 +8,14 @@
 #include "engine/time.h"
 #include "engine/ui/ui.h"
 #include "game/scenes/fog_with_depth_texture.h"
-#include "game/scenes/player_state.h"
+#include "game/context/game_context.h"
+#include "game/run/player_control.h"
 #include "game/scenes/show_fps.h"
 #include "game/scenes/world_curver.h"
 #include "support/scene_fixture.h"
 
 namespace {
 
-bool g_running = true;
-bool Running() { return g_running; }
 
 class EffectsTest : public SceneTest {
  protected:
@@ -24,11 +23,12 @@ class EffectsTest : public SceneTest {
     SceneTest::SetUp();
     engine::Shader::Reset();
     engine::Random::InitState(5);
-    g_running = true;
-    SetPlayerRunningSource(&Running);
+    // A ball controller that never runs a frame: the effects only ask whether it is dead.
+    ball_ = scene->CreateInactive("Ball")->AddComponent<PlayerControl>();
+    GameContext::Of(*scene).player.Bind(ball_);
+    SetRunning(true);
   }
   void TearDown() override {
-    SetPlayerRunningSource(nullptr);
     ShowFPS::SetClock(nullptr);
     engine::Shader::supportsImageEffects = true;
     SceneTest::TearDown();
@@ -41,6 +41,8 @@ class EffectsTest : public SceneTest {
   }
   static float Up() { return engine::Shader::GetGlobalFloat("_UpOrDown", 999); }
   static float Side() { return engine::Shader::GetGlobalFloat("_LeftOrRight", 999); }
+  void SetRunning(bool on) { ball_->death = !on; }
+  PlayerControl* ball_ = nullptr;
 };
 
 TEST_F(EffectsTest, BendGlidesHalfAUnitPerFrameToItsTarget) {
@@ -107,7 +109,7 @@ TEST_F(EffectsTest, BendFreezesWhenTheBallIsDeadOrTheGamePausedButIsStillFed) {
     WorldCurver* c = Curver(-120, 40);
     c->randomUpOrDown = -300;
     c->change1 = true;
-    g_running = k.running;
+    SetRunning(k.running);
     engine::Time::timeScale = k.timeScale;
     Step(90);
     EXPECT_EQ(c->time1, 0);
@@ -119,7 +121,7 @@ TEST_F(EffectsTest, BendFreezesWhenTheBallIsDeadOrTheGamePausedButIsStillFed) {
     EXPECT_FLOAT_EQ(Up(), -0.5f);
     EXPECT_FLOAT_EQ(Side(), 0.4f);
     engine::Time::timeScale = 1;
-    g_running = true;
+    SetRunning(true);
     engine::Destroy(&c->gameObject());
     Step();
   }

@@ -14,12 +14,11 @@ class ShowAdToolTest : public SceneTest {
     SceneTest::SetUp();
     sdk.videoAnswerFrames = 0;  // answers come from the test
     NativeSdk::Install(&sdk);
-    ShowAdTool::musicPause = [this](bool p) { music.push_back(p); };
     bridge = Make("ShowAdTool")->AddComponent<ShowAdTool>();
+    bridge->musicPause = [this](bool p) { music.push_back(p); };
     Step();
   }
   void TearDown() override {
-    ShowAdTool::musicPause = nullptr;
     SceneTest::TearDown();
     NativeSdk::Install(nullptr);
   }

@@ -187,10 +187,10 @@ class PickupTest : public TrackTest {
       m->SetActive(true);
       made.push_back(m);
     }
-    size_t before = ItemPool::_instance->itemInfoList.size();
+    size_t before = ctx().itemPool()->itemInfoList.size();
     Step(31);
     for (auto* m : made) scene->DestroyImmediate(m);
-    return static_cast<int>(ItemPool::_instance->itemInfoList.size() - before);
+    return static_cast<int>(ctx().itemPool()->itemInfoList.size() - before);
   }
 };
 
@@ -237,7 +237,7 @@ TEST_F(PickupTest, RestoreAllGivesBackOnlyWhatIsStillOut) {
   auto* collider = collected->gameObject().GetComponent<engine::Collider>();
   p->Ball->GetComponent<PlayerCollision>()->OnTriggerEnter(*collider);
   EXPECT_FALSE(collected->gameObject().activeInHierarchy()) << "a touched coin goes back at once";
-  EXPECT_EQ(UserData::Instance->oneAddDiamonds, 10);
+  EXPECT_EQ(ctx().profile()->oneAddDiamonds, 10);
   auto* list = collected->parentList();
   ASSERT_NE(list, nullptr);
   EXPECT_EQ(list->m_workList.size(), 2u);

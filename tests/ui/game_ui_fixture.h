@@ -16,6 +16,7 @@
 #include "engine/game_object.h"
 #include "engine/log.h"
 #include "engine/time.h"
+#include "game/context/game_context.h"
 #include "game/save/game_data.h"
 #include "game/save/user_data.h"
 #include "game/ui/ui.h"
@@ -48,7 +49,7 @@ class GameUITest : public ::testing::Test {
     ASSERT_TRUE(runner->Start(error)) << error;
     engine::Debug::ClearRecent();
     runner->Frames(frames);
-    ASSERT_NE(UI::Instance, nullptr);
+    ASSERT_NE(ctx().ui(), nullptr);
   }
   // Closes the daily log-in panel a first start opens, as a player would.
   void CloseLogin() {
@@ -61,13 +62,15 @@ class GameUITest : public ::testing::Test {
   }
   void Frames(int n) { runner->Frames(n); }
 
-  static UI& ui() { return *UI::Instance; }
-  static UserData& profile() { return *UserData::Instance; }
-  static GameData& store() { return GameData::Instance(); }
+  // The game scene's context, as its components see it.
+  GameContext& ctx() const { return GameContext::Of(*runner->scene()); }
+  UI& ui() const { return *ctx().ui(); }
+  UserData& profile() const { return *ctx().profile(); }
+  GameData& store() const { return ctx().store(); }
   static bool Shown(const engine::Ref<engine::GameObject>& o) { return o && o->activeSelf(); }
-  static bool Shown(DlgId id) { return UI::Instance->DlgShown(id); }
-  static engine::GameObject* Find(const std::string& path) {
-    engine::Transform* t = UI::Instance->transform().Find(path);
+  bool Shown(DlgId id) const { return ui().DlgShown(id); }
+  engine::GameObject* Find(const std::string& path) const {
+    engine::Transform* t = ui().transform().Find(path);
     return t ? &t->gameObject() : nullptr;
   }
   static bool Logged(const std::string& text) {

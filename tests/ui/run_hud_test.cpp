@@ -15,17 +15,17 @@ class RunHudTest : public GameUITest {
     GameUITest::SetUp();
     Launch();
     CloseLogin();
-    if (!PlayerControl::Instance) GTEST_SKIP() << "the game scene has no ball";
-    ball = PlayerControl::Instance;
+    if (!ctx().player()) GTEST_SKIP() << "the game scene has no ball";
+    ball = ctx().player();
     ball->death = true;
   }
   // Shows the HUD in `mode` without starting the ball.
   RunIngDlg& ShowHud(const char* mode) {
     profile().gameType = mode;
     ui().ShowDlg(DlgId::RunIngDlg);
-    return *RunIngDlg::Instance;
+    return *ctx().runIngDlg();
   }
-  int Threshold(int i) { return ConfigList::Instance->LevelConfig->GetInfo(i)->Score; }
+  int Threshold(int i) { return ctx().config()->LevelConfig->GetInfo(i)->Score; }
   PlayerControl* ball = nullptr;
 };
 
@@ -68,7 +68,7 @@ TEST_F(RunHudTest, CheckpointProgressNamesTheLevelsAndClampsTheBar) {
   EXPECT_FALSE(hud.endlessSliderObj.endlessSliderObj->activeSelf());
   EXPECT_EQ(hud.nowNum->text, "关卡3");
   EXPECT_EQ(hud.nextNum->text, "关卡4");
-  int length = ConfigList::Instance->CheckpointConfig->GetInfo(2)->Number;
+  int length = ctx().config()->CheckpointConfig->GetInfo(2)->Number;
   EXPECT_EQ(hud.MaxScoreSlider->text, std::to_string(length) + "M");
   ball->score2 = length / 4;
   Frames(1);

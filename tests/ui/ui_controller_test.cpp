@@ -9,11 +9,10 @@
 using engine::GameObject;
 using engine::Toggle;
 
-namespace {
-Toggle* Tab(int i) { return UI::Instance->BottomToggleList[static_cast<size_t>(i)].get(); }
-}  // namespace
-
-class UIControllerTest : public GameUITest {};
+class UIControllerTest : public GameUITest {
+ protected:
+  Toggle* Tab(int i) { return ui().BottomToggleList[static_cast<size_t>(i)].get(); }
+};
 
 TEST_F(UIControllerTest, StartTabCountsPressesAndRefusesEndlessBeforeTheFirstLevel) {
   Launch();

@@ -24,6 +24,7 @@
 #include "engine/assets.h"
 #include "engine/game_object.h"
 #include "engine/random.h"
+#include "game/context/game_context.h"
 #include "game/autopilot/autopilot.h"
 #include "game/foundation/singletons.h"
 #include "game/run/player_control.h"
@@ -34,6 +35,7 @@
 namespace {
 
 std::unique_ptr<app::Runner> g_runner;
+GameContext& ctx() { return GameContext::Of(*g_runner->scene()); }
 
 class Validator : public ::testing::Test {
  protected:
@@ -71,8 +73,8 @@ std::vector<std::string> SegmentPaths() {
 // Drives one segment, laid three times from z 75 on, from z 60 to 380; true when the ball
 // gets through alive (through the end segment: when it crosses the finish line).
 bool DriveSegment(const std::string& path, float speed, uint64_t seed) {
-  PlayerControl* p = PlayerControl::Instance;
-  Road* road = Road::Instance;
+  PlayerControl* p = ctx().player();
+  Road* road = ctx().road();
   if (!p || !road) return false;
   road->desAll();
   // The test pool keeps copies of the last template it was given; start it afresh.
@@ -84,9 +86,9 @@ bool DriveSegment(const std::string& path, float speed, uint64_t seed) {
   p->Revive();
   p->playerSpeedStart = start;
   p->transform().SetPosition({0, 0, 60});
-  UserData* u = UserData::Instance;
+  UserData* u = ctx().profile();
   if (u) u->NowCheckpointOk.ok = false;
-  int level = GameData::Instance().GetInt("nowCheckpointNum", 0);
+  int level = ctx().store().GetInt("nowCheckpointNum", 0);
   Autopilot::Get().SetEnabled(true);
   bool passed = false;
   for (int f = 0; f < 3000 && !p->death && !passed; ++f) {
@@ -97,7 +99,7 @@ bool DriveSegment(const std::string& path, float speed, uint64_t seed) {
   // After the finish line the ball coasts to a stop; the next drive starts after that.
   for (int f = 0; f < 300 && u && u->NowCheckpointOk.ok && !p->death; ++f) g_runner->Frame();
   // Crossing the finish line counts the level as passed; this was only a test drive.
-  GameData::Instance().SetInt("nowCheckpointNum", level);
+  ctx().store().SetInt("nowCheckpointNum", level);
   return passed && (!p->death || (u && u->NowCheckpointOk.ok));
 }
 
@@ -114,9 +116,9 @@ TEST_F(Validator, EverySegmentCanBeDrivenThrough) {
     tries += 2;
     if (!any) never.push_back(path);
   }
-  Road::Instance->desAll();
+  ctx().road()->desAll();
   Singletons::Destroy("Pool_comps");
-  Road::Instance->UseTestTemplate("");
+  ctx().road()->UseTestTemplate("");
   for (auto& [folder, pt] : byFolder)
     std::printf("[segments] %-45s %d of %d tries at 26 and 50\n", folder.c_str(), pt.first, pt.second);
   for (const std::string& path : never) ADD_FAILURE() << "no try gets through " << path;
@@ -127,13 +129,13 @@ TEST_F(Validator, EveryLevelIsPassedInMostTries) {
   for (int level = 0; level < 8; ++level) {
     int passed = 0;
     for (int t = 0; t < kTries; ++t) {
-      GameData::Instance().SetInt("nowCheckpointNum", level);
-      if (UserData* u = UserData::Instance) u->Refresh();
+      ctx().store().SetInt("nowCheckpointNum", level);
+      if (UserData* u = ctx().profile()) u->Refresh();
       engine::Random::InitState(1000 + static_cast<uint64_t>(level) * 10 + static_cast<uint64_t>(t));
       Command("start checkpoint");
       Command("autopilot on");
-      PlayerControl* p = PlayerControl::Instance;
-      UserData* u = UserData::Instance;
+      PlayerControl* p = ctx().player();
+      UserData* u = ctx().profile();
       ASSERT_TRUE(p && u);
       // Long enough for the longest level at the slowest speed a run has.
       for (int f = 0; f < 12000 && !p->death; ++f) g_runner->Frame();
@@ -155,7 +157,7 @@ TEST_F(Validator, EndlessSurvivesThreeMinutesInMostSeeds) {
     engine::Random::InitState(seed);
     Command("start endless");
     Command("autopilot on");
-    PlayerControl* p = PlayerControl::Instance;
+    PlayerControl* p = ctx().player();
     ASSERT_TRUE(p);
     int f = 0;
     for (; f < 10800 && !p->death; ++f) g_runner->Frame();

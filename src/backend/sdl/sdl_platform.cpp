@@ -125,7 +125,11 @@ class SdlPlatform final : public engine::Platform {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
       switch (e.type) {
-        case SDL_QUIT: keepRunning = false; break;
+        case SDL_QUIT:
+          keepRunning = false;
+          if (engine::Scene* s = engine::SceneManager::Active())
+            if (engine::SceneContext* c = s->context()) c->Suspend();
+          break;
         case SDL_WINDOWEVENT: OnWindowEvent(e.window); break;
         case SDL_APP_WILLENTERBACKGROUND: Broadcast("OnApplicationPause", "true"); break;
         case SDL_APP_DIDENTERFOREGROUND: Broadcast("OnApplicationPause", "false"); break;
@@ -256,6 +260,10 @@ class SdlPlatform final : public engine::Platform {
       if (o.activeInHierarchy()) objects.push_back(&o);
     });
     for (engine::GameObject* o : objects) o->SendMessage(method, argument);
+    // Going to the background may be the last thing the process does: the game writes
+    // what it has not written yet.
+    if (std::string_view(method) == "OnApplicationPause" && std::string_view(argument) == "true")
+      if (engine::SceneContext* c = scene->context()) c->Suspend();
   }
 
   void ToggleFullscreen() {

@@ -1,4 +1,5 @@
 #include "game/audio/audio_item.h"
+#include "game/context/game_context.h"
 
 #include "engine/game_object.h"
 #include "engine/reflect.h"
@@ -32,7 +33,7 @@ void AudioItem::PlayAuido(const std::string& _name) {
   engine::AudioSource* s = mAudio.get();
   if (!s) return;
   // The sound switch silences the pooled players too, as it does the effect player.
-  if (AudioManager* m = AudioManager::Instance()) s->SetEnabled(m->Sound != 1);
+  if (AudioManager* m = GameContext::Of(*this).audio()) s->SetEnabled(m->Sound != 1);
   s->clip = _name;
   s->loop = false;
   s->Play();

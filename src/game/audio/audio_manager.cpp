@@ -1,4 +1,5 @@
 #include "game/audio/audio_manager.h"
+#include "game/context/game_context.h"
 
 #include "engine/game_object.h"
 #include "engine/log.h"
@@ -28,13 +29,13 @@ void AudioManager::Reflect(engine::FieldVisitor& v) {
 }
 
 void AudioManager::Awake() {
-  instance = this;
+  GameContext::Of(*this).audio.Bind(this);
   _soundDictionary.clear();
   for (const std::string& clip : audioArray) _soundDictionary.emplace(clip, clip);
 }
 
 void AudioManager::OnDestroy() {
-  if (instance.get() == this) instance.reset();
+  GameContext::Of(*this).audio.Unbind(this);
 }
 
 void AudioManager::OnEnable() {
@@ -50,8 +51,8 @@ void AudioManager::OnEnable() {
     s->playOnAwake = false;
     s->loop = false;
   }
-  Music = GameData::Instance().GetInt("Music", 0);
-  Sound = GameData::Instance().GetInt("Sound", 0);
+  Music = GameContext::Of(*this).store().Get(save_keys::Music);
+  Sound = GameContext::Of(*this).store().Get(save_keys::Sound);
 }
 
 void AudioManager::Update() {

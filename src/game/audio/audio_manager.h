@@ -15,7 +15,6 @@
 
 class AudioManager : public engine::Behaviour {
  public:
-  static AudioManager* Instance() { return instance.get(); }
 
   std::vector<std::string> audioArray;  // every clip the game can play (scene data)
   std::vector<engine::Ref<engine::AudioSource>> audioSources;
@@ -51,6 +50,5 @@ class AudioManager : public engine::Behaviour {
   void OnDestroy() override;
 
  private:
-  static inline engine::Ref<AudioManager> instance;
   std::map<std::string, std::string> _soundDictionary;
 };

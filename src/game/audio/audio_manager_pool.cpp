@@ -1,4 +1,5 @@
 #include "game/audio/audio_manager_pool.h"
+#include "game/context/game_context.h"
 
 #include "engine/audio.h"
 #include "engine/log.h"
@@ -16,14 +17,14 @@ void AudioManagerPool::Reflect(engine::FieldVisitor& v) {
   v.Field("_y", _y);
 }
 
-void AudioManagerPool::OnInitFirst() { _instance = this; }
+void AudioManagerPool::OnInitFirst() { GameContext::Of(*this).audioPool.Bind(this); }
 
 void AudioManagerPool::OnDestroy() {
-  if (_instance.get() == this) _instance.reset();
+  GameContext::Of(*this).audioPool.Unbind(this);
 }
 
 void AudioManagerPool::Create(const std::string& _name) {
-  AudioManager* manager = AudioManager::Instance();
+  AudioManager* manager = GameContext::Of(*this).audio();
   bool known = manager ? manager->FindClip(_name) != nullptr : engine::Audio::ClipExists(_name);
   if (!known) {
     engine::Debug::Log("没有该音效...");

@@ -11,7 +11,6 @@
 
 class AudioManagerPool : public BaseBehavior {
  public:
-  static AudioManagerPool* Instance() { return _instance.get(); }
 
   engine::Ref<AudioItem> item;  // template of the one-shot players (scene data)
   engine::Ref<Pool_Comp> m_compPool;
@@ -33,5 +32,4 @@ class AudioManagerPool : public BaseBehavior {
   void OnUpdate() override {}
 
  private:
-  static inline engine::Ref<AudioManagerPool> _instance;
 };

@@ -1,4 +1,5 @@
 #include "game/autopilot/autopilot.h"
+#include "game/context/game_context.h"
 
 #include <algorithm>
 #include <cmath>
@@ -254,7 +255,7 @@ void Autopilot::Gather(PlayerControl&, float z0, float v) {
   boxes_.clear();
   picks_.clear();
   seen_.clear();
-  Road* road = Road::Instance;
+  Road* road = GameContext::Of(*scene_).road();
   float zLo = z0 - 3, zHi = z0 + horizon + 3;
   auto visit = [&](RoadPerfad* s) {
     if (!s || !s->gameObject().activeInHierarchy()) return;
@@ -282,7 +283,7 @@ void Autopilot::Gather(PlayerControl&, float z0, float v) {
     for (auto& r : road->roadList) visit(r.get());
     for (auto& r : road->road5List) visit(r.get());
   }
-  if (ItemPool* items = ItemPool::_instance)
+  if (ItemPool* items = GameContext::Of(*scene_).itemPool())
     for (auto& ref : items->itemInfoList) {
       ItemInfo* item = ref.get();
       if (!item || !item->gameObject().activeInHierarchy()) continue;
@@ -522,7 +523,7 @@ void Autopilot::Frame() {
     scene_ = engine::Scene::Current();
     Forget();
   }
-  PlayerControl* p = PlayerControl::Instance;
+  PlayerControl* p = scene_ ? GameContext::Of(*scene_).player() : nullptr;
   if (!enabled_ || !p || p->death || engine::Time::timeScale != 1 || !p->Ball) {
     Release();
     sincePlan_ = 1000;

@@ -9,11 +9,13 @@
 #include "engine/game_object.h"
 #include "engine/scene.h"
 #include "game/autopilot/autopilot.h"
+#include "game/context/game_context.h"
 #include "game/run/ai_manager.h"
 #include "game/run/ai_player.h"
 #include "game/run/player_control.h"
-#include "game/run/run_links.h"
-#include "game/run/run_refs.h"
+#include "game/config/config_list.h"
+#include "game/config/table_numbers.h"
+#include "game/save/user_data.h"
 #include "game/services/show_ad_tool.h"
 #include "game/track/road.h"
 #include "game/track/road_perfad.h"
@@ -25,23 +27,23 @@ using nlohmann::json;
 json Vec(engine::Vector3 v) { return json::array({v.x, v.y, v.z}); }
 
 // What the UI controller's run starts do to the run, for a game without its interface.
-void StartRun(bool checkpoint) {
-  UserData* u = Profile();
+void StartRun(GameContext* ctx, bool checkpoint) {
+  UserData* u = ctx->profile();
   if (u) {
     if (checkpoint) {
       u->NowCheckpointOk.ok = false;
       u->NowCheckpointOk.num = u->nowCheckpointNum;
     }
     u->gameType = checkpoint ? "Checkpoint" : "Endless";
-    ShowAdTool* ads = ShowAdTool::Instance();
+    ShowAdTool* ads = ctx->device();
     u->ReviveTime = ads && ads->haveVideo == "yes" ? 1 : 0;
     u->PlaySoundMaxScore = false;
   }
-  PlayerControl* p = PlayerControl::Instance;
+  PlayerControl* p = ctx->player();
   if (!p) return;
   p->Revive();
   if (checkpoint && p->Ball) p->Ball->transform().SetLocalPosition({0, 0, 0});
-  RunLinks::FireStart();
+  ctx->events().Trigger(RunStarted{});
 }
 
 bool StartCommand(const std::vector<std::string>& args, std::string& error) {
@@ -49,20 +51,21 @@ bool StartCommand(const std::vector<std::string>& args, std::string& error) {
     error = "usage: start checkpoint|endless";
     return false;
   }
-  if (!PlayerControl::Instance) {
+  GameContext* ctx = GameContext::OfCurrent();
+  if (!ctx || !ctx->player()) {
     error = "start: the game scene has no ball (is it loaded?)";
     return false;
   }
   bool checkpoint = args[0] == "checkpoint";
   // With the interface in the game, the run starts the way its start buttons start it.
-  if (UI* ui = UI::Instance) {
+  if (UI* ui = ctx->ui()) {
     if (checkpoint)
       ui->StarPlayGame();
     else
       ui->StarPlayGameEndless();
-    if (!PlayerControl::Instance->death) return true;
+    if (!ctx->player()->death) return true;
   }
-  StartRun(checkpoint);
+  StartRun(ctx, checkpoint);
   return true;
 }
 
@@ -76,7 +79,9 @@ bool AutopilotCommand(const std::vector<std::string>& args, std::string& error) 
 }
 
 std::string BallSection() {
-  PlayerControl* p = PlayerControl::Instance;
+  GameContext* ctx = GameContext::OfCurrent();
+  if (!ctx) return "null";
+  PlayerControl* p = ctx->player();
   if (!p) return "null";
   json j = {{"death", p->death},
             {"score", p->score},
@@ -97,7 +102,9 @@ std::string BallSection() {
 }
 
 std::string TrackSection() {
-  Road* r = Road::Instance;
+  GameContext* ctx = GameContext::OfCurrent();
+  if (!ctx) return "null";
+  Road* r = ctx->road();
   if (!r) return "null";
   auto list = [&](const std::vector<engine::Ref<RoadPerfad>>& segs) {
     json a = json::array();
@@ -113,7 +120,9 @@ std::string TrackSection() {
 }
 
 std::string RivalsSection() {
-  AIManager* m = AIManager::Instance;
+  GameContext* ctx = GameContext::OfCurrent();
+  if (!ctx) return "[]";
+  AIManager* m = ctx->rivals();
   json a = json::array();
   if (!m) return a.dump();
   for (engine::Transform* t : m->transform().children()) {

@@ -140,18 +140,17 @@ bool AbstractConfig::FromJson(std::string_view json) {
 }
 
 void AbstractConfig::SaveData() {
-  GameData::Instance().SetString(key(), ToJson());
-  GameData::Instance().Save();
+  if (store) store->SetString(key(), ToJson());
 }
 
 void AbstractConfig::OnLoad() {
-  if (GameData::Instance().GetInt("first", 1) == 1) {
+  if (!store || store->Get(save_keys::first) == 1) {
     SaveData();
     return;
   }
   // Nothing in the game writes "first"; this branch runs only when a person or a test sets
   // it to another value. The stored form replaces the asset's records when it is usable.
-  FromJson(GameData::Instance().GetString(key()));
+  FromJson(store->GetString(key()));
   initDict();
 }
 

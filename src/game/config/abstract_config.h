@@ -16,6 +16,7 @@
 
 #include "engine/log.h"
 #include "game/config/config_records.h"
+#include "game/save/game_data.h"
 
 using ConfigRows = std::vector<ConfigRow>;
 
@@ -31,6 +32,8 @@ class AbstractConfig : public IConfig {
   bool isCreate = false;
   // "Config/RoleConfig" when loaded from assets/Config/RoleConfig.csv.
   std::string assetPath;
+  // The save store the table is kept in (its scene's); null: the table is not saved.
+  GameData* store = nullptr;
 
   // The authoring import: sets isCreate, calls reset with the rows, clears isCreate.
   void resetData(const ConfigRows& data) final;
@@ -53,7 +56,7 @@ class AbstractConfig : public IConfig {
   // Replaces the records with those of a JSON form; false (logged, records untouched)
   // when `json` is not one.
   bool FromJson(std::string_view json);
-  // Writes the JSON form under key() with the store's SetString, then the store's Save.
+  // Writes the JSON form under key() into the store (written out with the frame's flush).
   void SaveData();
 
   // Imports assets/<path>.csv: header check, malformed rows reported as "file:line: …"
@@ -101,13 +104,18 @@ class ConfigTable : public AbstractConfig {
 
   // The asset at `path` ("Config/RoleConfig"), loaded once per process: its CSV imported
   // and its load hook run. Null, with an error line, when the file is missing.
-  static std::shared_ptr<Self> LoadAsset(const std::string& path) {
+  // `into` is the save store the table is kept in from now on.
+  static std::shared_ptr<Self> LoadAsset(const std::string& path, GameData* into = nullptr) {
     auto& cache = Cache();
-    if (auto it = cache.find(path); it != cache.end()) return it->second;
+    if (auto it = cache.find(path); it != cache.end()) {
+      if (into) it->second->store = into;
+      return it->second;
+    }
     auto text = ReadCsv(path);
     if (!text) return nullptr;
     auto table = std::make_shared<Self>();
     table->assetPath = path;
+    table->store = into;
     table->ImportCsv(*text, path + ".csv");
     cache.emplace(path, table);
     table->OnLoad();

@@ -1,5 +1,5 @@
 // ConfigList: the scene component that holds the seven configuration tables
-// and publishes itself as ConfigList::Instance when created. The scene set-up names the
+// and binds itself as its scene context's config() when it wakes. The scene set-up names the
 // table assets by path:
 //   {"type": "ConfigList", "RoleConfig": "Config/RoleConfig", ...}
 // Loading an asset runs its load hook, which writes the table's JSON form into the store.
@@ -9,9 +9,10 @@
 #include "engine/component.h"
 #include "game/config/config_tables.h"
 
+class GameData;
+
 class ConfigList : public engine::Behaviour {
  public:
-  static inline ConfigList* Instance = nullptr;
 
   // In the design's field order.
   std::shared_ptr<::RoleConfig> RoleConfig;
@@ -28,5 +29,5 @@ class ConfigList : public engine::Behaviour {
 
   // Loads each table from its standard path (assets/Config/<Name>.csv); the scene set-up
   // normally does this through the fields above.
-  void LoadStandardTables();
+  void LoadStandardTables(GameData* store = nullptr);
 };

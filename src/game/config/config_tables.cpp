@@ -11,7 +11,7 @@ void LoginEveryDayConfig::SetInfo(int id) {
 void LoginEveryDayConfig::SetInfoSeven() {
   for (size_t i = 0; i < _LoginEveryDayInfo.size(); ++i) {
     _LoginEveryDayInfo[i].Have = false;
-    GameData::Instance().SetInt("dayNmae2" + std::to_string(i), 1);
+    if (store) store->Set(save_keys::dayNmae2, static_cast<int>(i), 1);
   }
   SaveData();
 }

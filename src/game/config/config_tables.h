@@ -2,11 +2,12 @@
 // assets/Config/<Name>.csv (ConfigTable::LoadAsset) and shared for the whole process.
 // Look-ups go by record Index through GetInfo (config/abstract_config.h).
 #pragma once
+#include "game/save/save_keys.h"
 #include "game/config/abstract_config.h"
 
 class CheckpointConfig : public ConfigTable<CheckpointConfig, CheckpointInfo> {
  public:
-  static constexpr const char* kKey = "CheckpointConfig";
+  static constexpr const char* kKey = save_keys::CheckpointConfig.name.data();  // "CheckpointConfig"
   static constexpr const char* kListName = "_CheckpointInfo";
   std::vector<CheckpointInfo> _CheckpointInfo;
   std::vector<CheckpointInfo>& list() { return _CheckpointInfo; }
@@ -14,7 +15,7 @@ class CheckpointConfig : public ConfigTable<CheckpointConfig, CheckpointInfo> {
 
 class IncreaseSpeedConfig : public ConfigTable<IncreaseSpeedConfig, IncreaseSpeedInfo> {
  public:
-  static constexpr const char* kKey = "IncreaseSpeedConfig";
+  static constexpr const char* kKey = save_keys::IncreaseSpeedConfig.name.data();  // "IncreaseSpeedConfig"
   static constexpr const char* kListName = "_IncreaseSpeedInfo";
   std::vector<IncreaseSpeedInfo> _IncreaseSpeedInfo;
   std::vector<IncreaseSpeedInfo>& list() { return _IncreaseSpeedInfo; }
@@ -22,7 +23,7 @@ class IncreaseSpeedConfig : public ConfigTable<IncreaseSpeedConfig, IncreaseSpee
 
 class LevelConfig : public ConfigTable<LevelConfig, LevelInfo> {
  public:
-  static constexpr const char* kKey = "LevelConfig";
+  static constexpr const char* kKey = save_keys::LevelConfig.name.data();  // "LevelConfig"
   static constexpr const char* kListName = "_LevelInfo";
   std::vector<LevelInfo> _LevelInfo;
   std::vector<LevelInfo>& list() { return _LevelInfo; }
@@ -30,7 +31,7 @@ class LevelConfig : public ConfigTable<LevelConfig, LevelInfo> {
 
 class LoginEveryDayConfig : public ConfigTable<LoginEveryDayConfig, LoginEveryDayInfo> {
  public:
-  static constexpr const char* kKey = "LoginEveryDayConfig";
+  static constexpr const char* kKey = save_keys::LoginEveryDayConfig.name.data();  // "LoginEveryDayConfig"
   static constexpr const char* kListName = "_LoginEveryDayInfo";
   std::vector<LoginEveryDayInfo> _LoginEveryDayInfo;
   std::vector<LoginEveryDayInfo>& list() { return _LoginEveryDayInfo; }
@@ -45,7 +46,7 @@ class LoginEveryDayConfig : public ConfigTable<LoginEveryDayConfig, LoginEveryDa
 
 class RankingNameConfig : public ConfigTable<RankingNameConfig, RankingNameInfo> {
  public:
-  static constexpr const char* kKey = "RankingNameConfig";
+  static constexpr const char* kKey = save_keys::RankingNameConfig.name.data();  // "RankingNameConfig"
   static constexpr const char* kListName = "_RankingNameInfo";
   std::vector<RankingNameInfo> _RankingNameInfo;
   std::vector<RankingNameInfo>& list() { return _RankingNameInfo; }
@@ -53,7 +54,7 @@ class RankingNameConfig : public ConfigTable<RankingNameConfig, RankingNameInfo>
 
 class RoleConfig : public ConfigTable<RoleConfig, RoleInfo> {
  public:
-  static constexpr const char* kKey = "RoleConfig";
+  static constexpr const char* kKey = save_keys::RoleConfig.name.data();  // "RoleConfig"
   static constexpr const char* kListName = "_RoleConfigInfo";
   std::vector<RoleInfo> _RoleConfigInfo;
   std::vector<RoleInfo>& list() { return _RoleConfigInfo; }
@@ -65,7 +66,7 @@ class RoleConfig : public ConfigTable<RoleConfig, RoleInfo> {
 
 class TimeRewardConfig : public ConfigTable<TimeRewardConfig, TimeRewardInfo> {
  public:
-  static constexpr const char* kKey = "TimeRewardConfig";
+  static constexpr const char* kKey = save_keys::TimeRewardConfig.name.data();  // "TimeRewardConfig"
   static constexpr const char* kListName = "_TimeRewardInfo";
   std::vector<TimeRewardInfo> _TimeRewardInfo;
   std::vector<TimeRewardInfo>& list() { return _TimeRewardInfo; }

@@ -3,18 +3,14 @@
 #include <vector>
 
 void Singletons::Destroy(const std::string& name) {
-  auto it = m_singletons.find(name);
-  if (it == m_singletons.end()) return;
+  engine::Scene* scene = engine::Scene::Current();
+  if (!scene) return;
+  auto& registry = GameContext::Of(*scene).named();
+  auto it = registry.find(name);
+  if (it == registry.end()) return;
   BaseBehavior* c = it->second.get();
-  m_singletons.erase(it);
+  registry.erase(it);
   if (c) c->gameObject().scene().DestroyImmediate(&c->gameObject());
-}
-
-void Singletons::Clear() {
-  std::vector<std::string> keys;
-  for (auto& [k, v] : m_singletons) keys.push_back(k);
-  for (auto& k : keys) Destroy(k);
-  m_singletons.clear();
 }
 
 engine::Transform* CompUtil::Create(engine::Transform* parent, const std::string& name) {

@@ -1,11 +1,12 @@
 // Finds or creates a component by name: the named pools live here. A name is bound to one
-// component for the life of the program.
+// component for the life of the scene; the registry is the scene's GameContext::named().
 #pragma once
 #include <map>
 #include <string>
 
 #include "engine/game_object.h"
 #include "engine/scene.h"
+#include "game/context/game_context.h"
 #include "game/foundation/base_behavior.h"
 
 class Singletons {
@@ -14,24 +15,22 @@ class Singletons {
   // of that name (its OnInitFirst has run on return). Null when the registered component is
   // not a T. An entry whose component was destroyed behind the registry's back is replaced.
   template <class T>
+  // (in the current scene)
   static T* Get(const std::string& name) {
+    engine::Scene* scene = engine::Scene::Current();
+    if (!scene) return nullptr;
+    auto& registry = GameContext::Of(*scene).named();
     BaseBehavior* found = nullptr;
-    if (auto it = m_singletons.find(name); it != m_singletons.end()) found = it->second.get();
+    if (auto it = registry.find(name); it != registry.end()) found = it->second.get();
     if (!found) {
-      engine::Scene* scene = engine::Scene::Current();
-      if (!scene) return nullptr;
       engine::GameObject* o = scene->CreateGameObject(name);
       found = o->AddComponent<T>();
-      m_singletons[name] = found;
+      registry[name] = found;
     }
     return dynamic_cast<T*>(found);
   }
-  // Removes the entry and destroys its object at once.
+  // Removes the entry of the current scene and destroys its object at once.
   static void Destroy(const std::string& name);
-  // Destroys every registered component and empties the registry.
-  static void Clear();
-
-  static inline std::map<std::string, engine::Ref<BaseBehavior>> m_singletons;
 };
 
 // Creates neutral child objects.

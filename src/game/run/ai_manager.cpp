@@ -1,11 +1,12 @@
 #include "game/run/ai_manager.h"
 
+#include "game/context/game_context.h"
+
 #include "engine/game_object.h"
 #include "engine/log.h"
 #include "engine/prefab.h"
 #include "engine/reflect.h"
 #include "game/run/ai_player.h"
-#include "game/run/run_links.h"
 
 ROLLRUN_COMPONENT(AIManager);
 
@@ -16,7 +17,7 @@ void AIManager::Reflect(engine::FieldVisitor& v) {
 }
 
 void AIManager::Awake() {
-  Instance = this;
+  GameContext::Of(*this).rivals.Bind(this);
   for (auto& t : _ais) {
     engine::Transform* tr = t.get();
     AIPlayer* ai = tr ? tr->gameObject().GetComponent<AIPlayer>() : nullptr;
@@ -29,15 +30,12 @@ void AIManager::Awake() {
 
 void AIManager::Start() {
   for (auto& a : ais) pos.push_back(a ? a->transform().position() : engine::Vector3{});
-  engine::Ref<AIManager> self(this);
-  startSubscription_ = RunLinks::SubscribeStart([self] {
-    if (AIManager* m = self.get()) m->StartCallback();
-  });
+  startSubscription_ = GameContext::Of(*this).events().Subscribe<RunStarted>([this](const RunStarted&) { StartCallback(); });
 }
 
 void AIManager::OnDestroy() {
-  if (startSubscription_) RunLinks::UnsubscribeStart(startSubscription_);
-  if (Instance == this) Instance = nullptr;
+  startSubscription_.Reset();
+  GameContext::Of(*this).rivals.Unbind(this);
 }
 
 void AIManager::StartCallback() {

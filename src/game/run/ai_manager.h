@@ -9,12 +9,12 @@
 #include "engine/object.h"
 #include "engine/component.h"
 #include "engine/transform.h"
+#include "game/context/events.h"
 
 class AIPlayer;
 
 class AIManager : public engine::Behaviour {
  public:
-  static inline AIManager* Instance = nullptr;
 
   std::vector<engine::Ref<AIPlayer>> ais;              // the start-line rivals
   std::vector<engine::Ref<engine::Transform>> _ais;    // their transforms (the HUD ranks these)
@@ -34,5 +34,5 @@ class AIManager : public engine::Behaviour {
   void OnDestroy() override;
 
  private:
-  int startSubscription_ = 0;
+  EventDispatcher::Subscription startSubscription_;
 };

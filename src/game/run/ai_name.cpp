@@ -1,4 +1,5 @@
 #include "game/run/ai_name.h"
+#include "game/context/game_context.h"
 
 #include <algorithm>
 
@@ -6,7 +7,9 @@
 #include "engine/random.h"
 #include "engine/reflect.h"
 #include "game/run/ai_player.h"
-#include "game/run/run_refs.h"
+#include "game/config/config_list.h"
+#include "game/config/table_numbers.h"
+#include "game/save/user_data.h"
 
 ROLLRUN_COMPONENT(AIName);
 
@@ -28,7 +31,7 @@ engine::Routine AIName::DrawName() {
   co_await engine::WaitForSeconds{0.1f};
   if (AINameImageList.empty()) co_return;
   int count = static_cast<int>(AINameImageList.size());
-  UserData* u = Profile();
+  UserData* u = GameContext::Of(*this).profile();
   if (!u || u->AINameID.size() > 98 || static_cast<int>(u->AINameID.size()) >= count) {
     Show(engine::Random::Range(0, count));
     co_return;

@@ -1,4 +1,5 @@
 #include "game/run/ai_player.h"
+#include "game/context/game_context.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,7 +12,9 @@
 #include "game/run/ai_name.h"
 #include "game/run/layer.h"
 #include "game/run/player_control.h"
-#include "game/run/run_refs.h"
+#include "game/config/config_list.h"
+#include "game/config/table_numbers.h"
+#include "game/save/user_data.h"
 
 ROLLRUN_COMPONENT(AIPlayer);
 
@@ -37,7 +40,7 @@ void AIPlayer::Reflect(engine::FieldVisitor& v) {
 void AIPlayer::Start() {
   BasePlayer::Start();
   playerIndex = engine::Random::Range(0, 60);  // 0 to 59
-  UserData* u = Profile();
+  UserData* u = GameContext::Of(*this).profile();
   if (!u) return;
   size_t i = static_cast<size_t>(playerIndex);
   if (engine::GameObject* b = ball.get(); b && i < u->PlayerMaterial.size() && u->PlayerMaterial[i])
@@ -84,10 +87,10 @@ bool AIPlayer::Probe(float offset, int side) const {
 }
 
 void AIPlayer::UpdateInput() {
-  PlayerControl* player = PlayerControl::Instance;
+  PlayerControl* player = GameContext::Of(*this).player();
   if (player && player->Ball && ball &&
       ball->transform().position().z < player->Ball->transform().position().z - kLeftBehind) {
-    if (AIManager* manager = AIManager::Instance) manager->PutAIPlayer(this);
+    if (AIManager* manager = GameContext::Of(*this).rivals()) manager->PutAIPlayer(this);
     return;
   }
   if (!ball) return;
@@ -138,7 +141,7 @@ void AIPlayer::SetStatus(bool isStart) {
 
 engine::Routine AIPlayer::StartWait() {
   while (true) {
-    PlayerControl* player = PlayerControl::Instance;
+    PlayerControl* player = GameContext::Of(*this).player();
     if (player && player->transform().position().z + checkDis >= transform().position().z) break;
     co_await engine::NextFrame{};
   }
@@ -155,12 +158,12 @@ void AIPlayer::Die() {
   if (tail) tail->SetActive(false);
   if (ball) ball->SetActive(false);
   StartCoroutine(DieLater());
-  if (UserData* u = Profile()) std::erase(u->AINameID, AINameID);
+  if (UserData* u = GameContext::Of(*this).profile()) std::erase(u->AINameID, AINameID);
 }
 
 engine::Routine AIPlayer::DieLater() {
   co_await engine::WaitForSeconds{2};
-  if (AIManager* manager = AIManager::Instance) manager->PutAIPlayer(this);
+  if (AIManager* manager = GameContext::Of(*this).rivals()) manager->PutAIPlayer(this);
 }
 
 void AIPlayer::Reset() {
@@ -187,7 +190,7 @@ void AIPlayer::ResetPos() {
 
 void AIPlayer::Name() {
   AIName* plate = aiName.get();
-  UserData* u = Profile();
+  UserData* u = GameContext::Of(*this).profile();
   if (!plate || plate->AINameImageList.empty()) return;
   int count = static_cast<int>(plate->AINameImageList.size());
   int index = engine::Random::Range(0, count);

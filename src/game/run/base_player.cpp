@@ -1,10 +1,10 @@
 #include "game/run/base_player.h"
+#include "game/context/game_context.h"
 
 #include "engine/game_object.h"
 #include "engine/input.h"
 #include "engine/reflect.h"
 #include "engine/time.h"
-#include "game/run/run_links.h"
 
 ROLLRUN_COMPONENT(BasePlayer);
 
@@ -35,7 +35,7 @@ void BasePlayer::Start() {
   increaseNum3 = playerSpeed;
 }
 
-bool BasePlayer::MenuShown() const { return RunLinks::uiDlgActive && RunLinks::uiDlgActive(DlgId::MainDlg); }
+bool BasePlayer::MenuShown() const { return GameContext::Of(*this).uiController() && GameContext::Of(*this).uiController()->DialogActive(DlgId::MainDlg); }
 
 void BasePlayer::UpdateInput() {
   _isLefting = false;

@@ -1,4 +1,5 @@
 #include "game/run/change_color.h"
+#include "game/context/game_context.h"
 
 #include "engine/random.h"
 #include "engine/reflect.h"
@@ -18,9 +19,9 @@ void ChangeColor::Reflect(engine::FieldVisitor& v) {
 }
 
 void ChangeColor::Update() {
-  PlayerControl* player = PlayerControl::Instance;
+  PlayerControl* player = GameContext::Of(*this).player();
   if (!player || player->death || engine::Time::timeScale != 1) return;
-  SkyColor* sky = SkyColor::Instance;
+  SkyColor* sky = GameContext::Of(*this).skyColor();
   if (!sky) return;
   engine::Camera* cam = sky->MainCamera.get();
 

@@ -1,4 +1,5 @@
 #include "game/run/in_situ_revive_dlg.h"
+#include "game/context/game_context.h"
 
 #include "engine/game_object.h"
 #include "engine/reflect.h"
@@ -6,8 +7,9 @@
 #include "engine/ui/ui.h"
 #include "game/audio/audio_manager.h"
 #include "game/run/player_collision.h"
-#include "game/run/run_links.h"
-#include "game/run/run_refs.h"
+#include "game/config/config_list.h"
+#include "game/config/table_numbers.h"
+#include "game/save/user_data.h"
 #include "game/services/show_ad_tool.h"
 
 ROLLRUN_COMPONENT(InSituReviveDlg);
@@ -35,9 +37,9 @@ void InSituReviveDlg::OnEnable() {
 }
 
 void InSituReviveDlg::Update() {
-  if (RunLinks::uiSetDiamondsText && RunLinks::uiDiamondsNum) {
-    UserData* u = Profile();
-    RunLinks::uiSetDiamondsText(std::to_string(RunLinks::uiDiamondsNum() + (u ? u->oneAddDiamonds : 0)));
+  if (UiController* ui = GameContext::Of(*this).uiController()) {
+    UserData* u = GameContext::Of(*this).profile();
+    ui->SetDiamondsText(std::to_string(ui->DiamondsShown() + (u ? u->oneAddDiamonds : 0)));
   }
   if (startCountDown && engine::Time::timeScale == 1) {
     time1 += 1;
@@ -48,7 +50,7 @@ void InSituReviveDlg::Update() {
       if (time2 >= 0) {
         if (CountDownAnim) CountDownAnim->Play("CountDown2");
         SetNumber(time2);
-        if (AudioManager* a = AudioManager::Instance()) a->PlayAudioEffect("CountDown2");
+        if (AudioManager* a = GameContext::Of(*this).audio()) a->PlayAudioEffect("CountDown2");
       } else {
         time1 = 0;
         time2 = 0;
@@ -76,7 +78,7 @@ void InSituReviveDlg::onBtnLisenter(const std::string& name) {
   if (name == "AdRebornBtn") {
     engine::Time::timeScale = 0;
     engine::Ref<InSituReviveDlg> self(this);
-    if (ShowAdTool* tool = ShowAdTool::Instance())
+    if (ShowAdTool* tool = GameContext::Of(*this).device())
       tool->ShowAdOrbo("Video", 1, [self] {
         if (InSituReviveDlg* d = self.get()) d->VideoBack();
       });
@@ -86,19 +88,22 @@ void InSituReviveDlg::onBtnLisenter(const std::string& name) {
 }
 
 void InSituReviveDlg::Close() {
-  if (RunLinks::uiShowBtn) RunLinks::uiShowBtn("BackMainBtn");
+  UiController* ui = GameContext::Of(*this).uiController();
+  if (ui) ui->ShowButton("BackMainBtn");
   gameObject().SetActive(false);
-  if (UserData* u = Profile()) u->PlaySoundMaxScore = true;
-  if (RunLinks::uiSetStartNum) RunLinks::uiSetStartNum(1);
-  if (RunLinks::uiShowDlg) RunLinks::uiShowDlg(DlgId::ResultDlg);
-  if (RunLinks::uiSetDlgActive) RunLinks::uiSetDlgActive(DlgId::RunIngDlg, true);
+  if (UserData* u = GameContext::Of(*this).profile()) u->PlaySoundMaxScore = true;
+  if (ui) {
+    ui->SetStartNum(1);
+    ui->ShowDialog(DlgId::ResultDlg);
+    ui->SetDialogActive(DlgId::RunIngDlg, true);
+  }
 }
 
 void InSituReviveDlg::VideoBack() {
   engine::Time::timeScale = 1;
-  if (UserData* u = Profile(); u && u->ReviveTime > 0) u->ReviveTime -= 1;
+  if (UserData* u = GameContext::Of(*this).profile(); u && u->ReviveTime > 0) u->ReviveTime -= 1;
   gameObject().SetActive(false);
   if (PlayerCollision* pc = playerCollision.get()) pc->Hide();
-  if (AudioManager* a = AudioManager::Instance()) a->PlayBg();
-  if (RunLinks::uiShowDlg) RunLinks::uiShowDlg(DlgId::RunIngDlg);
+  if (AudioManager* a = GameContext::Of(*this).audio()) a->PlayBg();
+  if (UiController* ui = GameContext::Of(*this).uiController()) ui->ShowDialog(DlgId::RunIngDlg);
 }

@@ -1,4 +1,5 @@
 #include "game/run/player_collision.h"
+#include "game/context/game_context.h"
 
 #include <cmath>
 
@@ -9,8 +10,9 @@
 #include "game/audio/audio_manager.h"
 #include "game/run/layer.h"
 #include "game/run/player_control.h"
-#include "game/run/run_links.h"
-#include "game/run/run_refs.h"
+#include "game/config/config_list.h"
+#include "game/config/table_numbers.h"
+#include "game/save/user_data.h"
 #include "game/track/diamonds.h"
 #include "game/track/item_info.h"
 #include "game/track/road.h"
@@ -19,18 +21,18 @@
 ROLLRUN_COMPONENT(PlayerCollision);
 
 namespace {
-void PlayEffect(const char* clip) {
-  if (AudioManager* a = AudioManager::Instance()) a->PlayAudioEffect(clip);
+void PlayEffect(GameContext& ctx, const char* clip) {
+  if (AudioManager* a = ctx.audio()) a->PlayAudioEffect(clip);
 }
 }  // namespace
 
 void PlayerCollision::OnTriggerEnter(engine::Collider& other) {
-  PlayerControl* player = PlayerControl::Instance;
-  UserData* u = Profile();
+  PlayerControl* player = GameContext::Of(*this).player();
+  UserData* u = GameContext::Of(*this).profile();
   engine::GameObject& touched = other.gameObject();
   switch (touched.layer) {
     case Layer::Item_Jump: {
-      RunLinks::Vibrate();
+      GameContext::Of(*this).Vibrate();
       if (auto* anim = touched.GetComponent<engine::Animation>()) anim->Play("Item_JumpAnim");
       if (player) player->btnJum();
       break;
@@ -39,7 +41,7 @@ void PlayerCollision::OnTriggerEnter(engine::Collider& other) {
       if (player && !player->invincible) player->Death();
       break;
     case Layer::Diamonds: {
-      PlayEffect("Diamonds");
+      PlayEffect(GameContext::Of(*this), "Diamonds");
       touched.SetActive(false);
       engine::Transform* parent = touched.transform().parent();
       engine::Transform* group = parent ? parent->parent() : nullptr;
@@ -49,9 +51,9 @@ void PlayerCollision::OnTriggerEnter(engine::Collider& other) {
       break;
     }
     case Layer::IncreaseSpeed:
-      RunLinks::Vibrate();
+      GameContext::Of(*this).Vibrate();
       if (u) u->oneAddDiamonds += 1;  // a boost also counts as a diamond
-      PlayEffect("Increase");
+      PlayEffect(GameContext::Of(*this), "Increase");
       if (player) player->IncreaseSpeed2();
       break;
     case Layer::End:
@@ -68,23 +70,26 @@ void PlayerCollision::OnTriggerEnter(engine::Collider& other) {
       if (auto* item = touched.GetComponentInParent<ItemInfo>()) item->restore();
       // The coin's counter animation credits 10 diamonds when it ends; without the
       // effect the coin is credited at once.
-      if (RunLinks::imgAnimPlay)
-        RunLinks::imgAnimPlay();
+      GameContext::Of(*this).events().Enqueue(PickupTaken{"Gold", {}});
+      if (PickupEffects* fx = GameContext::Of(*this).pickupEffects())
+        fx->PlayCoin();
       else if (u)
         u->oneAddDiamonds += 10;
       break;
     }
     case Layer::Pig: {
-      if (RunLinks::audioPoolCreate)
-        RunLinks::audioPoolCreate("AddPig");
+      PickupEffects* fx = GameContext::Of(*this).pickupEffects();
+      if (fx)
+        fx->PlayPooledSound("AddPig");
       else
-        PlayEffect("AddPig");
+        PlayEffect(GameContext::Of(*this), "AddPig");
       float x = player && player->Ball ? player->Ball->transform().localPosition().x : 0;
       float h = x < 0 ? 360 - 180 * x : (x > 0 ? 180 * x : 0);
       // The rising pig counts itself into the run when it ends; without it the pig is
       // counted at once.
-      if (RunLinks::pigUpCreate)
-        RunLinks::pigUpCreate({-h, -815, 0});
+      GameContext::Of(*this).events().Enqueue(PickupTaken{"Pig", {-h, -815, 0}});
+      if (fx)
+        fx->PigUp({-h, -815, 0});
       else if (u)
         u->oneAddPig += 1;
       if (auto* item = touched.GetComponentInParent<ItemInfo>()) item->restore();
@@ -96,8 +101,8 @@ void PlayerCollision::OnTriggerEnter(engine::Collider& other) {
 }
 
 void PlayerCollision::Hide() {
-  PlayerControl* player = PlayerControl::Instance;
-  Road* road = Road::Instance;
+  PlayerControl* player = GameContext::Of(*this).player();
+  Road* road = GameContext::Of(*this).road();
   if (road && !road->roadList.empty()) {
     for (auto& r : road->roadList) road->road5List.push_back(r);
     float ballZ = player && player->Ball ? player->Ball->transform().position().z : 0;

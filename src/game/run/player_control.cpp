@@ -1,4 +1,5 @@
 #include "game/run/player_control.h"
+#include "game/context/game_context.h"
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
@@ -13,8 +14,9 @@
 #include "engine/prefab.h"
 #include "game/audio/audio_manager.h"
 #include "game/run/ai_manager.h"
-#include "game/run/run_links.h"
-#include "game/run/run_refs.h"
+#include "game/config/config_list.h"
+#include "game/config/table_numbers.h"
+#include "game/save/user_data.h"
 #include "game/run/sky_color.h"
 #include "game/run/speed_info.h"
 #include "game/save/game_data.h"
@@ -29,8 +31,8 @@ namespace {
 void Show(const engine::Ref<engine::GameObject>& o, bool on) {
   if (engine::GameObject* g = o.get(); g && g->activeSelf() != on) g->SetActive(on);
 }
-void PlayEffect(const char* clip) {
-  if (AudioManager* a = AudioManager::Instance()) a->PlayAudioEffect(clip);
+void PlayEffect(GameContext& ctx, const char* clip) {
+  if (AudioManager* a = ctx.audio()) a->PlayAudioEffect(clip);
 }
 }  // namespace
 
@@ -74,7 +76,7 @@ void PlayerControl::Reflect(engine::FieldVisitor& v) {
 }
 
 void PlayerControl::Awake() {
-  Instance = this;
+  GameContext::Of(*this).player.Bind(this);
   if (engine::GameObject* cam = mCamera.get()) {
     mCamera_Y = cam->transform().localPosition().y;
     mCameraStart = cam->transform().localPosition();
@@ -82,7 +84,7 @@ void PlayerControl::Awake() {
 }
 
 void PlayerControl::OnDestroy() {
-  if (Instance == this) Instance = nullptr;
+  GameContext::Of(*this).player.Unbind(this);
 }
 
 void PlayerControl::OnEnable() {
@@ -107,7 +109,7 @@ bool PlayerControl::OnMessage(std::string_view method, std::string_view) {
 void PlayerControl::Update() {
   engine::GameObject* ball = Ball.get();
   // The skin follows the profile every frame, also while dead or paused.
-  if (UserData* u = Profile(); u && u->NowMaterial && ball)
+  if (UserData* u = GameContext::Of(*this).profile(); u && u->NowMaterial && ball)
     if (auto* r = ball->GetComponent<engine::MeshRenderer>(); r && r->sharedMaterial != u->NowMaterial)
       r->sharedMaterial = u->NowMaterial;
 
@@ -138,7 +140,7 @@ void PlayerControl::Update() {
     cam->transform().SetLocalEulerAngles({-2.4f, 0, 0});
   }
   if (engine::Input::GetKeyDown(engine::KeyCode::W) && by == 0) {
-    PlayEffect("Jump");
+    PlayEffect(GameContext::Of(*this), "Jump");
     grounded = false;
   }
   if (grounded)
@@ -164,7 +166,7 @@ void PlayerControl::LateUpdate() {
 void PlayerControl::ScoreCount() {
   float z = transform().position().z;
   if (z >= 0) score2 = static_cast<int>(z);
-  if (UserData* u = Profile(); u && u->transcendNun > 0) score = u->transcendNun;
+  if (UserData* u = GameContext::Of(*this).profile(); u && u->transcendNun > 0) score = u->transcendNun;
 }
 
 void PlayerControl::Lateral() {
@@ -214,7 +216,7 @@ void PlayerControl::FallAndLand() {
   }
   if (daoji) {
     daoji = false;
-    RunLinks::Vibrate();
+    GameContext::Of(*this).Vibrate();
   }
   downNum = 0;
   grounded = true;
@@ -241,23 +243,23 @@ void PlayerControl::btnJum() {
 }
 
 void PlayerControl::CheckTeaching() {
-  UserData* u = Profile();
+  UserData* u = GameContext::Of(*this).profile();
   if (!u || u->Teaching != "false" || score < 250) return;
-  GameData::Instance().SetString("Teaching", "true");
+  GameContext::Of(*this).store().Set(save_keys::Teaching, "true");
   u->Refresh();
 }
 
 // ---- speed -----------------------------------------------------------------------
 
 void PlayerControl::IncreaseSpeed() {
-  UserData* u = Profile();
+  UserData* u = GameContext::Of(*this).profile();
   int s = score;
   int column = u ? u->speedId : 0;
   if (s >= 0 && column >= 0 && column <= 2) {
     static constexpr int kFirst[3] = {0, 3, 5};
     int f = kFirst[column];
     auto threshold = [&](int row, int& out) {
-      const IncreaseSpeedInfo* info = SpeedStep(row);
+      const IncreaseSpeedInfo* info = GameContext::Of(*this).tables().SpeedStep(row);
       if (!info) return false;
       out = column == 0 ? info->Distance : (column == 1 ? info->Distance1 : info->Distance2);
       return true;
@@ -276,9 +278,9 @@ void PlayerControl::IncreaseSpeed() {
       sp3 = true;
       increaseId = 12;
     }
-    if (const IncreaseSpeedInfo* row = SpeedStep(increaseId)) increaseNum5 = row->PlayerSpeed;
+    if (const IncreaseSpeedInfo* row = GameContext::Of(*this).tables().SpeedStep(increaseId)) increaseNum5 = row->PlayerSpeed;
   }
-  const IncreaseSpeedInfo* row = SpeedStep(increaseId);
+  const IncreaseSpeedInfo* row = GameContext::Of(*this).tables().SpeedStep(increaseId);
   if (!row) return;
   increaseNum4 = row->PlayerSpeed;
   if (sp3) {
@@ -300,8 +302,8 @@ void PlayerControl::IncreaseSpeed() {
 void PlayerControl::IncreaseSpeed2() {
   increaseNum3 = std::min(playerSpeed + static_cast<float>(IncreaseNum), 50.0f);
   sp3 = true;
-  if (SpeedInfo* dial = SpeedInfo::_instance) dial->_rotation2 = increaseNum3 * -3.2f;
-  if (UserData* u = Profile()) u->addSpeed = true;
+  if (SpeedInfo* dial = GameContext::Of(*this).speedDial()) dial->_rotation2 = increaseNum3 * -3.2f;
+  GameContext::Of(*this).events().Enqueue(BoostTaken{increaseNum3});
 }
 
 void PlayerControl::Deceleration() {
@@ -335,14 +337,16 @@ void PlayerControl::EndCoast() {
 }
 
 void PlayerControl::Death() {
-  GameData& store = GameData::Instance();
-  if (store.GetInt("maxScore", 0) < score) {
-    store.SetInt("maxScore", score);
+  GameData& store = GameContext::Of(*this).store();
+  if (store.Get(save_keys::maxScore) < score) {
+    store.Set(save_keys::maxScore, score);
     UploadScore();
   }
-  if (AudioManager* a = AudioManager::Instance()) a->SoptBGAudio();
-  if (!YesCheckpoint) PlayEffect("Death");
+  if (AudioManager* a = GameContext::Of(*this).audio()) a->SoptBGAudio();
+  const bool passed = YesCheckpoint;
+  if (!YesCheckpoint) PlayEffect(GameContext::Of(*this), "Death");
   death = true;
+  GameContext::Of(*this).events().Enqueue(RunEnded{score, score2, passed});
   YesCheckpoint = false;
   StartCoroutine(HandOver());
   Show(Ball, false);
@@ -358,35 +362,36 @@ void PlayerControl::Death() {
 
 engine::Routine PlayerControl::HandOver() {
   co_await engine::WaitForSeconds{1.5f};
-  if (!RunLinks::UIExists()) co_return;
-  UserData* u = Profile();
+  UiController* ui = GameContext::Of(*this).uiController();
+  if (!ui) co_return;
+  UserData* u = GameContext::Of(*this).profile();
   if (u) u->PlaySoundMaxScore = true;
-  if (RunLinks::uiSetStartNum) RunLinks::uiSetStartNum(1);
+  ui->SetStartNum(1);
   if (!u || u->ReviveTime <= 0) {
-    if (RunLinks::uiShowBtn) RunLinks::uiShowBtn("BackMainBtn");
-    if (RunLinks::uiSetDlgActive) RunLinks::uiSetDlgActive(DlgId::ResultDlg, true);
-  } else if (RunLinks::uiShowDlg) {
-    RunLinks::uiShowDlg(DlgId::InSituReviveDlg);
+    ui->ShowButton("BackMainBtn");
+    ui->SetDialogActive(DlgId::ResultDlg, true);
+  } else {
+    ui->ShowDialog(DlgId::InSituReviveDlg);
   }
 }
 
 void PlayerControl::PassCheckpoint() {
-  GameData& store = GameData::Instance();
-  int n = store.GetInt("nowCheckpointNum", 0) + 1;
-  UserData* u = Profile();
+  GameData& store = GameContext::Of(*this).store();
+  int n = store.Get(save_keys::nowCheckpointNum) + 1;
+  UserData* u = GameContext::Of(*this).profile();
   if (n > 7) {
     engine::Debug::Log("没有关卡了重复第8关...");
-    store.SetInt("NoCheckpoint", store.GetInt("NoCheckpoint", 0) + 1);
-    if (u) u->NoCheckpoint = store.GetInt("NoCheckpoint", 0);
+    store.Set(save_keys::NoCheckpoint, store.Get(save_keys::NoCheckpoint) + 1);
+    if (u) u->NoCheckpoint = store.Get(save_keys::NoCheckpoint);
     n = 7;
   }
-  store.SetInt("nowCheckpointNum", n);
-  if (u) u->nowCheckpointNum = store.GetInt("nowCheckpointNum", 0);
+  store.Set(save_keys::nowCheckpointNum, n);
+  if (u) u->nowCheckpointNum = store.Get(save_keys::nowCheckpointNum);
   YesCheckpoint = true;
 }
 
 void PlayerControl::Revive() {
-  if (UserData* u = Profile()) {
+  if (UserData* u = GameContext::Of(*this).profile()) {
     u->transcendNun = 0;
     u->AINameID = {};
   }
@@ -398,22 +403,22 @@ void PlayerControl::Revive() {
 }
 
 void PlayerControl::ReviveBack() {
-  UserData* u = Profile();
+  UserData* u = GameContext::Of(*this).profile();
   if (u) {
     u->oneAddPig = 0;
     u->oneAddDiamonds = 0;
   }
-  if (ItemPool* items = ItemPool::_instance) items->RestoreAll();
-  if (AIManager* ais = AIManager::Instance) ais->RecoveryV3();
+  if (ItemPool* items = GameContext::Of(*this).itemPool()) items->RestoreAll();
+  if (AIManager* ais = GameContext::Of(*this).rivals()) ais->RecoveryV3();
   if (u) {
     u->transcendNun = 0;
-    u->addSpeed = false;
   }
+  GameContext::Of(*this).events().Enqueue(RunReset{});
   score = 0;
   score2 = 0;
   increaseNum3 = playerSpeedStart;
   playerSpeed = playerSpeedStart;
-  if (Road* road = Road::Instance) {
+  if (Road* road = GameContext::Of(*this).road()) {
     road->desAll();
     road->InitInfo();
   }
@@ -422,7 +427,7 @@ void PlayerControl::ReviveBack() {
   engine::GameObject* ball = Ball.get();
   if (ball) ball->transform().SetLocalPosition(Vector3::zero());
   if (engine::GameObject* cam = mCamera.get()) cam->transform().SetLocalPosition({0, mCameraStart.y, mCameraStart.z});
-  if (RunLinks::RunHudExists() && RunLinks::runHudInitInfo) RunLinks::runHudInitInfo();
+  if (RunHud* hud = GameContext::Of(*this).runHud()) hud->InitInfo();
   if (ball) ball->transform().SetPosition({0, 0, -16});
   if (engine::GameObject* old = Tail2.get()) engine::Destroy(old);
   Tail2.reset();
@@ -445,13 +450,13 @@ void PlayerControl::InSituRevive() {
 }
 
 void PlayerControl::UploadScore() {
-  GameData& store = GameData::Instance();
+  GameData& store = GameContext::Of(*this).store();
   nlohmann::json record = {{"rpc", 201},
-                           {"deviceID", store.GetString("deviceID", "")},
-                           {"score", std::to_string(store.GetInt("maxScore", 0))}};
+                           {"deviceID", store.Get(save_keys::deviceID)},
+                           {"score", std::to_string(store.Get(save_keys::maxScore))}};
   nlohmann::json body = {{"data", record}};
   engine::Ref<PlayerControl> self(this);
-  RunLinks::Send(body.dump(), [self](const std::string& reply) {
+  GameContext::Of(*this).SendRanking(body.dump(), [self](const std::string& reply) {
     if (PlayerControl* p = self.get()) p->UploadReciver(reply);
   });
 }
@@ -465,7 +470,7 @@ void PlayerControl::UploadReciver(const std::string& text) {
 // ---- colour ----------------------------------------------------------------------
 
 engine::Camera* PlayerControl::SkyCamera() const {
-  SkyColor* sky = SkyColor::Instance;
+  SkyColor* sky = GameContext::Of(*this).skyColor();
   return sky ? sky->MainCamera.get() : nullptr;
 }
 
@@ -474,7 +479,7 @@ void PlayerControl::ChangeColourIng() {
   changeColour.ChangeTime3 = engine::Random::Range(10, 15);  // from 10 to 14
   changeColour.ChangeTime1 = 0;
   changeColour.ChangeTime2 = 0;
-  SkyColor* sky = SkyColor::Instance;
+  SkyColor* sky = GameContext::Of(*this).skyColor();
   if (!sky || sky->SkyBgColor.size() < 3) return;
   int index = changeIndex;
   while (index == changeIndex) index = engine::Random::Range(0, 3);

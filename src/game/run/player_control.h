@@ -25,7 +25,6 @@
 
 class PlayerControl : public engine::Behaviour {
  public:
-  static inline PlayerControl* Instance = nullptr;
 
   bool invincible = false;  // obstacles do not kill
   float playerSpeed = 26;   // forward speed, units per second

@@ -1,4 +1,5 @@
 #include "game/run/profile_scene_data.h"
+#include "game/context/game_context.h"
 
 #include "engine/reflect.h"
 #include "game/save/user_data.h"
@@ -17,7 +18,7 @@ void ProfileSceneData::Reflect(engine::FieldVisitor& v) {
 }
 
 bool ProfileSceneData::Apply() {
-  UserData* u = UserData::Instance;
+  UserData* u = GameContext::Of(*this).profile();
   if (!u) return false;
   auto fill = [](auto& to, const auto& from) {
     if (to.empty()) to = from;

@@ -1,4 +1,5 @@
 #include "game/run/run_invoker.h"
+#include "game/context/game_context.h"
 
 #include "engine/reflect.h"
 #include "engine/time.h"
@@ -13,7 +14,7 @@ void RunInvoker::Reflect(engine::FieldVisitor& v) {
 }
 
 void RunInvoker::Update() {
-  PlayerControl* player = PlayerControl::Instance;
+  PlayerControl* player = GameContext::Of(*this).player();
   if (!player || player->death || engine::Time::timeScale != 1) return;
   frames_ += 1;
   if (increaseSpeedEvery > 0 && frames_ % increaseSpeedEvery == 0) player->IncreaseSpeed();

@@ -1,8 +1,9 @@
 #include "game/run/sky_color.h"
 
+#include "game/context/game_context.h"
+
 #include "engine/reflect.h"
 #include "engine/ui/ui.h"
-#include "game/save/profile_links.h"
 
 ROLLRUN_COMPONENT(SkyColor);
 
@@ -26,23 +27,28 @@ void SkyColor::Reflect(engine::FieldVisitor& v) {
 }
 
 void SkyColor::Awake() {
-  Instance = this;
-  ProfileLinks::skyColourTrack = [] {
-    SkyColor* sky = Instance;
-    if (!sky) return;
+  GameContext& ctx = GameContext::Of(*this);
+  ctx.skyColor.Bind(this);
+  ctx.skyTheme.Bind(this);
+}
+
+void SkyColor::ColourTrack() {
+  SkyColor* sky = this;
+  {
     if (sky->floorMaterial.size() >= 1 && sky->floorMaterial[0] && !sky->floorColor1.empty())
       sky->floorMaterial[0]->color = sky->floorColor1[0];
     if (!sky->floorColor2.empty()) {
       if (sky->floorMaterial.size() >= 2 && sky->floorMaterial[1]) sky->floorMaterial[1]->color = sky->floorColor2[0];
       if (sky->highWallMaterial) sky->highWallMaterial->color = sky->floorColor2[0];
     }
-  };
-  ProfileLinks::skySetTheme = [](int theme) {
-    if (Instance) Instance->nowSkyColor = theme;
-  };
-  ProfileLinks::skyApplyTextColour = [](engine::Color colour, int maxScoreTexture) {
-    SkyColor* sky = Instance;
-    if (!sky) return;
+  }
+}
+
+void SkyColor::SetTheme(int theme) { nowSkyColor = theme; }
+
+void SkyColor::ApplyTextColour(engine::Color colour, int maxScoreTexture) {
+  SkyColor* sky = this;
+  {
     for (auto& img : sky->FingerImgAnim)
       if (img) img->color = colour;
     if (sky->RunMi) sky->RunMi->color = colour;
@@ -53,13 +59,11 @@ void SkyColor::Awake() {
         if (t) t->color = colour;
     if (sky->maxScoreMaterial && maxScoreTexture >= 0 && maxScoreTexture < static_cast<int>(sky->MaxScoreTexture.size()))
       sky->maxScoreMaterial->mainTexture = sky->MaxScoreTexture[static_cast<size_t>(maxScoreTexture)];
-  };
+  }
 }
 
 void SkyColor::OnDestroy() {
-  if (Instance != this) return;
-  Instance = nullptr;
-  ProfileLinks::skyColourTrack = nullptr;
-  ProfileLinks::skySetTheme = nullptr;
-  ProfileLinks::skyApplyTextColour = nullptr;
+  GameContext& ctx = GameContext::Of(*this);
+  ctx.skyColor.Unbind(this);
+  ctx.skyTheme.Unbind(this);
 }

@@ -1,7 +1,7 @@
 // SkyColor: the colour-theme holder. It keeps the sky palette with the matching floor
 // colours, the camera whose background is the sky, the track's floor and high-wall
 // materials, and what the UI's light and dark themes recolour (labels, the best-score
-// marker). The profile reaches it through its links to the colour-theme holder.
+// marker). The profile reaches it through the context's SkyTheme interface.
 #pragma once
 #include <memory>
 #include <string>
@@ -11,15 +11,15 @@
 #include "engine/math.h"
 #include "engine/object.h"
 #include "engine/render.h"
+#include "game/context/services.h"
 
 namespace engine {
 class Image;
 class Text;
 }  // namespace engine
 
-class SkyColor : public engine::Behaviour {
+class SkyColor : public engine::Behaviour, public SkyTheme {
  public:
-  static inline SkyColor* Instance = nullptr;
 
   std::vector<engine::Color> SkyBgColor;  // sky colours, indexed 0 to 2
   engine::Ref<engine::Camera> MainCamera;
@@ -39,4 +39,7 @@ class SkyColor : public engine::Behaviour {
   void Reflect(engine::FieldVisitor& v) override;
   void Awake() override;
   void OnDestroy() override;
+  void ColourTrack() override;
+  void SetTheme(int theme) override;
+  void ApplyTextColour(engine::Color colour, int maxScoreTexture) override;
 };

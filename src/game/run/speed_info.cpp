@@ -1,4 +1,5 @@
 #include "game/run/speed_info.h"
+#include "game/context/game_context.h"
 
 #include <cmath>
 
@@ -7,7 +8,9 @@
 #include "engine/time.h"
 #include "engine/ui/ui.h"
 #include "game/run/player_control.h"
-#include "game/run/run_refs.h"
+#include "game/config/config_list.h"
+#include "game/config/table_numbers.h"
+#include "game/save/user_data.h"
 
 ROLLRUN_COMPONENT(SpeedInfo);
 
@@ -38,8 +41,15 @@ void SpeedInfo::Zone(int lit) {
     fire->gameObject().SetActive(lit == 3);
 }
 
+void SpeedInfo::Awake() {
+  GameContext& ctx = GameContext::Of(*this);
+  ctx.speedDial.Bind(this);
+  boostSubscription_ = ctx.events().Subscribe<BoostTaken>([this](const BoostTaken&) { boosting_ = true; });
+  resetSubscription_ = ctx.events().Subscribe<RunReset>([this](const RunReset&) { boosting_ = false; });
+}
+
 void SpeedInfo::Update() {
-  PlayerControl* player = PlayerControl::Instance;
+  PlayerControl* player = GameContext::Of(*this).player();
   if (huoqiu && player && player->Ball) huoqiu->transform().SetLocalPosition(player->Ball->transform().localPosition());
   if (engine::Time::deltaTime == 0) return;
   if (player) speed = player->playerSpeed;
@@ -50,11 +60,10 @@ void SpeedInfo::Update() {
   if (engine::Image* b = typeImage2.get(); b && picture < typeList2.size() && b->sprite != typeList2[picture])
     b->sprite = typeList2[picture];
 
-  UserData* u = Profile();
-  if (u && u->addSpeed) {
+  if (boosting_) {
     if (_rotation != _rotation2) {
       _rotation -= 1;
-      if (std::fabs(std::fabs(_rotation) - std::fabs(_rotation2)) <= 8) u->addSpeed = false;
+      if (std::fabs(std::fabs(_rotation) - std::fabs(_rotation2)) <= 8) boosting_ = false;
     }
   } else if (_rotation < -10) {
     _rotation += 1;

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "engine/animation.h"
+
+#include "game/context/game_context.h"
 #include "engine/component.h"
 #include "engine/object.h"
 #include "engine/transform.h"
@@ -17,8 +19,6 @@ class Image;
 
 class SpeedInfo : public engine::Behaviour {
  public:
-  static inline SpeedInfo* _instance = nullptr;
-
   std::vector<std::string> typeList, typeList2;  // label pictures: 0 normal, 1 fast
   engine::Ref<engine::Image> typeImage, typeImage2;
   engine::Ref<engine::Transform> speedObj;                 // the needle
@@ -30,9 +30,9 @@ class SpeedInfo : public engine::Behaviour {
   float _rotation = 0;   // the needle's angle, degrees
 
   void Reflect(engine::FieldVisitor& v) override;
-  void Awake() override { _instance = this; }
+  void Awake() override;
   void OnDestroy() override {
-    if (_instance == this) _instance = nullptr;
+    GameContext::Of(*this).speedDial.Unbind(this);
   }
   void OnEnable() override;
   void OnDisable() override;
@@ -40,4 +40,6 @@ class SpeedInfo : public engine::Behaviour {
 
  private:
   void Zone(int lit);
+  bool boosting_ = false;  // a boost was taken: the needle swings to _rotation2
+  EventDispatcher::Subscription boostSubscription_, resetSubscription_;
 };

@@ -1,4 +1,5 @@
 #include "game/run/transcend_item.h"
+#include "game/context/game_context.h"
 
 #include "engine/random.h"
 #include "engine/reflect.h"
@@ -19,7 +20,7 @@ void TranscendItem::Info(int restore, int slot, int place) {
   index = place;
   num = slot;
   restoreTime = restore;
-  if (TranscendPool* pool = TranscendPool::_instance; pool && !pool->str.empty() && text)
+  if (TranscendPool* pool = GameContext::Of(*this).transcendPool(); pool && !pool->str.empty() && text)
     text->text = pool->str[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(pool->str.size())))];
   time = 0;
   countDown = true;

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "engine/math.h"
+
+#include "game/context/game_context.h"
 #include "engine/object.h"
 #include "game/foundation/base_behavior.h"
 
@@ -13,7 +15,6 @@ class TranscendItem;
 
 class TranscendPool : public BaseBehavior {
  public:
-  static inline TranscendPool* _instance = nullptr;
 
   std::string item;  // resource path of the notice template
   Pool_Comp* m_compPool = nullptr;
@@ -29,11 +30,11 @@ class TranscendPool : public BaseBehavior {
 
   void Reflect(engine::FieldVisitor& v) override;
   void OnDestroy() override {
-    if (_instance == this) _instance = nullptr;
+    GameContext::Of(*this).transcendPool.Unbind(this);
   }
 
  protected:
-  void OnInitFirst() override { _instance = this; }
+  void OnInitFirst() override { GameContext::Of(*this).transcendPool.Bind(this); }
   void OnInitSecond() override {}
   void OnUpdate() override {}
 

@@ -7,8 +7,6 @@
 #include "engine/prefs.h"
 #include "game/save/string_encryption.h"
 
-std::unique_ptr<GameData> GameData::s_Instance;
-
 namespace {
 
 // Calls f(piece) for every non-empty piece of `text` split at `delim`, left to right.
@@ -44,13 +42,6 @@ bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
 }
 
 }  // namespace
-
-GameData& GameData::Instance() {
-  if (!s_Instance) s_Instance.reset(new GameData());
-  return *s_Instance;
-}
-
-void GameData::ReleaseInstance() { s_Instance.reset(); }
 
 std::string GameData::EncryptKeyFor(std::string_view deviceId) {
   if (auto first = save_text::FirstCharacters(deviceId, 8)) return std::string(*first);
@@ -115,7 +106,7 @@ int GameData::GetInt(std::string_view key, int defaultValue) const {
 void GameData::SetInt(std::string_view key, int value) {
   _dictIntData.Set(key, value);
   _needSave = true;
-  Save();
+  dirty_ = true;
 }
 
 std::string GameData::GetString(std::string_view key, std::string_view defaultValue) const {
@@ -126,13 +117,13 @@ std::string GameData::GetString(std::string_view key, std::string_view defaultVa
 void GameData::SetString(std::string_view key, std::string_view value) {
   _dictStrData.Set(key, value);
   _needSave = true;
-  Save();
+  dirty_ = true;
 }
 
 void GameData::SetBool(std::string_view key, bool value) {
   _dictStrData.Set(key, std::string_view(value ? "True" : "False"));
   _needSave = true;
-  Save();
+  dirty_ = true;
 }
 
 bool GameData::GetBool2(std::string_view key, bool defauleValue) const {
@@ -175,8 +166,16 @@ std::string GameData::SaveText() const {
   return out;
 }
 
+bool GameData::Flush() {
+  if (!dirty_) return false;
+  Save();
+  return true;
+}
+
 void GameData::Save() {
   if (!_needSave) return;
+  dirty_ = false;
+  ++writes_;
   BuildSaveText(saveText_);
   // A Save right after a setter's own (SaveData does that) finds the same text; the cipher
   // of an unchanged text under the same vector is the same, so skip enciphering it again.

@@ -1,11 +1,14 @@
 // GameData: the game's only persistent store, a flat map of integers and texts
-// by string key, written out whole, enciphered, on every change.
+// by string key (the keys are declared in save_keys.h), written out whole, enciphered,
+// once per frame that changed it.
 //
 // Save text: records "type|#|key|#|value" joined by "|*|"; all integer records (type "1")
 // first, then all text records (type "2"), each group in the order its keys first entered
 // the map. The text is DES-CBC enciphered (StringEncryption) under the first 8 characters
-// of the device identifier and kept, as Base64, in the preferences entry "GameData"; every
-// setter rewrites it and saves the preferences durably (engine::PlayerPrefs::Save).
+// of the device identifier and kept, as Base64, in the preferences entry "GameData".
+// A setter changes memory and marks the store dirty; Flush rebuilds, enciphers and saves
+// the preferences durably (engine::PlayerPrefs::Save) when it is dirty. The scene's
+// GameContext flushes once per frame before drawing, at quit, pause and background.
 //
 // Choices the design leaves open (docs/save-and-config.md):
 //   - an integer record whose value is not a 32-bit decimal number is skipped (warning);
@@ -25,6 +28,8 @@
 #include <unordered_map>
 #include <utility>
 #include <vector>
+
+#include "game/save/save_keys.h"
 
 // A map that keeps its keys in the order they were first set.
 template <class V>
@@ -69,11 +74,24 @@ class GameData {
   static constexpr std::string_view _bigDelimiter = "|*|";
   static constexpr std::string_view _smallDelimiter = "|#|";
 
-  // The single store, created and loaded on first access.
-  static GameData& Instance();
-  // Drops the store; the next Instance() loads it again from the preferences (tests, a
-  // changed data directory, the automation's restart).
-  static void ReleaseInstance();
+  // Loads the store from the preferences entry. Each game scene's GameContext owns one.
+  GameData();
+  GameData(const GameData&) = delete;
+  GameData& operator=(const GameData&) = delete;
+
+  // ---- typed keys (save_keys.h): what game code uses ----
+  int Get(const IntKey& k) const { return GetInt(k.name, k.defaultValue); }
+  void Set(const IntKey& k, int value) { SetInt(k.name, value); }
+  std::string Get(const TextKey& k) const { return GetString(k.name, k.defaultValue); }
+  void Set(const TextKey& k, std::string_view value) { SetString(k.name, value); }
+  bool Get(const BoolKey& k) const { return GetBool(k.name, k.defaultValue); }
+  void Set(const BoolKey& k, bool value) { SetBool(k.name, value); }
+  int Get(const IntKeyFamily& f, int n) const { return GetInt(f.Name(n), f.defaultValue); }
+  void Set(const IntKeyFamily& f, int n, int value) { SetInt(f.Name(n), value); }
+  bool Get(const BoolKeyFamily& f, int n) const { return GetBool(f.Name(n), f.defaultValue); }
+  void Set(const BoolKeyFamily& f, int n, bool value) { SetBool(f.Name(n), value); }
+
+  // ---- by stored name (tests, tools) ----
 
   int GetInt(std::string_view key, int defaultValue = 0) const;
   void SetInt(std::string_view key, int value);
@@ -82,8 +100,13 @@ class GameData {
   void SetBool(std::string_view key, bool value);
   bool GetBool2(std::string_view key, bool defauleValue = false) const;
   bool GetBool(std::string_view key, bool defauleValue = false) const;
-  // Writes the whole store (nothing while no setter has run yet).
+  // Writes the whole store durably now (nothing while no setter has run yet).
   void Save();
+  // Writes the store if a setter changed it since the last write; true when it wrote.
+  bool Flush();
+  bool dirty() const { return dirty_; }
+  // How many times the store was written out (the benchmarks count durable writes).
+  long long writes() const { return writes_; }
 
   // The plain time-stamp channel: the preferences entry named by `myTime`, not flushed.
   void SaveTime(std::string_view _myTime);
@@ -101,7 +124,6 @@ class GameData {
   static std::string EncryptKeyFor(std::string_view deviceId);
 
  private:
-  GameData();
   void Load(std::string_view text);
   void BuildSaveText(std::string& out) const;
 
@@ -109,9 +131,9 @@ class GameData {
   OrderedEntries<std::string> _dictStrData;
   std::string _encryptKey;
   bool _needSave = false;
+  bool dirty_ = false;     // changed since the last write
+  long long writes_ = 0;
   std::string saveText_;  // reused between saves
   std::string cachedText_, cachedCipher_;  // the last text enciphered, and its cipher
   std::array<uint8_t, 8> cachedKeys_{};
-
-  static std::unique_ptr<GameData> s_Instance;
 };

@@ -1,4 +1,5 @@
 #include "game/save/user_data.h"
+#include "game/context/game_context.h"
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
@@ -9,22 +10,21 @@
 #include "engine/reflect.h"
 #include "game/config/config_list.h"
 #include "game/save/game_data.h"
-#include "game/save/profile_links.h"
 
 ROLLRUN_COMPONENT(UserData);
 
+GameData& UserData::Store() const { return GameContext::Of(*this).store(); }
+
 namespace {
 
-GameData& Store() { return GameData::Instance(); }
-
-RankingNameConfig* NameTable() {
-  if (ConfigList::Instance && ConfigList::Instance->RankingNameConfig) return ConfigList::Instance->RankingNameConfig.get();
+RankingNameConfig* NameTable(GameContext& ctx) {
+  if (ctx.config() && ctx.config()->RankingNameConfig) return ctx.config()->RankingNameConfig.get();
   static std::shared_ptr<RankingNameConfig> standard = RankingNameConfig::LoadAsset("Config/RankingNameConfig");
   return standard.get();
 }
 
-LevelConfig* LevelTable() {
-  if (ConfigList::Instance && ConfigList::Instance->LevelConfig) return ConfigList::Instance->LevelConfig.get();
+LevelConfig* LevelTable(GameContext& ctx) {
+  if (ctx.config() && ctx.config()->LevelConfig) return ctx.config()->LevelConfig.get();
   static std::shared_ptr<LevelConfig> standard = LevelConfig::LoadAsset("Config/LevelConfig");
   return standard.get();
 }
@@ -33,26 +33,28 @@ LevelConfig* LevelTable() {
 
 void UserData::Awake() {
   if (TailMaterial && !TailSprite.empty()) TailMaterial->mainTexture = TailSprite[0];
-  Instance = this;
+  GameContext::Of(*this).profile.Bind(this);
 }
 
 void UserData::OnDestroy() {
-  if (Instance == this) Instance = nullptr;
+  GameContext::Of(*this).profile.Unbind(this);
 }
 
 void UserData::Start() {
-  if (ProfileLinks::skyColourTrack) ProfileLinks::skyColourTrack();
-  Store().SetString("Teaching", "true");
+  if (SkyTheme* sky = GameContext::Of(*this).skyTheme()) sky->ColourTrack();
+  Store().Set(save_keys::Teaching, "true");
   Refresh();
   if (firstTime.empty()) {
     // The first-start gifts, granted at every start until the first-start help is closed.
-    Store().SetString("NowPlayer", "Player0");
-    Store().SetInt("DiamondsNum", 600);
-    Store().SetInt("Player0", 1);
-    if (Store().GetInt("targetPigNumDay", 0) == 0) {
-      Store().SetInt("targetPigNumDay", engine::Random::Range(10, 39 + 1));
-      Store().SetInt("targetPigNumWeek", 1000);
-      Store().SetInt("weekDiamonds", engine::Random::Range(2000, 2999 + 1));
+    Store().Set(save_keys::NowPlayer, "Player0");
+    const int before = Store().Get(save_keys::DiamondsNum);
+    Store().Set(save_keys::DiamondsNum, 600);
+    if (before != 600) GameContext::Of(*this).events().Enqueue(DiamondsChanged{600, 600 - before});
+    Store().Set(save_keys::Player, 0, 1);
+    if (Store().Get(save_keys::targetPigNumDay) == 0) {
+      Store().Set(save_keys::targetPigNumDay, engine::Random::Range(10, 39 + 1));
+      Store().Set(save_keys::targetPigNumWeek, 1000);
+      Store().Set(save_keys::weekDiamonds, engine::Random::Range(2000, 2999 + 1));
     }
   }
   Refresh();
@@ -60,37 +62,37 @@ void UserData::Start() {
 
 void UserData::Refresh() {
   GameData& g = Store();
-  randomPlayer = g.GetInt("randomPlayer", 0);
-  firstTime = g.GetString("firstTime", "");
-  NowPlayer = g.GetString("NowPlayer", "");
-  NowMaterialID = g.GetInt("NowMaterialID", 0);
-  myrankIndex = g.GetString("myrankIndex", "");
-  Teaching = g.GetString("Teaching", "false");
-  EveryDayNumPlayer = g.GetInt("EveryDayNumPlayer", 0);
-  scoreReward = g.GetInt("scoreReward", -1);
-  noFiveHundred = g.GetInt("noFiveHundred", 0);
-  speedId = g.GetInt("speedId", 0);
-  Lv = g.GetString("Lv", "");
-  nowCheckpointNum = g.GetInt("nowCheckpointNum", 0);
-  fristControl = g.GetString("fristControl", "false");
-  NoCheckpoint = g.GetInt("NoCheckpoint", 0);
-  guideEndless = g.GetString("guideEndless", "false");
-  pigNumDay = g.GetInt("pigNumDay", 0);
-  pigNumWeek = g.GetInt("pigNumWeek", 0);
-  targetPigNumDay = g.GetInt("targetPigNumDay", 0);
-  targetPigNumWeek = g.GetInt("targetPigNumWeek", 0);
-  dayBool = g.GetBool("dayBool", false);
-  weekBool = g.GetBool("weekBool", false);
-  firstEndless = g.GetBool("firstEndless", false);
-  weekDiamonds = g.GetInt("weekDiamonds", 0);
-  adTimeNum = g.GetInt("adTimeNum", 0);
-  adShowTime = g.GetString("adShowTime", "");
-  hideObj2 = g.GetBool("hideObj2", false);
-  endlessNum = g.GetInt("endlessNum", 0);
-  comment = g.GetBool("comment", false);
-  runTime = g.GetInt("runTime", 0);
-  const int diamonds = g.GetInt("DiamondsNum", 0);
-  if (ProfileLinks::uiSetDiamondsNum) ProfileLinks::uiSetDiamondsNum(diamonds);
+  randomPlayer = g.Get(save_keys::randomPlayer);
+  firstTime = g.Get(save_keys::firstTime);
+  NowPlayer = g.Get(save_keys::NowPlayer);
+  NowMaterialID = g.Get(save_keys::NowMaterialID);
+  myrankIndex = g.Get(save_keys::myrankIndex);
+  Teaching = g.Get(save_keys::Teaching);
+  EveryDayNumPlayer = g.Get(save_keys::EveryDayNumPlayer);
+  scoreReward = g.Get(save_keys::scoreReward);
+  noFiveHundred = g.Get(save_keys::noFiveHundred);
+  speedId = g.Get(save_keys::speedId);
+  Lv = g.Get(save_keys::Lv);
+  nowCheckpointNum = g.Get(save_keys::nowCheckpointNum);
+  fristControl = g.Get(save_keys::fristControl);
+  NoCheckpoint = g.Get(save_keys::NoCheckpoint);
+  guideEndless = g.Get(save_keys::guideEndless);
+  pigNumDay = g.Get(save_keys::pigNumDay);
+  pigNumWeek = g.Get(save_keys::pigNumWeek);
+  targetPigNumDay = g.Get(save_keys::targetPigNumDay);
+  targetPigNumWeek = g.Get(save_keys::targetPigNumWeek);
+  dayBool = g.Get(save_keys::dayBool);
+  weekBool = g.Get(save_keys::weekBool);
+  firstEndless = g.Get(save_keys::firstEndless);
+  weekDiamonds = g.Get(save_keys::weekDiamonds);
+  adTimeNum = g.Get(save_keys::adTimeNum);
+  adShowTime = g.Get(save_keys::adShowTime);
+  hideObj2 = g.Get(save_keys::hideObj2);
+  endlessNum = g.Get(save_keys::endlessNum);
+  comment = g.Get(save_keys::comment);
+  runTime = g.Get(save_keys::runTime);
+  const int diamonds = g.Get(save_keys::DiamondsNum);
+  if (UiController* ui = GameContext::Of(*this).uiController()) ui->SetDiamondsShown(diamonds);
 
   // Skin. An id outside the scene's lists leaves that part as it was.
   if (NowMaterialID != -1 && NowMaterialID >= 0) {
@@ -105,12 +107,12 @@ void UserData::Refresh() {
   };
   if (NowMaterialID >= 0) tintDeathBurst(static_cast<size_t>(NowMaterialID));
 
-  skyTheme = g.GetInt("NewSkyColor", 0);
-  if (ProfileLinks::skySetTheme) ProfileLinks::skySetTheme(skyTheme);
+  skyTheme = g.Get(save_keys::NewSkyColor);
+  if (SkyTheme* sky = GameContext::Of(*this).skyTheme()) sky->SetTheme(skyTheme);
   ChangeColor();
   if (DeathBurstColourIndex(skyTheme, NowMaterialID) == 60) tintDeathBurst(60);
 
-  if (ProfileLinks::uiSetDiamondsText) ProfileLinks::uiSetDiamondsText(std::to_string(diamonds));
+  if (UiController* ui = GameContext::Of(*this).uiController()) ui->SetDiamondsText(std::to_string(diamonds));
 }
 
 int UserData::DeathBurstColourIndex(int theme, int materialId) {
@@ -123,12 +125,12 @@ void UserData::ChangeColor() {
   // Components above 1 render as full intensity, as the design gives them.
   const bool dark = skyTheme == 7;
   const engine::Color colour = dark ? engine::Color(0, 0, 0, 255) : engine::Color(255, 255, 255, 255);
-  if (ProfileLinks::skyApplyTextColour) ProfileLinks::skyApplyTextColour(colour, dark ? 1 : 0);
+  if (SkyTheme* sky = GameContext::Of(*this).skyTheme()) sky->ApplyTextColour(colour, dark ? 1 : 0);
 }
 
 void UserData::SaveLv() {
-  const int s = Store().GetInt("maxScore", 0);
-  LevelConfig* levels = LevelTable();
+  const int s = Store().Get(save_keys::maxScore);
+  LevelConfig* levels = LevelTable(GameContext::Of(*this));
   if (levels) {
     const LevelInfo* top = levels->GetInfo(6);
     for (int i = 0; i <= 6; ++i) {
@@ -144,14 +146,14 @@ void UserData::SaveLv() {
       }
     }
   }
-  Store().SetString("Lv", Lv);
+  Store().Set(save_keys::Lv, Lv);
 }
 
 rankData UserData::PlayerRow() const {
   rankData me;
-  me.score = Store().GetInt("maxScore", 0);
-  me.nickName = Store().GetString("nickName", "");
-  me.avatarID = Store().GetString("avatarID", "");
+  me.score = Store().Get(save_keys::maxScore);
+  me.nickName = Store().Get(save_keys::nickName);
+  me.avatarID = Store().Get(save_keys::avatarID);
   return me;
 }
 
@@ -182,7 +184,7 @@ bool UserData::LoadRanking(const std::string& json) {
 }
 
 void UserData::ChangeLocalRankData(int startLv, int EndLv, std::function<void()> act) {
-  const std::string j = Store().GetString("localRankData", "");
+  const std::string j = Store().Get(save_keys::localRankData);
   const rankData me = PlayerRow();
   bool build = j.empty();
   if (!build && !LoadRanking(j)) {
@@ -205,7 +207,7 @@ void UserData::ChangeLocalRankData(int startLv, int EndLv, std::function<void()>
       _mScoreList.push_back(r);
       mScoreList.push_back(n);
     }
-    RankingNameConfig* names = NameTable();
+    RankingNameConfig* names = NameTable(GameContext::Of(*this));
     const int nameCount = names ? static_cast<int>(names->_RankingNameInfo.size()) : 0;
     if (nameCount == 0) engine::Debug::LogError("UserData: the ranking-name table is empty; the rivals have no names");
     for (int i = 0; i < randomNum; ++i) {
@@ -243,24 +245,25 @@ void UserData::mSort() {
     if (r.score == me.score && r.nickName == me.nickName && r.avatarID == me.avatarID) place = static_cast<int>(i);
   }
   // The design writes every match in turn; the last one is what stays.
-  if (place >= 0) Store().SetString("myrankIndex", std::to_string(place + 1));
+  if (place >= 0) Store().Set(save_keys::myrankIndex, std::to_string(place + 1));
   nlohmann::ordered_json list = nlohmann::ordered_json::array();
   for (const rankData& r : localRankData)
     list.push_back({{"rankIndex", r.rankIndex}, {"avatarID", r.avatarID}, {"nickName", r.nickName}, {"score", r.score}});
-  Store().SetString("localRankData", list.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
+  Store().Set(save_keys::localRankData, list.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
 }
 
 void UserData::GiveDiamonds(int num2) {
   num = num2;
   type = "Diamonds";
   engine::Debug::Log("奖励的钻石..." + std::to_string(num2));
-  if (ProfileLinks::showNewInfo) ProfileLinks::showNewInfo();
-  Store().SetInt("DiamondsNum", Store().GetInt("DiamondsNum", 0) + num2);
+  if (RewardPopup* popup = GameContext::Of(*this).rewardPopup()) popup->ShowNewInfo();
+  Store().Set(save_keys::DiamondsNum, Store().Get(save_keys::DiamondsNum) + num2);
+  GameContext::Of(*this).events().Enqueue(DiamondsChanged{Store().Get(save_keys::DiamondsNum), num2});
   Refresh();
 }
 
 void UserData::AddDiamonds(int _num2) {
-  if (ProfileLinks::uiAddDiamondsNum) ProfileLinks::uiAddDiamondsNum(_num2);
+  if (UiController* ui = GameContext::Of(*this).uiController()) ui->AddDiamondsShown(_num2);
 }
 
 void UserData::AddPigNum(int _num2) {
@@ -278,7 +281,7 @@ void UserData::SaveExitGameTime() {
     time2 = 0;
     const std::string now = engine::LocalClock::Now().ToString();
     engine::Debug::Log("10秒保存一次时间... " + now);
-    Store().SetString("ReceiveTime", now);
+    Store().Set(save_keys::ReceiveTime, now);
   }
 }
 
@@ -331,7 +334,6 @@ void UserData::Reflect(engine::FieldVisitor& v) {
   v.Field("pigNumWeek", pigNumWeek);
   v.Field("dayBool", dayBool);
   v.Field("weekBool", weekBool);
-  v.Field("addSpeed", addSpeed);
   v.Field("showBanner", showBanner);
   v.Field("firstEndless", firstEndless);
   v.Field("targetDayNumList", targetDayNumList);

@@ -1,10 +1,11 @@
-// UserData: the player profile. One scene component, UserData::Instance, that
+// UserData: the player profile. One scene component, its context's profile(), that
 // mirrors the save keys the game reads often (copied by Refresh), holds the values of the
 // current run and of the reward being shown, applies the chosen skin, works out the level
 // title, keeps the local ranking and grants the first-start gifts.
 //
 // Fields keep the design's names and initial values, in its order. Calls into the UI
-// controller, the reward popup and the colour-theme holder go through ProfileLinks and
+// controller, the reward popup and the colour-theme holder go through the scene's
+// GameContext (uiController, rewardPopup, skyTheme) and
 // are skipped while those are not in the game.
 #pragma once
 #include <functional>
@@ -17,10 +18,10 @@
 #include "engine/render.h"
 #include "game/save/rank_data.h"
 
+class GameData;
+
 class UserData : public engine::Behaviour {
  public:
-  static inline UserData* Instance = nullptr;
-
   std::string firstTime;
   std::string NowPlayer = "Player01";
   std::vector<std::shared_ptr<engine::Material>> PlayerMaterial;  // scene: one per skin
@@ -69,7 +70,6 @@ class UserData : public engine::Behaviour {
   int pigNumWeek = 0;
   bool dayBool = false;
   bool weekBool = false;
-  bool addSpeed = false;
   bool showBanner = false;
   bool firstEndless = false;
   std::vector<int> targetDayNumList;  // scene: the four daily gold-pig goals
@@ -86,7 +86,7 @@ class UserData : public engine::Behaviour {
   int oneAddPig = 0;
 
   // The colour theme last applied by Refresh ("NewSkyColor"); the colour-theme holder gets
-  // it through ProfileLinks::skySetTheme.
+  // it through the context's skyTheme().
   int skyTheme = 0;
 
   void Refresh();
@@ -112,6 +112,7 @@ class UserData : public engine::Behaviour {
   static int DeathBurstColourIndex(int theme, int materialId);
 
  private:
+  GameData& Store() const;
   rankData PlayerRow() const;
   bool LoadRanking(const std::string& json);
 };

@@ -4,7 +4,7 @@
 #include "engine/reflect.h"
 #include "engine/render.h"
 #include "engine/time.h"
-#include "game/scenes/player_state.h"
+#include "game/context/game_context.h"
 
 ROLLRUN_COMPONENT(WorldCurver);
 
@@ -42,7 +42,7 @@ void WorldCurver::Change() {
 }
 
 void WorldCurver::Update() {
-  if (PlayerRunning() && engine::Time::timeScale == 1) {
+  if (!GameContext::Of(*this).run().Dead() && engine::Time::timeScale == 1) {
     time1 += 1;
     if (time1 % 60 == 0) {
       time1 = 0;

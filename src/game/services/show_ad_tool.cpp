@@ -1,4 +1,5 @@
 #include "game/services/show_ad_tool.h"
+#include "game/context/game_context.h"
 
 #include <nlohmann/json.hpp>
 
@@ -37,9 +38,9 @@ void RegisterDump() {
     return analytics.dump();
   });
 }
-void PauseMusic(bool pause) {
-  if (ShowAdTool::musicPause) return ShowAdTool::musicPause(pause);
-  if (AudioManager* a = AudioManager::Instance()) pause ? a->BGAudioPause() : a->BGAudioUnPause();
+void PauseMusic(ShowAdTool& tool, bool pause) {
+  if (tool.musicPause) return tool.musicPause(pause);
+  if (AudioManager* a = GameContext::Of(tool).audio()) pause ? a->BGAudioPause() : a->BGAudioUnPause();
 }
 }  // namespace
 
@@ -50,7 +51,7 @@ void ShowAdTool::Reflect(engine::FieldVisitor& v) {
 }
 
 void ShowAdTool::Awake() {
-  _instance = this;
+  GameContext::Of(*this).device.Bind(this);
   SDKControl = NativeSdk::Find(kSdkClass);
   if (!SDKControl) {
     std::string message = std::string("native class ") + kSdkClass + " not found";
@@ -67,7 +68,7 @@ void ShowAdTool::Awake() {
 }
 
 void ShowAdTool::OnDestroy() {
-  if (_instance == this) _instance = nullptr;
+  GameContext::Of(*this).device.Unbind(this);
   if (auto* desktop = dynamic_cast<DesktopSdk*>(SDKControl)) desktop->sendMessage = nullptr;
 }
 
@@ -96,7 +97,7 @@ std::string ShowAdTool::Native(const std::string& method, const std::vector<std:
 }
 
 void ShowAdTool::ShowAdOrbo(const std::string& Type, int AdIndex, std::function<void()> act) {
-  if (Type == "Video" || Type == "FullscreenVideo") PauseMusic(true);
+  if (Type == "Video" || Type == "FullscreenVideo") PauseMusic(*this, true);
   if (act) {
     engine::Debug::Log("添加方法...");
     VideoAdBack = std::move(act);
@@ -123,7 +124,7 @@ void ShowAdTool::ToOrbo(const std::string& str) {
   if (str == "VideoClose") {
     engine::Time::timeScale = 1;
     if (VideoAdBack) {
-      PauseMusic(false);
+      PauseMusic(*this, false);
       engine::Debug::Log("返回来不为空...");
       // Cleared before it runs, so a reward is paid at most once even if it asks again.
       auto act = std::move(VideoAdBack);
@@ -131,14 +132,14 @@ void ShowAdTool::ToOrbo(const std::string& str) {
       act();
     }
   } else if (str == "VideoError") {
-    PauseMusic(false);
+    PauseMusic(*this, false);
     engine::Time::timeScale = 1;
   }
 }
 
 void ShowAdTool::AndroidToOrbo(const std::string& str) {
   if (setShowBanner) return setShowBanner(str == "showBanner");
-  if (UserData* u = UserData::Instance) u->showBanner = str == "showBanner";
+  if (UserData* u = GameContext::Of(*this).profile()) u->showBanner = str == "showBanner";
 }
 
 void ShowAdTool::HaveVideo(const std::string&) {
@@ -148,7 +149,7 @@ void ShowAdTool::HaveVideo(const std::string&) {
 void ShowAdTool::showFPS(const std::string& str) {
   if (showFpsLabel)
     showFpsLabel(str == "1");
-  else if (UI* ui = UI::Instance; ui && ui->objFPS)
+  else if (UI* ui = GameContext::Of(*this).ui(); ui && ui->objFPS)
     ui->objFPS->SetActive(str == "1");
   engine::Debug::Log("----showFPS---" + str);
 }
@@ -156,7 +157,7 @@ void ShowAdTool::showFPS(const std::string& str) {
 void ShowAdTool::AndroidExitGame() {
   engine::Debug::Log("安卓返回键..");
   if (backKey) return backKey();
-  UI* ui = UI::Instance;
+  UI* ui = GameContext::Of(*this).ui();
   if (!ui) return;
   bool stopShown = ui->StotDlg && ui->StotDlg->activeInHierarchy();
   if (!stopShown && ui->ExitGame) ui->ExitGame->SetActive(true);

@@ -11,8 +11,6 @@ class NativeSdk;
 
 class ShowAdTool : public engine::Behaviour {
  public:
-  static inline ShowAdTool* _instance = nullptr;
-  static ShowAdTool* Instance() { return _instance; }
 
   std::string Version;                   // the app's version string, shown by the menu
   std::function<void()> VideoAdBack;     // the completion waiting for a watched video
@@ -37,12 +35,12 @@ class ShowAdTool : public engine::Behaviour {
   void showFPS(const std::string& str);
   void AndroidExitGame();
 
-  // Replacements for tests; unset, the bridge talks to the audio manager, the profile's
-  // banner flag and the UI's frame-rate label and exit dialog.
-  static inline std::function<void(bool pause)> musicPause;
-  static inline std::function<void(bool show)> setShowBanner;
-  static inline std::function<void(bool show)> showFpsLabel;
-  static inline std::function<void()> backKey;
+  // Replacements for tests, per bridge; unset, the bridge talks to the audio manager, the
+  // profile's banner flag and the UI's frame-rate label and exit dialog.
+  std::function<void(bool pause)> musicPause;
+  std::function<void(bool show)> setShowBanner;
+  std::function<void(bool show)> showFpsLabel;
+  std::function<void()> backKey;
 
   void Awake() override;
   void Start() override;

@@ -1,4 +1,5 @@
 #include "game/track/arrow.h"
+#include "game/context/game_context.h"
 
 #include <cmath>
 
@@ -18,7 +19,7 @@ void Arrow::OnEnable() {
 }
 
 void Arrow::Update() {
-  PlayerControl* player = PlayerControl::Instance;
+  PlayerControl* player = GameContext::Of(*this).player();
   if (!player || !player->Ball || !arrow || arrow->activeSelf()) return;
   if (std::fabs(transform().position().z - player->Ball->transform().position().z) <= static_cast<float>(distance))
     arrow->SetActive(true);

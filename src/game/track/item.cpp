@@ -1,4 +1,5 @@
 #include "game/track/item.h"
+#include "game/context/game_context.h"
 
 #include "engine/random.h"
 #include "engine/reflect.h"
@@ -20,7 +21,7 @@ void Item::OnEnable() {
 // Deactivating the marker (its segment recycled) stops the wait, so it spawns nothing.
 engine::Routine Item::Spawn() {
   co_await engine::WaitForSeconds{0.5f};
-  ItemPool* pool = ItemPool::_instance;
+  ItemPool* pool = GameContext::Of(*this).itemPool();
   if (!pool || !showBool) co_return;
   int roll = engine::Random::Range(0, 100);
   if (itemType == ItemType::Gold) {

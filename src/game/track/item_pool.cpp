@@ -1,4 +1,5 @@
 #include "game/track/item_pool.h"
+#include "game/context/game_context.h"
 
 #include "engine/game_object.h"
 #include "engine/reflect.h"
@@ -19,7 +20,7 @@ void ItemPool::Reflect(engine::FieldVisitor& v) {
 }
 
 void ItemPool::OnInitFirst() {
-  _instance = this;
+  GameContext::Of(*this).itemPool.Bind(this);
   for (auto& path : itemPrefadList) {
     Template t;
     t.prefab = engine::Resources::Load(path);
@@ -29,7 +30,7 @@ void ItemPool::OnInitFirst() {
 }
 
 void ItemPool::OnDestroy() {
-  if (_instance == this) _instance = nullptr;
+  GameContext::Of(*this).itemPool.Unbind(this);
 }
 
 void ItemPool::Create(Item* tranObj) {
@@ -59,7 +60,7 @@ void ItemPool::RestoreAll() {
 void ItemPool::OnUpdate() {
   if (++sweep_ < 30) return;
   sweep_ = 0;
-  PlayerControl* player = PlayerControl::Instance;
+  PlayerControl* player = GameContext::Of(*this).player();
   if (!player || !player->Ball) return;
   float behind = player->Ball->transform().position().z - kLeftBehind;
   std::erase_if(itemInfoList, [&](engine::Ref<ItemInfo>& ref) {

@@ -15,7 +15,6 @@ class Pool_Comp;
 
 class ItemPool : public BaseBehavior {
  public:
-  static inline ItemPool* _instance = nullptr;
 
   std::vector<std::string> itemPrefadList;  // pickup templates by ItemType (coin, pig)
   Pool_Comp* m_compPool = nullptr;

@@ -1,4 +1,5 @@
 #include "game/track/obstacles.h"
+#include "game/context/game_context.h"
 
 #include <cmath>
 
@@ -7,7 +8,9 @@
 #include "engine/reflect.h"
 #include "engine/time.h"
 #include "game/run/player_control.h"
-#include "game/run/run_refs.h"
+#include "game/config/config_list.h"
+#include "game/config/table_numbers.h"
+#include "game/save/user_data.h"
 
 ROLLRUN_COMPONENT(Obstacles);
 
@@ -45,17 +48,17 @@ void Obstacles::Reflect(engine::FieldVisitor& v) {
 }
 
 bool Obstacles::Within(float d) const {
-  PlayerControl* player = PlayerControl::Instance;
+  PlayerControl* player = GameContext::Of(*this).player();
   if (!player || !player->Ball) return false;
   return std::fabs(transform().position().z - player->Ball->transform().position().z) <= d;
 }
 
 void Obstacles::Start() {
-  if (ConfigList* list = ConfigList::Instance) IncreaseSpeedData = list->IncreaseSpeedConfig;
+  if (ConfigList* list = GameContext::Of(*this).config()) IncreaseSpeedData = list->IncreaseSpeedConfig;
   distance2 = distance;
   distance3 = unilateral.triggerDistance;
   distance4 = OneMove.distance;
-  if (PlayerControl* player = PlayerControl::Instance) _increaseNum4 = player->increaseNum4;
+  if (PlayerControl* player = GameContext::Of(*this).player()) _increaseNum4 = player->increaseNum4;
   if (obj) objV3 = obj->localPosition();
   if (openObjList.size() >= 2 && openObjList[0] && openObjList[1]) {
     open0 = openObjList[0]->localPosition();
@@ -87,11 +90,11 @@ void Obstacles::OnEnable() {
 void Obstacles::Update() {
   if (engine::Time::timeScale != 1) return;
   float dt = engine::Time::deltaTime;
-  PlayerControl* player = PlayerControl::Instance;
+  PlayerControl* player = GameContext::Of(*this).player();
 
   // 1. The current speed step widens the trigger distances.
   if (player) {
-    if (const IncreaseSpeedInfo* step = SpeedStep(player->increaseId))
+    if (const IncreaseSpeedInfo* step = GameContext::Of(*this).tables().SpeedStep(player->increaseId))
       TriggerDistance = ParseWhole(step->TriggerDistance, 0);
     if (player->increaseNum4 != _increaseNum4) {
       distance = distance2;

@@ -38,7 +38,6 @@ struct OneMove {
 
 class Obstacles : public engine::Behaviour {
  public:
-  static inline Obstacles* _Instance = nullptr;  // the last one created
 
   engine::Ref<engine::Transform> obj;  // moved up and down
   int speed = 3;                       // units per second, up-and-down and sliding apart
@@ -65,7 +64,6 @@ class Obstacles : public engine::Behaviour {
   float distance2 = 0, distance3 = 0, distance4 = 0;
   engine::Vector3 open0{}, open1{};
 
-  Obstacles() { _Instance = this; }
   void Reflect(engine::FieldVisitor& v) override;
   void OnEnable() override;
   void Start() override;

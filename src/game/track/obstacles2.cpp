@@ -1,4 +1,5 @@
 #include "game/track/obstacles2.h"
+#include "game/context/game_context.h"
 
 #include <cmath>
 
@@ -35,7 +36,7 @@ void Obstacles2::Update() {
   if (!o || !moveLeftOrRight) return;
   if (distance == 0) {
     leftOrRightUse2 = true;
-  } else if (PlayerControl* player = PlayerControl::Instance; player && player->Ball) {
+  } else if (PlayerControl* player = GameContext::Of(*this).player(); player && player->Ball) {
     if (std::fabs(transform().position().z - player->Ball->transform().position().z) <= distance)
       leftOrRightUse2 = true;
   }

@@ -1,4 +1,5 @@
 #include "game/track/road.h"
+#include "game/context/game_context.h"
 
 #include <algorithm>
 
@@ -10,7 +11,9 @@
 #include "game/foundation/pool.h"
 #include "game/foundation/singletons.h"
 #include "game/run/player_control.h"
-#include "game/run/run_refs.h"
+#include "game/config/config_list.h"
+#include "game/config/table_numbers.h"
+#include "game/save/user_data.h"
 #include "game/save/game_data.h"
 #include "game/track/jump_effect.h"
 #include "game/track/road_perfad.h"
@@ -73,7 +76,7 @@ const std::vector<std::string>& Road::RegularList(int level) const {
 }
 
 void Road::OnInitFirst() {
-  Instance = this;
+  GameContext::Of(*this).road.Bind(this);
   // Every path and pool name is worked out once, so laying a segment builds no text.
   auto entries = [](const std::string& folder, const std::vector<std::string>& names, const char* prefix) {
     std::vector<Entry> out;
@@ -103,7 +106,7 @@ void Road::OnInitSecond() {
 void Road::OnEnable() {
   // At scene start the profile and the tables may come up after the builder; the first
   // track is then laid once every object has been created.
-  if (!Profile() || !ConfigList::Instance) {
+  if (!GameContext::Of(*this).profile() || !GameContext::Of(*this).config()) {
     pendingInit_ = true;
     return;
   }
@@ -118,12 +121,12 @@ void Road::UseTestTemplate(const std::string& path) {
 }
 
 int Road::Level() const {
-  UserData* u = _userData ? _userData.get() : Profile();
+  UserData* u = _userData ? _userData.get() : GameContext::Of(*this).profile();
   return u ? std::clamp(u->nowCheckpointNum, 0, 7) : 0;
 }
 
 bool Road::Endless() const {
-  UserData* u = _userData ? _userData.get() : Profile();
+  UserData* u = _userData ? _userData.get() : GameContext::Of(*this).profile();
   return !u || u->gameType == "Endless";
 }
 
@@ -202,7 +205,7 @@ void Road::StartCreateFive() {
 void Road::StartCreate() {
   roadNum = 0;
   int number = 0;
-  if (CheckpointLength(Level(), number)) {
+  if (GameContext::Of(*this).tables().CheckpointLength(Level(), number)) {
     indexEnd = (number - 925) / 100;
   } else {
     // Without the level table the track cannot know where a level ends: it goes on.
@@ -276,7 +279,7 @@ void Road::desAll() {
 
 void Road::JumpEffect() {
   Pool_Comp* pool = Singletons::Get<Pool_Comp>("JumpEffect");
-  PlayerControl* player = PlayerControl::Instance;
+  PlayerControl* player = GameContext::Of(*this).player();
   if (!pool || Tiao.empty()) return;
   engine::Prefab* tiao = engine::Resources::Load(Tiao);
   if (!tiao) return;
@@ -291,7 +294,7 @@ void Road::JumpEffect() {
 }
 
 void Road::ShowMaxScore() {
-  int best = GameData::Instance().GetInt("maxScore", 0);
+  int best = GameContext::Of(*this).store().Get(save_keys::maxScore);
   if (best <= 0) return;
   if (engine::GameObject* marker = maxScore.MaxScoreObj.get()) {
     marker->SetActive(true);

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "engine/object.h"
+
+#include "game/context/game_context.h"
 #include "engine/prefab.h"
 #include "game/foundation/base_behavior.h"
 #include "game/save/user_data.h"
@@ -20,7 +22,6 @@ class JumpEffect;
 
 class Road : public BaseBehavior {
  public:
-  static inline Road* Instance = nullptr;
 
   bool Test = false;                 // with roadTemplate: lay only that segment (test mode)
   std::string roadTemplate;          // resource path of the test segment
@@ -68,7 +69,7 @@ class Road : public BaseBehavior {
   void Reflect(engine::FieldVisitor& v) override;
   void OnEnable() override;
   void OnDestroy() override {
-    if (Instance == this) Instance = nullptr;
+    GameContext::Of(*this).road.Unbind(this);
   }
 
  protected:

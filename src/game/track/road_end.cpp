@@ -1,4 +1,5 @@
 #include "game/track/road_end.h"
+#include "game/context/game_context.h"
 
 #include <cmath>
 
@@ -12,11 +13,11 @@ ROLLRUN_COMPONENT(RoadEnd);
 void RoadEnd::Reflect(engine::FieldVisitor& v) { v.Field("createBool", createBool); }
 
 void RoadEnd::LateUpdate() {
-  PlayerControl* player = PlayerControl::Instance;
+  PlayerControl* player = GameContext::Of(*this).player();
   if (!player || !createBool) return;
   engine::GameObject* ball = player->Ball.get();
   if (!ball) return;
   if (std::fabs(transform().position().z - ball->transform().position().z) > 20) return;
   createBool = false;
-  if (Road* road = Road::Instance) road->desObj();
+  if (Road* road = GameContext::Of(*this).road()) road->desObj();
 }

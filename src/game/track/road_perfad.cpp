@@ -1,4 +1,5 @@
 #include "game/track/road_perfad.h"
+#include "game/context/game_context.h"
 
 #include "engine/game_object.h"
 #include "engine/random.h"
@@ -6,7 +7,9 @@
 #include "game/run/ai_manager.h"
 #include "game/run/ai_player.h"
 #include "game/run/ai_pos.h"
-#include "game/run/run_refs.h"
+#include "game/config/config_list.h"
+#include "game/config/table_numbers.h"
+#include "game/save/user_data.h"
 
 ROLLRUN_COMPONENT(RoadPerfad);
 
@@ -38,7 +41,7 @@ void RoadPerfad::CreateAis() {
 }
 
 void RoadPerfad::DelAis() {
-  AIManager* manager = AIManager::Instance;
+  AIManager* manager = GameContext::Of(*this).rivals();
   for (auto& ai : _ais) {
     AIPlayer* a = ai.get();
     if (a && !a->isDel && manager) manager->PutAIPlayer(a);
@@ -47,7 +50,7 @@ void RoadPerfad::DelAis() {
 }
 
 float RoadPerfad::AiSpeed() {
-  UserData* u = Profile();
+  UserData* u = GameContext::Of(*this).profile();
   if (!u) return static_cast<float>(static_cast<int>(speed));
   const std::vector<int>& T = u->mTranscendNun;
   const std::vector<int>& S = u->AISpeedLoad;
@@ -69,8 +72,8 @@ float RoadPerfad::AiSpeed() {
 
 engine::Routine RoadPerfad::LoadAI(engine::Ref<AIPos> aiPos) {
   co_await engine::NextFrame{};
-  while (!AIManager::Instance) co_await engine::NextFrame{};
-  AIManager* manager = AIManager::Instance;
+  while (!GameContext::Of(*this).rivals()) co_await engine::NextFrame{};
+  AIManager* manager = GameContext::Of(*this).rivals();
   AIPos* marker = aiPos.get();
   if (!manager || !marker) co_return;
   AIPlayer* ai = manager->GetAIPlayer();
@@ -82,7 +85,7 @@ engine::Routine RoadPerfad::LoadAI(engine::Ref<AIPos> aiPos) {
   ai->Reset();
   ai->gameObject().SetActive(true);
   ai->SetStatus(true);
-  speed3 = IsEndless() ? AiSpeed() : speed;
+  speed3 = GameContext::Of(*this).run().IsEndless() ? AiSpeed() : speed;
   ai->SetSpeed(speed3 + engine::Random::Range(minOffset, maxOffset));
   ai->SetCheckDis(checkDis + engine::Random::Range(disMinOffset, disMaxOffset));
   // Rivals already back in the manager's queue are forgotten here: the clear would skip

@@ -4,13 +4,14 @@
 #include <vector>
 
 #include "engine/math.h"
+
+#include "game/context/game_context.h"
 #include "game/foundation/base_behavior.h"
 
 class Pool_Comp;
 
 class SpeedPool : public BaseBehavior {
  public:
-  static inline SpeedPool* _instance = nullptr;
   std::string item;  // resource path of the effect
   Pool_Comp* m_compPool = nullptr;
   std::vector<std::string> str;
@@ -21,11 +22,11 @@ class SpeedPool : public BaseBehavior {
   void Create();
   void Reflect(engine::FieldVisitor& v) override;
   void OnDestroy() override {
-    if (_instance == this) _instance = nullptr;
+    GameContext::Of(*this).speedPool.Unbind(this);
   }
 
  protected:
-  void OnInitFirst() override { _instance = this; }
+  void OnInitFirst() override { GameContext::Of(*this).speedPool.Bind(this); }
   void OnInitSecond() override {}
   void OnUpdate() override {}
 };

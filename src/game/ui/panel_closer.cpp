@@ -1,4 +1,5 @@
 #include "game/ui/panel_closer.h"
+#include "game/context/game_context.h"
 
 #include "engine/game_object.h"
 #include "engine/reflect.h"
@@ -12,7 +13,7 @@ bool PanelCloser::OnUIEvent(std::string_view method, engine::GameObject& sender)
   engine::Transform* panel = &sender.transform();
   while (panel->parent() && panel->parent() != root) panel = panel->parent();
   if (panel->parent() == root) {
-    if (AudioManager* a = AudioManager::Instance()) a->PlayAudioEffect("Btn");
+    if (AudioManager* a = GameContext::Of(*this).audio()) a->PlayAudioEffect("Btn");
     panel->gameObject().SetActive(false);
   }
   return true;

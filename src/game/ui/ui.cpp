@@ -1,4 +1,5 @@
 #include "game/ui/ui.h"
+#include "game/context/game_context.h"
 
 #include "engine/game_object.h"
 #include "engine/log.h"
@@ -8,39 +9,33 @@
 #include "game/audio/audio_manager.h"
 #include "game/config/config_list.h"
 #include "game/save/game_data.h"
-#include "game/save/profile_links.h"
 #include "game/save/user_data.h"
 #include "game/services/show_ad_tool.h"
 #include "game/run/ai_manager.h"
-#include "game/ui/run_access.h"
 #include "game/ui/ui_automation.h"
 
 ROLLRUN_COMPONENT(UI);
 
 using engine::GameObject;
 
-namespace {
+GameData& UI::Store() const { return GameContext::Of(*this).store(); }
 
-GameData& Store() { return GameData::Instance(); }
-
-void PlayEffect(const std::string& name) {
-  if (AudioManager* a = AudioManager::Instance()) a->PlayAudioEffect(name);
+void UI::PlayEffect(const std::string& name) const {
+  if (AudioManager* a = GameContext::Of(*this).audio()) a->PlayAudioEffect(name);
 }
-void PlayMusic(const std::string& name) {
-  if (AudioManager* a = AudioManager::Instance()) a->PlayBGAudio(name);
+void UI::PlayMusic(const std::string& name) const {
+  if (AudioManager* a = GameContext::Of(*this).audio()) a->PlayBGAudio(name);
 }
-void Analytics(int id, const std::string& text) {
-  if (ShowAdTool* t = ShowAdTool::Instance()) t->UMStatisticsBtn(id, text);
+void UI::Analytics(int id, const std::string& text) const {
+  if (ShowAdTool* t = GameContext::Of(*this).device()) t->UMStatisticsBtn(id, text);
 }
-bool HaveVideo() {
-  ShowAdTool* t = ShowAdTool::Instance();
+bool UI::HaveVideo() const {
+  ShowAdTool* t = GameContext::Of(*this).device();
   return t && t->haveVideo == "yes";
 }
-void PutBallAtStart() {
-  if (GameObject* b = run_access::Ball()) b->transform().SetLocalPosition({0, 0, 0});
+void UI::PutBallAtStart() const {
+  if (GameObject* b = GameContext::Of(*this).run().Ball()) b->transform().SetLocalPosition({0, 0, 0});
 }
-
-}  // namespace
 
 // ---- set-up ------------------------------------------------------------------------
 
@@ -84,67 +79,43 @@ void UI::Reflect(engine::FieldVisitor& v) {
 }
 
 void UI::Awake() {
-  Instance = this;
+  GameContext& ctx = GameContext::Of(*this);
+  ctx.ui.Bind(this);
+  ctx.uiController.Bind(this);
   engine::Time::targetFrameRate = 60;
   ui_automation::Register();
-
-  // The profile and the run reach the controller through their links.
-  ProfileLinks::uiSetDiamondsNum = [](int n) {
-    if (UI::Instance) UI::Instance->DiamondsNum = n;
-  };
-  ProfileLinks::uiAddDiamondsNum = [](int n) {
-    if (UI::Instance) UI::Instance->DiamondsNum += n;
-  };
-  ProfileLinks::uiSetDiamondsText = [](const std::string& s) {
-    if (UI::Instance)
-      if (engine::Text* t = UI::Instance->DiamondsText.get()) t->text = s;
-  };
-  RunLinks::uiExists = [] { return UI::Instance != nullptr; };
-  RunLinks::uiSetStartNum = [](int n) {
-    if (UI::Instance) UI::Instance->startNum = n;
-  };
-  RunLinks::uiShowBtn = [](const std::string& name) {
-    if (UI::Instance) UI::Instance->ShowBtn(name);
-  };
-  RunLinks::uiShowDlg = [](DlgId id) {
-    if (UI::Instance) UI::Instance->ShowDlg(id);
-  };
-  RunLinks::uiSetDlgActive = [](DlgId id, bool on) {
-    if (UI::Instance)
-      if (GameObject* d = UI::Instance->Dlg(id)) d->SetActive(on);
-  };
-  RunLinks::uiDlgActive = [](DlgId id) { return UI::Instance && UI::Instance->DlgShown(id); };
-  RunLinks::uiDiamondsNum = [] { return UI::Instance ? UI::Instance->DiamondsNum : 0; };
-  RunLinks::uiSetDiamondsText = [](const std::string& s) {
-    if (UI::Instance)
-      if (engine::Text* t = UI::Instance->DiamondsText.get()) t->text = s;
-  };
 }
 
 void UI::OnDestroy() {
-  if (Instance != this) return;
-  Instance = nullptr;
-  ProfileLinks::uiSetDiamondsNum = nullptr;
-  ProfileLinks::uiAddDiamondsNum = nullptr;
-  ProfileLinks::uiSetDiamondsText = nullptr;
-  RunLinks::uiExists = nullptr;
-  RunLinks::uiSetStartNum = nullptr;
-  RunLinks::uiShowBtn = nullptr;
-  RunLinks::uiShowDlg = nullptr;
-  RunLinks::uiSetDlgActive = nullptr;
-  RunLinks::uiDlgActive = nullptr;
-  RunLinks::uiDiamondsNum = nullptr;
-  RunLinks::uiSetDiamondsText = nullptr;
+  GameContext& ctx = GameContext::Of(*this);
+  ctx.ui.Unbind(this);
+  ctx.uiController.Unbind(this);
+}
+
+// ---- what the run and the profile ask of the controller -----------------------------
+
+void UI::SetStartNum(int n) { startNum = n; }
+void UI::ShowButton(std::string_view name) { ShowBtn(name); }
+void UI::ShowDialog(DlgId id) { ShowDlg(id); }
+void UI::SetDialogActive(DlgId id, bool on) {
+  if (GameObject* d = Dlg(id)) d->SetActive(on);
+}
+bool UI::DialogActive(DlgId id) const { return DlgShown(id); }
+int UI::DiamondsShown() const { return DiamondsNum; }
+void UI::SetDiamondsShown(int n) { DiamondsNum = n; }
+void UI::AddDiamondsShown(int n) { DiamondsNum += n; }
+void UI::SetDiamondsText(const std::string& text) {
+  if (engine::Text* t = DiamondsText.get()) t->text = text;
 }
 
 void UI::OnEnable() {
   mainShowAd = false;
   SetActive(ChangeLightBtn, false);
   PlayMusic("Main");
-  DiamondsNum = Store().GetInt("DiamondsNum", 0);
+  DiamondsNum = Store().Get(save_keys::DiamondsNum);
   startNum = 1;
-  if (engine::Text* t = maxScore.get()) t->text = std::to_string(Store().GetInt("maxScore", 0)) + "超越";
-  run_access::SetDead(true);  // the ball stands still behind the menu
+  if (engine::Text* t = maxScore.get()) t->text = std::to_string(Store().Get(save_keys::maxScore)) + "超越";
+  GameContext::Of(*this).run().SetDead(true);  // the ball stands still behind the menu
   ShowDlg(DlgId::MainDlg);
   SetActive(Bottom, true);
   SetActive(LoginEveryDayDlg, false);
@@ -155,7 +126,7 @@ void UI::OnEnable() {
 void UI::Start() {
   if (GameObject* b = Bottom.get())
     if (auto* a = b->GetComponent<engine::Animation>()) a->Play("BottomAnim");
-  if (UserData* p = UserData::Instance) {
+  if (UserData* p = GameContext::Of(*this).profile()) {
     p->SaveLv();
     p->ChangeLocalRankData(20, 0);
   }
@@ -164,8 +135,8 @@ void UI::Start() {
 
 void UI::Update() {
   // Diamonds picked up during a run count up live on the menu's label.
-  if (run_access::BallExists() && !run_access::Dead()) {
-    int run = UserData::Instance ? UserData::Instance->oneAddDiamonds : 0;
+  if (GameContext::Of(*this).run().BallExists() && !GameContext::Of(*this).run().Dead()) {
+    int run = GameContext::Of(*this).profile() ? GameContext::Of(*this).profile()->oneAddDiamonds : 0;
     if (engine::Text* t = DiamondsText.get()) t->text = std::to_string(DiamondsNum + run);
   }
 }
@@ -212,11 +183,11 @@ void UI::BottomRefresh(int id) {
   if (id >= 0 && static_cast<size_t>(id) < BottomToggleList.size())
     if (engine::Toggle* t = BottomToggleList[static_cast<size_t>(id)].get()) t->SetIsOn(true);
   SetActive(Bottom, true);
-  if (UserData::Instance) UserData::Instance->ChangeColor();
+  if (GameContext::Of(*this).profile()) GameContext::Of(*this).profile()->ChangeColor();
 }
 
 void UI::RefreshStarBtn() {
-  UserData* p = UserData::Instance;
+  UserData* p = GameContext::Of(*this).profile();
   if (p) p->Refresh();
   SetActive(GuideEndlessDlg, false);
   std::string fristControl = p ? p->fristControl : "false";
@@ -240,69 +211,69 @@ void UI::RefreshStarBtn() {
 }
 
 void UI::CloseGuide() {
-  UserData* p = UserData::Instance;
-  if (p && p->guideEndless == "false" && p->fristControl == "true") Store().SetString("guideEndless", "true");
+  UserData* p = GameContext::Of(*this).profile();
+  if (p && p->guideEndless == "false" && p->fristControl == "true") Store().Set(save_keys::guideEndless, "true");
 }
 
 // ---- run starts --------------------------------------------------------------------
 
 void UI::StarPlayGame() {
-  if (ShowAdTool* t = ShowAdTool::Instance()) t->ShowAdOrbo("Banner", 6);
+  if (ShowAdTool* t = GameContext::Of(*this).device()) t->ShowAdOrbo("Banner", 6);
   Analytics(79, "点击关卡模式的按钮");
-  if (UserData* p = UserData::Instance) {
+  if (UserData* p = GameContext::Of(*this).profile()) {
     p->NowCheckpointOk.ok = false;
     p->NowCheckpointOk.num = p->nowCheckpointNum;
     p->gameType = "Checkpoint";
   }
   SetActive(ChangeLightBtn, false);
-  if (UserData* p = UserData::Instance) {
+  if (UserData* p = GameContext::Of(*this).profile()) {
     p->ReviveTime = HaveVideo() ? 1 : 0;
     p->PlaySoundMaxScore = false;
   }
-  if (AudioManager* a = AudioManager::Instance()) a->RangeBg();
+  if (AudioManager* a = GameContext::Of(*this).audio()) a->RangeBg();
   ShowDlg(DlgId::RunIngDlg);
   SetActive(Bottom, false);
-  run_access::Revive();
+  GameContext::Of(*this).run().Revive();
   startNum = 0;
   PutBallAtStart();
   FireStartCallback();
 }
 
 void UI::StarPlayGameEndless() {
-  if (ShowAdTool* t = ShowAdTool::Instance()) t->ShowAdOrbo("Banner", 6);
+  if (ShowAdTool* t = GameContext::Of(*this).device()) t->ShowAdOrbo("Banner", 6);
   Analytics(80, "点击无尽模式的按钮");
-  UserData* p = UserData::Instance;
+  UserData* p = GameContext::Of(*this).profile();
   if (p && !p->firstEndless) {
     Analytics(78, "第一次玩无尽模式");
-    Store().SetBool("firstEndless", true);
+    Store().Set(save_keys::firstEndless, true);
     p->firstEndless = true;
   }
   if (p) p->gameType = "Endless";
   SetActive(ChangeLightBtn, false);
   if (p) p->PlaySoundMaxScore = false;
-  if (AudioManager* a = AudioManager::Instance()) a->RangeBg();
+  if (AudioManager* a = GameContext::Of(*this).audio()) a->RangeBg();
   // Hidden first, so the HUD's set-up for being shown runs again even if it was shown.
   if (GameObject* hud = Dlg(DlgId::RunIngDlg)) hud->SetActive(false);
   ShowDlg(DlgId::RunIngDlg);
   SetActive(Bottom, false);
-  run_access::Revive();
+  GameContext::Of(*this).run().Revive();
   startNum = 0;
   FireStartCallback();
 }
 
 void UI::FireStartCallback() {
-  // The rival manager, the one handler the game has, joins through the run's links.
-  if (startCallback.empty() && !AIManager::Instance) engine::Debug::Log("startCallback null");
+  // The rival manager, the one handler the game has, listens to RunStarted.
+  if (startCallback.empty() && !GameContext::Of(*this).rivals()) engine::Debug::Log("startCallback null");
   startCallback.Invoke();
-  RunLinks::FireStart();
+  GameContext::Of(*this).events().Trigger(RunStarted{});
 }
 
 void UI::StartClik() {
   SetActive(allBackMainBtn, false);
-  UserData* p = UserData::Instance;
+  UserData* p = GameContext::Of(*this).profile();
   int runTime = (p ? p->runTime : 0) + 1;
   if (p) p->runTime = runTime;
-  Store().SetInt("runTime", runTime);
+  Store().Set(save_keys::runTime, runTime);
   StarPlayGame();
   if (runTime >= 3) CloseGuide();
 }
@@ -344,10 +315,10 @@ void UI::onBtnLisenter(GameObject& btn) {
   const std::string& name = btn.name;
   if (name == "StartBtn") {
     SetActive(allBackMainBtn, false);
-    UserData* p = UserData::Instance;
+    UserData* p = GameContext::Of(*this).profile();
     int runTime = (p ? p->runTime : 0) + 1;
     if (p) p->runTime = runTime;
-    Store().SetInt("runTime", runTime);
+    Store().Set(save_keys::runTime, runTime);
     StarPlayGame();
     if (runTime >= 3) CloseGuide();
   } else if (name == "ChangeSkyBtn") {
@@ -363,7 +334,7 @@ void UI::onBtnLisenter(GameObject& btn) {
     } else {
       for (auto& t : ChangeLightBtnToggle)
         if (t) t->SetIsOn(false);
-      int sky = Store().GetInt("NewSkyColor", 0);
+      int sky = Store().Get(save_keys::NewSkyColor);
       if (sky >= 0 && static_cast<size_t>(sky) < ChangeLightBtnToggle.size())
         if (engine::Toggle* t = ChangeLightBtnToggle[static_cast<size_t>(sky)].get()) t->SetIsOn(true);
       SetActive(ChangeLightBtn, true);
@@ -401,7 +372,7 @@ void UI::OnToggleClick(engine::Toggle& toggle) {
 
   if (name == "RoleSkinBtn" && on) {
     CloseGuide();
-    if (UserData::Instance) UserData::Instance->firstPag = true;
+    if (GameContext::Of(*this).profile()) GameContext::Of(*this).profile()->firstPag = true;
     SetActive(allBackMainBtn, false);
     SetActive(ChangeLightBtn, false);
     PlayMusic("Main");
@@ -452,21 +423,21 @@ void UI::OnToggleClick(engine::Toggle& toggle) {
 
 void UI::StartTab() {
   SetActive(allBackMainBtn, false);
-  UserData* p = UserData::Instance;
+  UserData* p = GameContext::Of(*this).profile();
   if (p) p->ReviveTime = HaveVideo() ? 1 : 0;
   startNum += 1;
   if (startNum < 2) {
     // Not armed yet: back to the menu with the ball reset at the start.
     PlayMusic("Main");
     ShowDlg(DlgId::MainDlg);
-    run_access::ReviveBack();
+    GameContext::Of(*this).run().ReviveBack();
   } else {
     if (!p || p->fristControl == "false") {
       engine::Debug::LogError("没有过第一关，无法解锁无尽模式");
       return;
     }
     p->runTime += 1;
-    Store().SetInt("runTime", p->runTime);
+    Store().Set(save_keys::runTime, p->runTime);
     StarPlayGameEndless();
     if (p->runTime >= 2) CloseGuide();
   }
@@ -479,8 +450,8 @@ void UI::OnToggleChangeLight(engine::Toggle& toggle) {
   int value = 1;  // a colour turned off, or a toggle of another name
   if (toggle.isOn && name.size() == 9 && name.compare(0, 8, "LightBtn") == 0 && name[8] >= '0' && name[8] <= '7')
     value = name[8] - '0';
-  Store().SetInt("NewSkyColor", value);
-  if (UserData* p = UserData::Instance) {
+  Store().Set(save_keys::NewSkyColor, value);
+  if (UserData* p = GameContext::Of(*this).profile()) {
     p->Refresh();
     p->ChangeColor();
   }
@@ -523,7 +494,7 @@ void UI::AddPlayer(std::function<void()> act) {
   GameData& g = Store();
   numList.clear();
   for (int i = 0; i <= 49; ++i)
-    if (g.GetInt("Player" + std::to_string(i)) != 1) numList.push_back(i);
+    if (g.Get(save_keys::Player, i) != 1) numList.push_back(i);
   if (numList.empty()) {
     if (GameObject* n = NotDiamonds.get()) {
       if (auto* t = n->GetComponentInChildren<engine::Text>(true)) t->text = "球体已经解锁完";
@@ -532,13 +503,13 @@ void UI::AddPlayer(std::function<void()> act) {
     return;
   }
   int id = numList[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(numList.size())))];
-  if (ConfigList::Instance && ConfigList::Instance->RoleConfig) ConfigList::Instance->RoleConfig->SetInfo(id);
-  g.SetInt("Player" + std::to_string(id), 1);
-  g.SetString("NowPlayer", "Player" + std::to_string(id));
-  g.SetInt("NowMaterialID", id);
-  if (UserData* p = UserData::Instance) p->Refresh();
-  g.Save();
-  if (UserData* p = UserData::Instance) p->type = "Player";
+  if (GameContext::Of(*this).config() && GameContext::Of(*this).config()->RoleConfig) GameContext::Of(*this).config()->RoleConfig->SetInfo(id);
+  g.Set(save_keys::Player, id, 1);
+  g.Set(save_keys::NowPlayer, "Player" + std::to_string(id));
+  g.Set(save_keys::NowMaterialID, id);
+  if (UserData* p = GameContext::Of(*this).profile()) p->Refresh();
+  GameContext::Of(*this).FlushNow();  // a new skin is written before it is shown
+  if (UserData* p = GameContext::Of(*this).profile()) p->type = "Player";
   SetActive(ShowNewInfo, true);
   // The popup takes the action with its add() (the reward popups come later; it waits here).
   newInfoAct = std::move(act);
@@ -548,9 +519,9 @@ void UI::inspectBuyPlayer() {
   GameData& g = Store();
   bool wanted = false;
   for (int i = 1; i <= 47; ++i)
-    if (g.GetInt("Player" + std::to_string(i)) != 1) {
-      wanted = g.GetInt("DiamondsNum", 0) >= 400;
+    if (g.Get(save_keys::Player, i) != 1) {
+      wanted = g.Get(save_keys::DiamondsNum) >= 400;
       break;
     }
-  SetActive(ConformingBuyAmin, wanted && !g.GetString("firstTime", "").empty());
+  SetActive(ConformingBuyAmin, wanted && !g.Get(save_keys::firstTime).empty());
 }

@@ -28,7 +28,9 @@
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui.h"
 #include "engine/ui/widgets.h"
-#include "game/run/run_links.h"
+#include "game/context/services.h"
+
+class GameData;
 
 // Handlers added and removed by other components; invoked in the order added.
 class CallbackList {
@@ -51,9 +53,8 @@ class CallbackList {
   int nextId_ = 1;
 };
 
-class UI : public engine::Behaviour, public engine::UIEventReceiver {
+class UI : public engine::Behaviour, public engine::UIEventReceiver, public UiController {
  public:
-  static inline UI* Instance = nullptr;
 
   engine::Ref<engine::GameObject> Bottom;  // carries the clip "BottomAnim"
   std::vector<engine::Ref<engine::GameObject>> DlgList;  // 9 dialog roots, by DlgId
@@ -128,7 +129,24 @@ class UI : public engine::Behaviour, public engine::UIEventReceiver {
   void Update() override;
   void OnDestroy() override;
 
+  // UiController
+  void SetStartNum(int n) override;
+  void ShowButton(std::string_view name) override;
+  void ShowDialog(DlgId id) override;
+  void SetDialogActive(DlgId id, bool on) override;
+  bool DialogActive(DlgId id) const override;
+  int DiamondsShown() const override;
+  void SetDiamondsShown(int n) override;
+  void AddDiamondsShown(int n) override;
+  void SetDiamondsText(const std::string& text) override;
+
  private:
+  GameData& Store() const;
+  void PlayEffect(const std::string& name) const;
+  void PlayMusic(const std::string& name) const;
+  void Analytics(int id, const std::string& text) const;
+  bool HaveVideo() const;
+  void PutBallAtStart() const;
   void CloseGuide();  // the endless-guide rule: a pending guide is marked done
   void FireStartCallback();
   void StartTab();

@@ -1,4 +1,5 @@
 #include "game/ui/ui_automation.h"
+#include "game/context/game_context.h"
 
 #include <nlohmann/json.hpp>
 
@@ -16,7 +17,8 @@ namespace {
 std::string UiSection() {
   using nlohmann::json;
   json d = json::object();
-  UI* ui = UI::Instance;
+  GameContext* ctx = GameContext::OfCurrent();
+  UI* ui = ctx ? ctx->ui() : nullptr;
   if (!ui) return "null";
   json dialogs = json::array();
   for (auto& r : ui->DlgList)
@@ -38,7 +40,7 @@ std::string UiSection() {
   d["tabOn"] = tab;
   d["startNum"] = ui->startNum;
   d["DiamondsNum"] = ui->DiamondsNum;
-  if (RunIngDlg* hud = RunIngDlg::Instance) {
+  if (RunIngDlg* hud = ctx->runIngDlg()) {
     auto shown = [](const engine::Ref<engine::GameObject>& o) { return o && o->activeSelf(); };
     d["hud"] = {{"paused", shown(hud->StopDlg)},
                 {"countDown", shown(hud->CountDownAnim)},

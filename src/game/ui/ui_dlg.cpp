@@ -1,4 +1,5 @@
 #include "game/ui/ui_dlg.h"
+#include "game/context/game_context.h"
 
 #include "engine/game_object.h"
 #include "engine/log.h"
@@ -112,20 +113,20 @@ std::string UIMount::DayStamp(const engine::DateTime& d) {
 }
 
 void UIMount::EveryDayNumPlayer() {
-  GameData& g = GameData::Instance();
+  GameData& g = GameContext::Of(*this).store();
   numList.clear();
   for (int i = 1; i <= 47; ++i)
-    if (g.GetInt("Player" + std::to_string(i)) != 1) numList.push_back(i);
+    if (g.Get(save_keys::Player, i) != 1) numList.push_back(i);
   if (numList.empty()) return;  // every skin owned: yesterday's offer stays
   int pick = numList[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(numList.size())))];
-  g.SetInt("EveryDayNumPlayer", pick);
-  if (UserData::Instance) UserData::Instance->Refresh();
+  g.Set(save_keys::EveryDayNumPlayer, pick);
+  if (GameContext::Of(*this).profile()) GameContext::Of(*this).profile()->Refresh();
 }
 
 namespace {
 
-void ShowLoginDialog() {
-  if (UI* ui = UI::Instance)
+void ShowLoginDialog(GameContext& ctx) {
+  if (UI* ui = ctx.ui())
     if (engine::GameObject* d = ui->LoginEveryDayDlg.get()) d->SetActive(true);
 }
 
@@ -139,48 +140,48 @@ int64_t WeekStart(const engine::DateTime& d) {
 }  // namespace
 
 void UIMount::TimeInFo() {
-  GameData& g = GameData::Instance();
-  NextDay = g.GetInt("NextDay", 0);
+  GameData& g = GameContext::Of(*this).store();
+  NextDay = g.Get(save_keys::NextDay);
   engine::DateTime now = engine::LocalClock::Now();
   std::string today = DayStamp(now);
-  int days = g.GetInt("DayTimeNum", 0);
+  int days = g.Get(save_keys::DayTimeNum);
 
   // The stamp has no separators, so 11 January and 1 November of a year share one. The
   // full date of the last rollover ("adShowTime", written by every rollover) tells those
   // days apart, so a new day is never missed; a store without it relies on the stamp.
-  std::optional<engine::DateTime> last = engine::DateTime::Parse(g.GetString("adShowTime"));
+  std::optional<engine::DateTime> last = engine::DateTime::Parse(g.Get(save_keys::adShowTime));
   bool newDay = g.GetTime() != today || (last && last->Date() != now.Date());
 
   if (newDay) {
-    g.SetString("adShowTime", now.ToString());
-    g.SetBool("hideObj2", false);
-    g.SetInt("adTimeNum", 3);
+    GameContext::Of(*this).events().Enqueue(DayRolledOver{});
+    g.Set(save_keys::adShowTime, now.ToString());
+    g.Set(save_keys::hideObj2, false);
+    g.Set(save_keys::adTimeNum, 3);
     EveryDayNumPlayer();
     g.SaveTime(today);
-    ShowLoginDialog();
-    g.Save();
+    ShowLoginDialog(GameContext::Of(*this));
     NextDay = days + 1 >= 7 ? 0 : days + 1;
-    g.SetInt("NextDay", NextDay);
-    g.SetInt("NowTimeIndx", 1);
-    g.SetString("ShowTime", "false");
-    g.SetInt("pigNumDay", 0);
-    g.SetInt("targetPigNumDay", engine::Random::Range(10, 40));  // 10 to 39
-    g.SetBool("dayBool", false);
-    for (int k = 0; k < 4; ++k) g.SetBool("dayBool" + std::to_string(k), false);
+    g.Set(save_keys::NextDay, NextDay);
+    g.Set(save_keys::NowTimeIndx, 1);
+    g.Set(save_keys::ShowTime, "false");
+    g.Set(save_keys::pigNumDay, 0);
+    g.Set(save_keys::targetPigNumDay, engine::Random::Range(10, 40));  // 10 to 39
+    g.Set(save_keys::dayBool, false);
+    for (int k = 0; k < 4; ++k) g.Set(save_keys::dayBoolN, k, false);
     // The week starts afresh on a Monday, and also on the first day of a week that began
     // while the game was not opened: the weekly goal must not carry over into the next week.
     bool monday = now.DayOfWeek() == 1;
     bool weekMissed = last && WeekStart(*last) < WeekStart(now);
     if (monday || weekMissed) {
-      g.SetInt("pigNumWeek", 0);
+      g.Set(save_keys::pigNumWeek, 0);
       engine::Debug::Log("星期一....");
-      g.SetInt("targetPigNumWeek", 1000);
-      g.SetBool("weekBool", false);
-      g.SetInt("weekDiamonds", engine::Random::Range(2000, 3000));  // 2000 to 2999
+      g.Set(save_keys::targetPigNumWeek, 1000);
+      g.Set(save_keys::weekBool, false);
+      g.Set(save_keys::weekDiamonds, engine::Random::Range(2000, 3000));  // 2000 to 2999
     }
-    if (UserData::Instance) UserData::Instance->Refresh();
+    if (GameContext::Of(*this).profile()) GameContext::Of(*this).profile()->Refresh();
   } else if (days != NextDay) {
-    ShowLoginDialog();  // today's log-in reward is still waiting
+    ShowLoginDialog(GameContext::Of(*this));  // today's log-in reward is still waiting
   }
-  if (UserData::Instance) UserData::Instance->Refresh();
+  if (GameContext::Of(*this).profile()) GameContext::Of(*this).profile()->Refresh();
 }

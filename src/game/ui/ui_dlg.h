@@ -18,7 +18,7 @@
 #include "engine/component.h"
 #include "engine/object.h"
 #include "engine/ui/selectable.h"
-#include "game/run/run_links.h"
+#include "game/context/services.h"
 
 enum class WindowId : int { MainWindow = 0, GameWindow = 1, ResultWindow = 2, SelectWindow = 3, RewardWindow = 4 };
 

@@ -1,4 +1,5 @@
 #include "game/ui/screens/run_ing_dlg.h"
+#include "game/context/game_context.h"
 
 #include <algorithm>
 #include <limits>
@@ -13,7 +14,6 @@
 #include "game/save/game_data.h"
 #include "game/save/user_data.h"
 #include "game/services/show_ad_tool.h"
-#include "game/ui/run_access.h"
 #include "game/ui/ui.h"
 
 ROLLRUN_COMPONENT(RunIngDlg);
@@ -83,48 +83,45 @@ void RunIngDlg::Reflect(engine::FieldVisitor& v) {
 }
 
 void RunIngDlg::Awake() {
-  Instance = this;
-  if (ConfigList::Instance) checkpointConfig = ConfigList::Instance->CheckpointConfig;
-  RunLinks::runHudExists = [] { return RunIngDlg::Instance != nullptr; };
-  RunLinks::runHudInitInfo = [] {
-    if (RunIngDlg::Instance) RunIngDlg::Instance->InitInfo();
-  };
+  GameContext& ctx = GameContext::Of(*this);
+  ctx.runIngDlg.Bind(this);
+  ctx.runHud.Bind(this);
+  if (ctx.config()) checkpointConfig = ctx.config()->CheckpointConfig;
 }
 
 void RunIngDlg::OnDestroy() {
-  if (Instance != this) return;
-  Instance = nullptr;
-  RunLinks::runHudExists = nullptr;
-  RunLinks::runHudInitInfo = nullptr;
+  GameContext& ctx = GameContext::Of(*this);
+  ctx.runIngDlg.Unbind(this);
+  ctx.runHud.Unbind(this);
 }
 
 void RunIngDlg::Start() {
-  if (ConfigList::Instance) LevelConfig = ConfigList::Instance->LevelConfig;
+  if (GameContext::Of(*this).config()) LevelConfig = GameContext::Of(*this).config()->LevelConfig;
 }
 
-bool RunIngDlg::ResultShown() const { return UI::Instance && UI::Instance->DlgShown(DlgId::ResultDlg); }
+bool RunIngDlg::ResultShown() const { return GameContext::Of(*this).ui() && GameContext::Of(*this).ui()->DlgShown(DlgId::ResultDlg); }
 
 // ---- run set-up --------------------------------------------------------------------
 
 void RunIngDlg::OnEnable() {
-  if (run_access::TranscendPoolExists()) run_access::TranscendForgetLive();
+  if (GameContext::Of(*this).run().TranscendPoolExists()) GameContext::Of(*this).run().TranscendForgetLive();
   if (engine::Text* t = transcendText.get()) {
     t->transform().SetLocalScale(start_v3);
     t->transform().SetLocalPosition({0, 0, 0});
   }
-  maxScore = GameData::Instance().GetInt("maxScore", 0);
-  if (UserData::Instance) UserData::Instance->newScore = false;
+  maxScore = GameContext::Of(*this).store().Get(save_keys::maxScore);
+  if (GameContext::Of(*this).profile()) GameContext::Of(*this).profile()->newScore = false;
   InitInfo();
   if (engine::Text* t = RunMi.get()) t->gameObject().SetActive(true);
 }
 
-void RunIngDlg::OnDisable() { run_access::TranscendRestoreLive(); }
+void RunIngDlg::OnDisable() { GameContext::Of(*this).run().TranscendRestoreLive(); }
 
 void RunIngDlg::InitInfo() {
-  run_access::Rivals(listPlayer);
+  GameContext::Of(*this).run().Rivals(listPlayer);
   numlist.assign(listPlayer.size() + 1, runingRankData{1});
 
-  UserData* p = UserData::Instance;
+  UserData* p = GameContext::Of(*this).profile();
   if (p && p->NowMaterial) {
     // The two ball pictures wear the skin in use.
     for (GameObject* o : {PlayerMaterial.get(), PlayerMaterial2.get()}) {
@@ -169,25 +166,25 @@ void RunIngDlg::Update() {
 
   MoveRunMi();
 
-  if (run_access::BallExists()) {
-    SetText(RunMi, std::to_string(run_access::Score()) + "M");
-    if (run_access::Dead())
+  if (GameContext::Of(*this).run().BallExists()) {
+    SetText(RunMi, std::to_string(GameContext::Of(*this).run().Score()) + "M");
+    if (GameContext::Of(*this).run().Dead())
       if (engine::Text* t = rankNumText.get()) t->gameObject().SetActive(false);
     // The place is worked out every frame of a run, so its label means something.
-    if (!run_access::Dead()) _Ranking();
+    if (!GameContext::Of(*this).run().Dead()) _Ranking();
   }
 
   RefreshSlider();
 
-  UserData* p = UserData::Instance;
-  if (p && (maxScore == 0 || run_access::Score() >= maxScore)) p->newScore = true;
+  UserData* p = GameContext::Of(*this).profile();
+  if (p && (maxScore == 0 || GameContext::Of(*this).run().Score() >= maxScore)) p->newScore = true;
 
   SetText(rankNumText, std::to_string(rankNum) + "th");
 
   int t = p ? p->transcendNun : 0;
   if (_transcendnum < t) {
     if (engine::Animation* a = TranscendAnim.get()) a->Play("TranscendAnim");
-    if (run_access::TranscendPoolExists()) run_access::TranscendCreate();
+    if (GameContext::Of(*this).run().TranscendPoolExists()) GameContext::Of(*this).run().TranscendCreate();
   } else if (_transcendnum > t) {
     if (engine::Animation* a = TranscendAnim.get()) a->Play("TranscendAnim2");
   }
@@ -206,18 +203,18 @@ void RunIngDlg::MoveRunMi() {
     if (Shown(SuccessControl)) r->SetLocalPosition(engine::Vector3::MoveTowards(r->localPosition(), move_Top, step));
     if (Shown(FailControl)) r->SetLocalPosition(engine::Vector3::MoveTowards(r->localPosition(), move_Botton, step));
   }
-  if (!run_access::Dead()) r->SetLocalPosition(engine::Vector3::MoveTowards(r->localPosition(), move_Center, step));
+  if (!GameContext::Of(*this).run().Dead()) r->SetLocalPosition(engine::Vector3::MoveTowards(r->localPosition(), move_Center, step));
 }
 
 void RunIngDlg::RefreshSlider() {
-  UserData* p = UserData::Instance;
+  UserData* p = GameContext::Of(*this).profile();
   bool endless = p ? p->gameType == "Endless" : true;
   if (endless) {
     EndlessSliderInfo();
     return;
   }
   if (engine::Slider* s = slider.get())
-    s->SetValue(static_cast<float>(run_access::Distance()) / static_cast<float>(checkpointNumber));
+    s->SetValue(static_cast<float>(GameContext::Of(*this).run().Distance()) / static_cast<float>(checkpointNumber));
 }
 
 void RunIngDlg::EndlessSliderInfo() {
@@ -225,7 +222,7 @@ void RunIngDlg::EndlessSliderInfo() {
   if (LevelConfig)
     for (int i = 0; i < 7; ++i)
       if (const LevelInfo* info = LevelConfig->GetInfo(i)) L[i] = static_cast<float>(info->Score);
-  float s = static_cast<float>(run_access::Score());
+  float s = static_cast<float>(GameContext::Of(*this).run().Score());
   if (s >= 0 && s < L[0]) {
     _value = L[0];
     _score = s;
@@ -262,11 +259,11 @@ void RunIngDlg::EndlessSliderInfo() {
 }
 
 void RunIngDlg::_Ranking() {
-  run_access::Rivals(scratch_);
+  GameContext::Of(*this).run().Rivals(scratch_);
   size_t n = scratch_.size();
   if (n == 0) return;
   if (numlist.size() != n + 1) numlist.assign(n + 1, runingRankData{1});
-  GameObject* root = run_access::BallRoot();
+  GameObject* root = GameContext::Of(*this).run().BallRoot();
   float ballZ = root ? root->transform().position().z : 0;
   for (size_t i = 0; i < n; ++i) numlist[i].score = scratch_[i]->position().z;
   numlist[n].score = ballZ;
@@ -278,7 +275,7 @@ void RunIngDlg::_Ranking() {
     if (std::abs(z - ballZ) < std::numeric_limits<float>::denorm_min()) rankNum = static_cast<int>(pos) + 1;
     for (engine::Transform* rival : scratch_)
       if (std::abs(rival->position().z - z) < std::numeric_limits<float>::denorm_min())
-        if (engine::TextMesh* t = run_access::RivalRankText(*rival)) t->text = label;
+        if (engine::TextMesh* t = GameContext::Of(*this).run().RivalRankText(*rival)) t->text = label;
   }
 }
 
@@ -293,11 +290,11 @@ bool RunIngDlg::OnUIEvent(std::string_view method, GameObject& sender) {
 }
 
 void RunIngDlg::onBtnLisenter(GameObject& btn) {
-  AudioManager* audio = AudioManager::Instance();
+  AudioManager* audio = GameContext::Of(*this).audio();
   if (audio) audio->PlayAudioEffect("Btn");
   const std::string& name = btn.name;
   if (name == "StopBtn") {
-    if (ShowAdTool* t = ShowAdTool::Instance()) t->ShowAdOrbo("Interstitial", 0);
+    if (ShowAdTool* t = GameContext::Of(*this).device()) t->ShowAdOrbo("Interstitial", 0);
     if (audio) audio->BGAudioPause();
     SetActive(StopDlg, true);
     engine::Time::timeScale = 0;  // everything on game time stops
@@ -310,20 +307,20 @@ void RunIngDlg::onBtnLisenter(GameObject& btn) {
     if (audio) audio->PlayBGAudio("Main");
     SetActive(StopDlg, false);
     engine::Time::timeScale = 1;
-    run_access::SetDead(true);
-    run_access::ReviveBack();
-    if (GameObject* x = run_access::Streaks()) x->SetActive(false);
-    if (UI* ui = UI::Instance) {
+    GameContext::Of(*this).run().SetDead(true);
+    GameContext::Of(*this).run().ReviveBack();
+    if (GameObject* x = GameContext::Of(*this).run().Streaks()) x->SetActive(false);
+    if (UI* ui = GameContext::Of(*this).ui()) {
       ui->ShowDlg(DlgId::MainDlg);
       if (GameObject* b = ui->Bottom.get()) b->SetActive(true);
       ui->startNum = 1;
     }
-    run_access::SetIncreaseNum3(0);
+    GameContext::Of(*this).run().SetIncreaseNum3(0);
   }
 }
 
 void RunIngDlg::Hide() {
-  if (AudioManager* a = AudioManager::Instance()) a->BGAudioUnPause();
+  if (AudioManager* a = GameContext::Of(*this).audio()) a->BGAudioUnPause();
   engine::Time::timeScale = 1;
   if (engine::Button* b = StopBtn.get()) b->SetInteractable(true);
   SetActive(CountDownAnim, false);

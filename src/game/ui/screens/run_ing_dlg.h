@@ -15,6 +15,7 @@
 #include "engine/math.h"
 #include "engine/ui/ui.h"
 #include "engine/ui/widgets.h"
+#include "game/context/services.h"
 #include "game/ui/ui_dlg.h"
 
 class CheckpointConfig;
@@ -41,9 +42,8 @@ struct EndlessSliderObj {
   void Reflect(engine::FieldVisitor& v);
 };
 
-class RunIngDlg : public UIDlg {
+class RunIngDlg : public UIDlg, public RunHud {
  public:
-  static inline RunIngDlg* Instance = nullptr;
 
   engine::Ref<engine::Text> RunMi;
   engine::Ref<engine::GameObject> MaxScoreObj;
@@ -81,7 +81,7 @@ class RunIngDlg : public UIDlg {
   float _value = 0;
   int _index = 0, _index2 = 0;
 
-  void InitInfo();
+  void InitInfo() override;
   void onBtnLisenter(engine::GameObject& btn);
   void Hide();  // ends a pause; the count-down calls it when it has played
   void _Ranking();

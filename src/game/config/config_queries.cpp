@@ -1,18 +1,18 @@
-#include "game/run/run_refs.h"
-
 #include <cerrno>
 #include <cstdlib>
 
-UserData* Profile() { return UserData::Instance; }
+#include "game/config/config_list.h"
+#include "game/config/table_numbers.h"
+#include "game/context/game_context.h"
 
-const IncreaseSpeedInfo* SpeedStep(int index) {
-  ConfigList* list = ConfigList::Instance;
+const IncreaseSpeedInfo* ConfigQueries::SpeedStep(int index) const {
+  ConfigList* list = ctx_.config();
   if (!list || !list->IncreaseSpeedConfig) return nullptr;
   return list->IncreaseSpeedConfig->GetInfo(index);
 }
 
-bool CheckpointLength(int level, int& number) {
-  ConfigList* list = ConfigList::Instance;
+bool ConfigQueries::CheckpointLength(int level, int& number) const {
+  ConfigList* list = ctx_.config();
   if (!list || !list->CheckpointConfig) return false;
   const CheckpointInfo* info = list->CheckpointConfig->GetInfo(level);
   if (!info) return false;
@@ -36,10 +36,4 @@ int ParseWhole(const std::string& text, int fallback) {
   long v = std::strtol(s, &end, 10);
   if (end == s || errno != 0) return fallback;
   return static_cast<int>(v);
-}
-
-bool IsEndless() {
-  // Without a profile the mode is the profile's initial one, endless.
-  UserData* u = Profile();
-  return !u || u->gameType == "Endless";
 }

@@ -1,0 +1,68 @@
+#include "game/context/game_context.h"
+
+#include <cassert>
+
+#include "engine/automation.h"
+#include "engine/game_object.h"
+#include "engine/json_fields.h"
+#include "engine/log.h"
+#include "game/services/show_ad_tool.h"
+
+GameContext::GameContext(engine::Scene& scene) : scene_(scene) {}
+
+GameContext::~GameContext() { store_.Flush(); }
+
+GameContext& GameContext::Of(engine::Scene& scene) {
+  if (!scene.context()) scene.SetContext(std::make_unique<GameContext>(scene));
+  // Only the game sets a scene's context, and always a GameContext.
+  assert(dynamic_cast<GameContext*>(scene.context()) && "the scene carries a context that is not the game's");
+  return *static_cast<GameContext*>(scene.context());
+}
+
+GameContext& GameContext::Of(const engine::Component& component) { return Of(component.gameObject().scene()); }
+
+GameContext* GameContext::OfCurrent() {
+  engine::Scene* s = engine::Scene::Current();
+  return s ? &Of(*s) : nullptr;
+}
+
+void GameContext::SendRanking(const std::string& body, RankingClient::Reply reply) {
+  if (RankingClient* c = ranking()) {
+    c->Send(body, std::move(reply));
+    return;
+  }
+  engine::Debug::Log("上传最高分(未连接排行服务)... " + body);
+}
+
+void GameContext::Vibrate() {
+  if (ShowAdTool* tool = device()) tool->Vibrate();
+}
+
+void GameContext::BeforeRender() {
+  events_.Deliver();
+  store_.Flush();
+}
+
+void GameContext::Suspend() { store_.Flush(); }
+
+namespace {
+// The dump's "save" section: the decoded store of the current scene (or, before any
+// scene, as the preferences hold it).
+[[maybe_unused]] const bool registered = [] {
+  engine::Automation::AddDumpSection("save", [] {
+    nlohmann::json ints = nlohmann::json::object(), texts = nlohmann::json::object();
+    auto fill = [&](const GameData& g) {
+      for (auto& [k, v] : g.IntEntries()) ints[k] = v;
+      for (auto& [k, v] : g.StringEntries()) texts[k] = v;
+    };
+    if (GameContext* ctx = GameContext::OfCurrent()) {
+      fill(ctx->store());
+    } else {
+      GameData stored;
+      fill(stored);
+    }
+    return nlohmann::json{{"int", ints}, {"string", texts}}.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  });
+  return true;
+}();
+}  // namespace

@@ -1,0 +1,140 @@
+// What one part of the game may ask of another, as small interfaces. The part that owns
+// the service implements it and binds itself to its scene's GameContext when it wakes; a
+// slot that nothing has bound reads as null and callers skip it (that part is not in the
+// game), exactly as the game does without it.
+#pragma once
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/math.h"
+
+namespace engine {
+class GameObject;
+class Transform;
+class TextMesh;
+}  // namespace engine
+
+// Dialog numbers of the UI controller's list (DlgId).
+enum class DlgId : int {
+  NoDlg = -1,
+  MainDlg = 0,
+  ResultDlg = 1,
+  RunIngDlg = 2,
+  ShopDlg = 3,
+  SetUpDlg = 4,
+  RankingsDlg = 5,
+  HelpDlg = 6,
+  InSituReviveDlg = 7,
+  PigInfoDlg = 8,
+};
+
+// The UI controller (UI), as the run and the profile see it.
+class UiController {
+ public:
+  virtual ~UiController() = default;
+  virtual void SetStartNum(int n) = 0;                     // UI.startNum = n
+  virtual void ShowButton(std::string_view name) = 0;      // UI.ShowBtn
+  virtual void ShowDialog(DlgId id) = 0;                   // UI.ShowDlg
+  virtual void SetDialogActive(DlgId id, bool on) = 0;     // DlgList[id].SetActive
+  virtual bool DialogActive(DlgId id) const = 0;           // DlgList[id].activeSelf
+  virtual int DiamondsShown() const = 0;                   // UI.DiamondsNum
+  virtual void SetDiamondsShown(int n) = 0;                // UI.DiamondsNum = n
+  virtual void AddDiamondsShown(int n) = 0;                // UI.DiamondsNum += n
+  virtual void SetDiamondsText(const std::string& text) = 0;  // the menu's diamond label
+};
+
+// The run HUD (RunIngDlg).
+class RunHud {
+ public:
+  virtual ~RunHud() = default;
+  virtual void InitInfo() = 0;  // RunIngDlg.InitInfo
+};
+
+// The colour-theme holder (UserData._SkyColor).
+class SkyTheme {
+ public:
+  virtual ~SkyTheme() = default;
+  // Start-up step 1: floor material 1 takes floorColor1[0], floor material 2 and the high
+  // wall take floorColor2[0].
+  virtual void ColourTrack() = 0;
+  virtual void SetTheme(int theme) = 0;
+  // The text colour for the finger hints and score labels, and the entry of MaxScoreTexture
+  // the best-score material takes (1 with theme 7, else 0).
+  virtual void ApplyTextColour(engine::Color colour, int maxScoreTexture) = 0;
+};
+
+// The reward popup (ShowNewInfo shown, then ShowNewInfo.add with no completion).
+class RewardPopup {
+ public:
+  virtual ~RewardPopup() = default;
+  virtual void ShowNewInfo() = 0;
+};
+
+// The ranking client (Net.Send). The body is the request's JSON text; the reply handler
+// gets the response text.
+class RankingClient {
+ public:
+  using Reply = std::function<void(const std::string&)>;
+  virtual ~RankingClient() = default;
+  virtual void Send(const std::string& body, Reply reply) = 0;
+};
+
+// The pickup fly-in effects and pooled sounds (ImgAnimPool, PigUpAnimPool, AudioManagerPool
+// as the pickups use them). Without them a pickup is credited at once.
+class PickupEffects {
+ public:
+  virtual ~PickupEffects() = default;
+  virtual void PlayCoin() = 0;                             // ImgAnimPool.PlayAnim
+  virtual void PigUp(engine::Vector3 canvasPosition) = 0;  // PigUpAnimPool.Create
+  virtual void PlayPooledSound(const std::string& clip) = 0;  // AudioManagerPool.Create
+};
+
+class GameContext;
+struct IncreaseSpeedInfo;
+
+// What the rest of the game asks of the run: the ball (PlayerControl), the rivals
+// (AIManager) and the overtake notices (TranscendPool). While a part of the run is not in
+// the scene its questions have the answers of an empty scene (no ball, so "dead"; no
+// rivals; no notices).
+class RunQueries {
+ public:
+  explicit RunQueries(GameContext& context) : ctx_(context) {}
+  bool BallExists() const;
+  bool Dead() const;  // PlayerControl.death; true without a ball
+  void SetDead(bool dead);
+  void Revive();      // PlayerControl.Revive
+  void ReviveBack();  // PlayerControl.ReviveBack
+  engine::GameObject* Ball() const;      // PlayerControl.Ball
+  engine::GameObject* BallRoot() const;  // PlayerControl's own object, the moving root
+  engine::GameObject* Streaks() const;   // PlayerControl.xian_liuguang
+  int Score() const;                     // PlayerControl.score
+  int Distance() const;                  // PlayerControl.score2
+  void SetIncreaseNum3(float v);         // PlayerControl.increaseNum3
+  // The rivals of AIManager._ais, in list order, and each one's world rank label (may be null).
+  void Rivals(std::vector<engine::Transform*>& out) const;
+  static engine::TextMesh* RivalRankText(engine::Transform& rival);
+  bool TranscendPoolExists() const;
+  void TranscendCreate();        // TranscendPool.Create
+  void TranscendForgetLive();    // TranscendPool.objList = a new empty list
+  void TranscendRestoreLive();   // every live notice back to its pool
+  // The profile's mode is endless (its `gameType` is "Endless", as it is before the profile exists).
+  bool IsEndless() const;
+
+ private:
+  GameContext& ctx_;
+};
+
+// What the rest of the game asks of the configuration tables.
+class ConfigQueries {
+ public:
+  explicit ConfigQueries(GameContext& context) : ctx_(context) {}
+  // The length (`Number`) of checkpoint level `level`; false when the table or row is missing.
+  bool CheckpointLength(int level, int& number) const;
+  // Row `index` of the speed table, or null when the table or the row is missing.
+  const IncreaseSpeedInfo* SpeedStep(int index) const;
+
+ private:
+  GameContext& ctx_;
+};

@@ -1,0 +1,55 @@
+#include "engine/game_object.h"
+#include "game/context/game_context.h"
+#include "game/run/ai_manager.h"
+#include "game/run/ai_player.h"
+#include "game/run/player_control.h"
+#include "game/run/transcend_pool.h"
+#include "game/save/user_data.h"
+
+bool RunQueries::BallExists() const { return ctx_.player() != nullptr; }
+bool RunQueries::Dead() const { return !ctx_.player() || ctx_.player()->death; }
+void RunQueries::SetDead(bool dead) {
+  if (PlayerControl* p = ctx_.player()) p->death = dead;
+}
+void RunQueries::Revive() {
+  if (PlayerControl* p = ctx_.player()) p->Revive();
+}
+void RunQueries::ReviveBack() {
+  if (PlayerControl* p = ctx_.player()) p->ReviveBack();
+}
+engine::GameObject* RunQueries::Ball() const { return ctx_.player() ? ctx_.player()->Ball.get() : nullptr; }
+engine::GameObject* RunQueries::BallRoot() const { return ctx_.player() ? &ctx_.player()->gameObject() : nullptr; }
+engine::GameObject* RunQueries::Streaks() const { return ctx_.player() ? ctx_.player()->xian_liuguang.get() : nullptr; }
+int RunQueries::Score() const { return ctx_.player() ? ctx_.player()->score : 0; }
+int RunQueries::Distance() const { return ctx_.player() ? ctx_.player()->score2 : 0; }
+void RunQueries::SetIncreaseNum3(float v) {
+  if (PlayerControl* p = ctx_.player()) p->increaseNum3 = v;
+}
+
+void RunQueries::Rivals(std::vector<engine::Transform*>& out) const {
+  out.clear();
+  if (AIManager* m = ctx_.rivals())
+    for (auto& t : m->_ais)
+      if (engine::Transform* x = t.get()) out.push_back(x);
+}
+
+engine::TextMesh* RunQueries::RivalRankText(engine::Transform& rival) {
+  auto* p = rival.gameObject().GetComponent<BasePlayer>();
+  return p ? p->rankNumText.get() : nullptr;
+}
+
+bool RunQueries::TranscendPoolExists() const { return ctx_.transcendPool() != nullptr; }
+void RunQueries::TranscendCreate() {
+  if (TranscendPool* p = ctx_.transcendPool()) p->Create();
+}
+void RunQueries::TranscendForgetLive() {
+  if (TranscendPool* p = ctx_.transcendPool()) p->ClearList();
+}
+void RunQueries::TranscendRestoreLive() {
+  if (TranscendPool* p = ctx_.transcendPool()) p->RestoreAll();
+}
+
+bool RunQueries::IsEndless() const {
+  UserData* u = ctx_.profile();
+  return !u || u->gameType == "Endless";
+}
