@@ -16,7 +16,7 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${ROLLRUN_HOMEPAGE_URL})
 
 # Library packages of Debian 12 (bookworm), the CI machine, by what the build links.
-set(rollrun_depends libc6 libstdc++6 libgcc-s1 libnettle8)
+set(rollrun_depends libc6 libstdc++6 libgcc-s1 libnettle8 libcurl4)
 if(ROLLRUN_HAVE_SDL)
   # FreeType comes with fontconfig's link flags (linked directly in some builds). SDL loads
   # EGL and GLES at run time (no NEEDED entry), and the text is drawn with the WenQuanYi
