@@ -51,7 +51,7 @@ void DeliverTo(GameObject& target, Collider& self, Collider& other) {
   auto& comps = target.components();
   for (size_t i = 0; i < comps.size(); ++i) {
     if (!self.gameObject().activeInHierarchy() || !other.gameObject().activeInHierarchy()) return;
-    if (auto* b = dynamic_cast<Behaviour*>(comps[i].get())) b->OnTriggerEnter(other);
+    if (auto* b = ComponentCast<Behaviour>(comps[i].get())) b->OnTriggerEnter(other);
   }
 }
 
@@ -140,59 +140,168 @@ void Rigidbody::Reflect(FieldVisitor& v) {
 
 Transform* RaycastHit::transform() const { return collider ? &collider->transform() : nullptr; }
 
+// The z lists' order: min z, then registration place, as a stable sort of the registration
+// list would give.
+bool Physics::Before(const Collider* a, const Collider* b) {
+  return a->cached_.min.z < b->cached_.min.z || (a->cached_.min.z == b->cached_.min.z && a->order_ < b->order_);
+}
+
+void Physics::ZList::Insert(Collider* c) {
+  c->slot_ = static_cast<int>(items.size());
+  items.push_back(c);
+  Resort(c, c->cached_.max.z - c->cached_.min.z);
+}
+
+void Physics::ZList::Remove(Collider* c) {
+  if (c->slot_ < 0) return;
+  auto at = static_cast<size_t>(c->slot_);
+  if (c->cached_.max.z - c->cached_.min.z >= maxLengthZ) maxStale = true;
+  items.erase(items.begin() + static_cast<std::ptrdiff_t>(at));
+  for (size_t i = at; i < items.size(); ++i) items[i]->slot_ = static_cast<int>(i);
+  c->slot_ = -1;
+}
+
+void Physics::ZList::Resort(Collider* c, float oldLengthZ) {
+  float length = c->cached_.max.z - c->cached_.min.z;
+  if (length >= maxLengthZ)
+    maxLengthZ = length;
+  else if (oldLengthZ >= maxLengthZ)
+    maxStale = true;
+  auto i = static_cast<size_t>(c->slot_);
+  while (i > 0 && Before(c, items[i - 1])) {
+    items[i] = items[i - 1];
+    items[i]->slot_ = static_cast<int>(i);
+    --i;
+  }
+  while (i + 1 < items.size() && Before(items[i + 1], c)) {
+    items[i] = items[i + 1];
+    items[i]->slot_ = static_cast<int>(i);
+    ++i;
+  }
+  items[i] = c;
+  c->slot_ = static_cast<int>(i);
+}
+
+size_t Physics::ZList::LowerBound(float z) const {
+  return static_cast<size_t>(std::lower_bound(items.begin(), items.end(), z,
+                                              [](Collider* c, float v) { return c->cached_.min.z < v; }) -
+                             items.begin());
+}
+
+void Physics::ZList::RecomputeMax() {
+  maxLengthZ = 0;
+  for (Collider* c : items) maxLengthZ = std::max(maxLengthZ, c->cached_.max.z - c->cached_.min.z);
+  maxStale = false;
+}
+
 Physics::Physics() {
   colliders_.reserve(1024);
-  sorted_.reserve(1024);
-  bodies_.reserve(64);
+  statics_.items.reserve(1024);
+  bodies_.items.reserve(64);
+  bodyOrder_.reserve(64);
+  bodyPairs_.reserve(64);
+  movedStatics_.reserve(256);
+  movedBodies_.reserve(64);
   contacts_.reserve(256);
   previous_.reserve(256);
   events_.reserve(64);
 }
 
 void Physics::Register(Collider* c) {
+  c->order_ = static_cast<int>(colliders_.size());
   colliders_.push_back(c);
-  if (stepped_) fresh_.push_back(c);
+  c->slot_ = -1;
+  c->queued_ = false;
+  fresh_.push_back(c);
+  c->transform().colliders_++;
 }
 
 void Physics::Unregister(Collider* c) {
   for (auto& e : events_)
     if (e.a == c || e.b == c) e.a = e.b = nullptr;
-  auto it = std::find(colliders_.begin(), colliders_.end(), c);
-  if (it != colliders_.end()) {
-    *it = colliders_.back();
-    colliders_.pop_back();
+  if (c->order_ < 0) return;
+  c->transform().colliders_--;
+  auto at = static_cast<size_t>(c->order_);
+  if (at + 1 < colliders_.size()) {
+    // The last one takes the place; its place among equal z values changes with it.
+    Collider* last = colliders_.back();
+    colliders_[at] = last;
+    last->order_ = static_cast<int>(at);
+    if (last->slot_ >= 0 && !last->queued_) Queue(last);
   }
+  colliders_.pop_back();
+  c->order_ = -1;
   // The step's lists are read by ray casts until the next step.
-  if (auto s = std::find(sorted_.begin(), sorted_.end(), c); s != sorted_.end()) sorted_.erase(s);
-  if (auto b = std::find(bodies_.begin(), bodies_.end(), c); b != bodies_.end()) bodies_.erase(b);
-  if (auto f = std::find(fresh_.begin(), fresh_.end(), c); f != fresh_.end()) fresh_.erase(f);
+  (c->body_ ? bodies_ : statics_).Remove(c);
+  auto drop = [c](std::vector<Collider*>& list) {
+    if (auto it = std::find(list.begin(), list.end(), c); it != list.end()) list.erase(it);
+  };
+  if (c->queued_) {
+    drop(c->body_ ? movedBodies_ : movedStatics_);
+    c->queued_ = false;
+  }
+  drop(fresh_);
+  drop(bodyOrder_);
+}
+
+void Physics::Moved(GameObject& object) {
+  for (auto& comp : object.components()) {
+    auto* c = ComponentCast<Collider>(comp.get());
+    if (c && c->live_ && !c->queued_ && c->slot_ >= 0) Queue(c);
+  }
+}
+
+void Physics::Take(Collider* c) {
+  c->WorldShape(c->cached_, c->sphereCentre_, c->radius_);
+  c->takenCentre_ = c->center;
+  c->takenSize_ = c->ShapeSize();
+}
+
+void Physics::Queue(Collider* c) {
+  c->queued_ = true;
+  (c->body_ ? movedBodies_ : movedStatics_).push_back(c);
+}
+
+void Physics::Settle(std::vector<Collider*>& moved, ZList& list) {
+  for (Collider* c : moved) {
+    float length = c->cached_.max.z - c->cached_.min.z;
+    Take(c);
+    list.Resort(c, length);
+    c->queued_ = false;
+  }
+  moved.clear();
 }
 
 void Physics::Refresh() {
-  sorted_.clear();
-  bodies_.clear();
-  fresh_.clear();
   stepped_ = true;
-  maxLengthZ_ = 0;
+  // Centres and sizes are plain fields: look for edits.
   for (Collider* c : colliders_) {
-    if (!c->enabled) continue;
-    c->WorldShape(c->cached_, c->sphereCentre_, c->radius_);
-    if (c->body_)
-      bodies_.push_back(c);
-    else {
-      sorted_.push_back(c);
-      maxLengthZ_ = std::max(maxLengthZ_, c->cached_.max.z - c->cached_.min.z);
+    if (c->queued_ || c->slot_ < 0) continue;
+    if (c->center != c->takenCentre_ || c->ShapeSize() != c->takenSize_) Queue(c);
+  }
+  Settle(movedStatics_, statics_);
+  Settle(movedBodies_, bodies_);
+  for (Collider* c : fresh_) {
+    Take(c);
+    if (c->body_) {
+      bodies_.Insert(c);
+      bodyOrder_.push_back(c);
+    } else {
+      statics_.Insert(c);
     }
   }
-  // Mostly sorted from the last frame's order, so insertion sort is close to linear.
-  for (size_t i = 1; i < sorted_.size(); ++i) {
-    Collider* c = sorted_[i];
+  fresh_.clear();
+  if (statics_.maxStale) statics_.RecomputeMax();
+  if (bodies_.maxStale) bodies_.RecomputeMax();
+  // Registration places change only when one is removed: mostly in order already.
+  for (size_t i = 1; i < bodyOrder_.size(); ++i) {
+    Collider* c = bodyOrder_[i];
     size_t j = i;
-    while (j > 0 && sorted_[j - 1]->cached_.min.z > c->cached_.min.z) {
-      sorted_[j] = sorted_[j - 1];
+    while (j > 0 && bodyOrder_[j - 1]->order_ > c->order_) {
+      bodyOrder_[j] = bodyOrder_[j - 1];
       --j;
     }
-    sorted_[j] = c;
+    bodyOrder_[j] = c;
   }
 }
 
@@ -211,15 +320,32 @@ void Physics::Step() {
     contacts_.push_back(key);
     if (!std::binary_search(previous_.begin(), previous_.end(), key)) events_.push_back({a, b});
   };
-  for (size_t bi = 0; bi < bodies_.size(); ++bi) {
-    Collider* body = bodies_[bi];
-    float lo = body->cached_.min.z - maxLengthZ_;
+  // Body pairs that meet along z, earlier-registered one first, in registration order.
+  bodyPairs_.clear();
+  const auto& bz = bodies_.items;
+  for (size_t i = 0; i < bz.size(); ++i) {
+    Collider* a = bz[i];
+    if (!a->enabled) continue;
+    for (size_t j = i + 1; j < bz.size() && bz[j]->cached_.min.z <= a->cached_.max.z; ++j) {
+      Collider* b = bz[j];
+      if (!b->enabled || b->body_ == a->body_) continue;
+      bodyPairs_.push_back(a->order_ < b->order_ ? std::pair{a, b} : std::pair{b, a});
+    }
+  }
+  std::sort(bodyPairs_.begin(), bodyPairs_.end(), [](const auto& x, const auto& y) {
+    return x.first->order_ != y.first->order_ ? x.first->order_ < y.first->order_
+                                              : x.second->order_ < y.second->order_;
+  });
+  const auto& sz = statics_.items;
+  size_t pair = 0;
+  for (Collider* body : bodyOrder_) {
+    if (!body->enabled) continue;
+    float lo = body->cached_.min.z - statics_.maxLengthZ;
     float hi = body->cached_.max.z;
-    auto first = std::lower_bound(sorted_.begin(), sorted_.end(), lo,
-                                  [](Collider* c, float z) { return c->cached_.min.z < z; });
-    for (auto it = first; it != sorted_.end() && (*it)->cached_.min.z <= hi; ++it) consider(body, *it);
-    for (size_t bj = bi + 1; bj < bodies_.size(); ++bj)
-      if (bodies_[bj]->body_ != body->body_) consider(body, bodies_[bj]);
+    for (size_t k = statics_.LowerBound(lo); k < sz.size() && sz[k]->cached_.min.z <= hi; ++k)
+      if (sz[k]->enabled) consider(body, sz[k]);
+    for (; pair < bodyPairs_.size() && bodyPairs_[pair].first == body; ++pair)
+      consider(body, bodyPairs_[pair].second);
   }
   std::sort(contacts_.begin(), contacts_.end());
   // Handlers may activate, move or destroy things; deliver only after the pass.
@@ -235,7 +361,10 @@ bool Physics::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float 
   Vector3 d = direction.normalized();
   bool found = false;
   float best = maxDistance;
-  auto test = [&](Collider* c) {
+  // Of equally near hits the one looked at last wins, as in a plain pass over the lists;
+  // bodies are looked at in z order here, so their rank is their registration place.
+  long long bestRank = -1;
+  auto test = [&](Collider* c, long long rank) {
     if (!c->enabled || !((1 << c->gameObject().layer) & layerMask)) return;
     Bounds b;
     Vector3 sc;
@@ -269,28 +398,34 @@ bool Physics::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float 
       }
       if (miss) return;
     }
-    if (tmin <= best) {
+    if (tmin < best || (tmin == best && rank > bestRank)) {
       best = tmin;
+      bestRank = rank;
       hit.collider = c;
       hit.distance = tmin;
       hit.point = origin + d * tmin;
       found = true;
     }
   };
+  long long rank = 0;
   if (!stepped_ || !(maxDistance <= kShortRay)) {
-    for (Collider* c : colliders_) test(c);
+    for (Collider* c : colliders_) test(c, rank++);
     return found;
   }
-  // Candidates by the last step's z order, widened by what things may have moved since.
+  // Static candidates by the last step's z order, widened by what they may have moved since.
   constexpr float kSlack = 4;
   float z0 = origin.z, z1 = origin.z + d.z * maxDistance;
   float lo = std::min(z0, z1) - kSlack, hi = std::max(z0, z1) + kSlack;
-  auto first = std::lower_bound(sorted_.begin(), sorted_.end(), lo - maxLengthZ_,
-                                [](Collider* c, float z) { return c->cached_.min.z < z; });
-  for (auto it = first; it != sorted_.end() && (*it)->cached_.min.z <= hi; ++it)
-    if ((*it)->cached_.max.z >= lo) test(*it);
-  for (Collider* c : bodies_) test(c);
-  for (Collider* c : fresh_) test(c);
+  const auto& sz = statics_.items;
+  for (size_t k = statics_.LowerBound(lo - statics_.maxLengthZ); k < sz.size() && sz[k]->cached_.min.z <= hi; ++k)
+    if (sz[k]->cached_.max.z >= lo) test(sz[k], rank++);
+  // Bodies by where they are now: a body that does not reach the ray's z span cannot be hit.
+  Settle(movedBodies_, bodies_);
+  constexpr long long kBodies = 1LL << 40, kFresh = 2LL << 40;
+  const auto& bz = bodies_.items;
+  for (size_t k = bodies_.LowerBound(lo - bodies_.maxLengthZ); k < bz.size() && bz[k]->cached_.min.z <= hi; ++k)
+    if (bz[k]->cached_.max.z >= lo) test(bz[k], kBodies + bz[k]->order_);
+  for (size_t k = 0; k < fresh_.size(); ++k) test(fresh_[k], kFresh + static_cast<long long>(k));
   return found;
 }
 

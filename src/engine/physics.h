@@ -36,12 +36,17 @@ class Collider : public Component {
   friend class Physics;
   virtual bool IsSphere() const { return false; }
   virtual void WorldShape(Bounds& box, Vector3& sphereCentre, float& radius) const = 0;
+  virtual Vector3 ShapeSize() const = 0;  // size, or the radius in x
   Rigidbody* body_ = nullptr;
   bool live_ = false;
-  // Filled by Physics::Step each frame.
+  // Kept by Physics: the shape as last taken, and where the collider sits in its lists.
   Bounds cached_{};
   Vector3 sphereCentre_{};
   float radius_ = 0;
+  Vector3 takenCentre_{}, takenSize_{};
+  int order_ = -1;  // place in the registration list
+  int slot_ = -1;   // place in its z-sorted list, -1 until the first step after registration
+  bool queued_ = false;  // moved since its shape was taken
 };
 
 class BoxCollider : public Collider {
@@ -51,6 +56,7 @@ class BoxCollider : public Collider {
 
  protected:
   void WorldShape(Bounds& box, Vector3& sphereCentre, float& radius) const override;
+  Vector3 ShapeSize() const override { return size; }
 };
 
 class SphereCollider : public Collider {
@@ -61,6 +67,7 @@ class SphereCollider : public Collider {
  protected:
   bool IsSphere() const override { return true; }
   void WorldShape(Bounds& box, Vector3& sphereCentre, float& radius) const override;
+  Vector3 ShapeSize() const override { return {radius, 0, 0}; }
 };
 
 // Marks a moving body: its colliders (and those of its children) raise enter events.
@@ -89,28 +96,56 @@ inline constexpr int kEverything = ~0;
 class Physics {
  public:
   Physics();
-  // Recomputes shapes, finds overlaps and sends the enter events of this frame.
+  // Recomputes the shapes that changed, finds overlaps and sends the enter events of this
+  // frame. Static colliders are kept sorted by min z and moved only when they change; body
+  // pairs come from a sweep over the bodies sorted the same way. Events come in the same
+  // order as a plain loop would give: bodies by registration, each with the static
+  // colliders it touches in z order, then with the later bodies it touches.
   void Step();
   // Ray casts against colliders on layers in `layerMask` (triggers included). A short ray
-  // (up to kShortRay long) only looks at the colliders near it along z, found through the
-  // last step's z order; a longer one looks at every collider.
+  // (up to kShortRay long) only looks at the colliders near it along z: static ones through
+  // the last step's z order, bodies through their current z order; a longer one looks at
+  // every collider.
   bool Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance = 1e9f,
                int layerMask = LayerMask::kEverything);
   static constexpr float kShortRay = 200;
   size_t colliderCount() const { return colliders_.size(); }
   void Register(Collider* c);
   void Unregister(Collider* c);
+  // The object's transform (or one above it) moved: its colliders' shapes are out of date.
+  void Moved(GameObject& object);
 
   // The scene's physics, for game code.
   static bool RaycastCurrent(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance = 1e9f,
                              int layerMask = LayerMask::kEverything);
 
+  // For tests: the z-sorted lists as they stand.
+  const std::vector<Collider*>& staticsByZ() const { return statics_.items; }
+  const std::vector<Collider*>& bodiesByZ() const { return bodies_.items; }
+
  private:
+  // Colliders sorted by (min z, registration place), with the longest z extent among them.
+  struct ZList {
+    std::vector<Collider*> items;
+    float maxLengthZ = 0;
+    bool maxStale = false;
+    void Insert(Collider* c);
+    void Remove(Collider* c);
+    void Resort(Collider* c, float oldLengthZ);
+    size_t LowerBound(float z) const;
+    void RecomputeMax();
+  };
+  static bool Before(const Collider* a, const Collider* b);
   void Refresh();
-  std::vector<Collider*> colliders_;  // live colliders
-  std::vector<Collider*> sorted_;     // non-body colliders by min z
-  std::vector<Collider*> bodies_;
-  std::vector<Collider*> fresh_;  // registered since the last step, not yet in sorted_/bodies_
+  void Take(Collider* c);  // takes the current shape
+  void Queue(Collider* c);  // its shape is to be taken again
+  void Settle(std::vector<Collider*>& moved, ZList& list);
+  std::vector<Collider*> colliders_;  // live colliders, in registration order (swap-removed)
+  ZList statics_, bodies_;
+  std::vector<Collider*> fresh_;  // registered since the last step, not yet in a z list
+  std::vector<Collider*> movedStatics_, movedBodies_;
+  std::vector<Collider*> bodyOrder_;  // bodies by registration place
+  std::vector<std::pair<Collider*, Collider*>> bodyPairs_;
   bool stepped_ = false;
   std::vector<std::pair<int, int>> contacts_, previous_;
   struct Event {
@@ -118,7 +153,6 @@ class Physics {
     Collider* b;
   };
   std::vector<Event> events_;
-  float maxLengthZ_ = 0;
 };
 
 }  // namespace engine
