@@ -364,12 +364,31 @@ bool Physics::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float 
   // Of equally near hits the one looked at last wins, as in a plain pass over the lists;
   // bodies are looked at in z order here, so their rank is their registration place.
   long long bestRank = -1;
+  // The box the ray stays in, a little widened for rounding; a collider whose shape is known
+  // to be current and that lies outside it cannot be hit.
+  Vector3 end = origin + d * std::min(maxDistance, 1e7f);
+  auto margin = [](float a, float b) { return 1e-3f + 1e-5f * std::max(std::fabs(a), std::fabs(b)); };
+  float wx = margin(origin.x, end.x), wy = margin(origin.y, end.y), wz = margin(origin.z, end.z);
+  Bounds span{{std::min(origin.x, end.x) - wx, std::min(origin.y, end.y) - wy, std::min(origin.z, end.z) - wz},
+              {std::max(origin.x, end.x) + wx, std::max(origin.y, end.y) + wy, std::max(origin.z, end.z) + wz}};
+  bool boundedSpan = maxDistance <= 1e7f;
   auto test = [&](Collider* c, long long rank) {
-    if (!c->enabled || !((1 << c->gameObject().layer) & layerMask)) return;
+    if (!c->enabled) return;
     Bounds b;
     Vector3 sc;
     float r;
-    c->WorldShape(b, sc, r);
+    if (c->ShapeCurrent()) {
+      b = c->cached_;
+      if (boundedSpan && (b.max.x < span.min.x || b.min.x > span.max.x || b.max.y < span.min.y ||
+                          b.min.y > span.max.y || b.max.z < span.min.z || b.min.z > span.max.z))
+        return;
+      if (!((1 << c->gameObject().layer) & layerMask)) return;
+      sc = c->sphereCentre_;
+      r = c->radius_;
+    } else {
+      if (!((1 << c->gameObject().layer) & layerMask)) return;
+      c->WorldShape(b, sc, r);
+    }
     float tmin = 0, tmax = best;
     if (c->IsSphere()) {
       Vector3 m = origin - sc;
@@ -423,8 +442,9 @@ bool Physics::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float 
   Settle(movedBodies_, bodies_);
   constexpr long long kBodies = 1LL << 40, kFresh = 2LL << 40;
   const auto& bz = bodies_.items;
-  for (size_t k = bodies_.LowerBound(lo - bodies_.maxLengthZ); k < bz.size() && bz[k]->cached_.min.z <= hi; ++k)
-    if (bz[k]->cached_.max.z >= lo) test(bz[k], kBodies + bz[k]->order_);
+  for (size_t k = bodies_.LowerBound(span.min.z - bodies_.maxLengthZ);
+       k < bz.size() && bz[k]->cached_.min.z <= span.max.z; ++k)
+    if (bz[k]->cached_.max.z >= span.min.z) test(bz[k], kBodies + bz[k]->order_);
   for (size_t k = 0; k < fresh_.size(); ++k) test(fresh_[k], kFresh + static_cast<long long>(k));
   return found;
 }

@@ -34,9 +34,13 @@ class Collider : public Component {
   void SetLive(bool live) override;
   void DestroyHook() override;
   friend class Physics;
-  virtual bool IsSphere() const { return false; }
+  explicit Collider(bool sphere) : sphere_(sphere) {}
+  bool IsSphere() const { return sphere_; }
   virtual void WorldShape(Bounds& box, Vector3& sphereCentre, float& radius) const = 0;
-  virtual Vector3 ShapeSize() const = 0;  // size, or the radius in x
+  Vector3 ShapeSize() const;  // size, or the radius in x
+  // True when the shape as last taken is still the shape: not moved, no field edited.
+  bool ShapeCurrent() const { return slot_ >= 0 && !queued_ && center == takenCentre_ && ShapeSize() == takenSize_; }
+  const bool sphere_;
   Rigidbody* body_ = nullptr;
   bool live_ = false;
   // Kept by Physics: the shape as last taken, and where the collider sits in its lists.
@@ -51,23 +55,22 @@ class Collider : public Component {
 
 class BoxCollider : public Collider {
  public:
+  BoxCollider() : Collider(false) {}
   Vector3 size = Vector3::one();
   void Reflect(FieldVisitor& v) override;
 
  protected:
   void WorldShape(Bounds& box, Vector3& sphereCentre, float& radius) const override;
-  Vector3 ShapeSize() const override { return size; }
 };
 
 class SphereCollider : public Collider {
  public:
+  SphereCollider() : Collider(true) {}
   float radius = 0.5f;
   void Reflect(FieldVisitor& v) override;
 
  protected:
-  bool IsSphere() const override { return true; }
   void WorldShape(Bounds& box, Vector3& sphereCentre, float& radius) const override;
-  Vector3 ShapeSize() const override { return {radius, 0, 0}; }
 };
 
 // Marks a moving body: its colliders (and those of its children) raise enter events.
@@ -154,5 +157,10 @@ class Physics {
   };
   std::vector<Event> events_;
 };
+
+inline Vector3 Collider::ShapeSize() const {
+  return sphere_ ? Vector3{static_cast<const SphereCollider*>(this)->radius, 0, 0}
+                 : static_cast<const BoxCollider*>(this)->size;
+}
 
 }  // namespace engine
