@@ -96,21 +96,26 @@ void Collider::SetLive(bool live) {
 
 void Collider::DestroyHook() { SetLive(false); }
 
+void Collider::ShapeEdited() {
+  if (live_) gameObject().scene().physics().Edited(*this);
+}
+
 void Collider::Reflect(FieldVisitor& v) {
-  v.Field("center", center);
+  v.Field("center", center.value_);
   v.Field("isTrigger", isTrigger);
   v.Field("enabled", enabled);
 }
 
 void BoxCollider::Reflect(FieldVisitor& v) {
   Collider::Reflect(v);
-  v.Field("size", size);
+  v.Field("size", size.value_);
+  ShapeEdited();  // the fields may have been written
 }
 
 void BoxCollider::WorldShape(Bounds& box, Vector3& sphereCentre, float& radius) const {
   const Matrix4x4& m = transform().localToWorld();
   Vector3 c = m.MultiplyPoint(center);
-  Vector3 h = size * 0.5f;
+  Vector3 h = size.value() * 0.5f;
   Vector3 e{std::fabs(m.m[0]) * h.x + std::fabs(m.m[4]) * h.y + std::fabs(m.m[8]) * h.z,
             std::fabs(m.m[1]) * h.x + std::fabs(m.m[5]) * h.y + std::fabs(m.m[9]) * h.z,
             std::fabs(m.m[2]) * h.x + std::fabs(m.m[6]) * h.y + std::fabs(m.m[10]) * h.z};
@@ -121,7 +126,8 @@ void BoxCollider::WorldShape(Bounds& box, Vector3& sphereCentre, float& radius) 
 
 void SphereCollider::Reflect(FieldVisitor& v) {
   Collider::Reflect(v);
-  v.Field("radius", radius);
+  v.Field("radius", radius.value_);
+  ShapeEdited();
 }
 
 void SphereCollider::WorldShape(Bounds& box, Vector3& sphereCentre, float& r) const {
@@ -251,10 +257,12 @@ void Physics::Moved(GameObject& object) {
   }
 }
 
+void Physics::Edited(Collider& c) {
+  if (!c.queued_ && c.slot_ >= 0) Queue(&c);
+}
+
 void Physics::Take(Collider* c) {
   c->WorldShape(c->cached_, c->sphereCentre_, c->radius_);
-  c->takenCentre_ = c->center;
-  c->takenSize_ = c->ShapeSize();
 }
 
 void Physics::Queue(Collider* c) {
@@ -274,11 +282,6 @@ void Physics::Settle(std::vector<Collider*>& moved, ZList& list) {
 
 void Physics::Refresh() {
   stepped_ = true;
-  // Centres and sizes are plain fields: look for edits.
-  for (Collider* c : colliders_) {
-    if (c->queued_ || c->slot_ < 0) continue;
-    if (c->center != c->takenCentre_ || c->ShapeSize() != c->takenSize_) Queue(c);
-  }
   Settle(movedStatics_, statics_);
   Settle(movedBodies_, bodies_);
   for (Collider* c : fresh_) {

@@ -21,9 +21,48 @@ struct Bounds {
   Vector3 size() const { return max - min; }
 };
 
+class Collider;
+
+// A field of a collider's shape. It reads as its value; assigning a whole new value tells
+// the physics that the shape changed (parts are read-only: `size.z` reads, assign `size`).
+template <class T>
+class ShapeFieldValue {
+ public:
+  ShapeFieldValue(Collider& owner, T value) : owner_(&owner), value_(value) {}
+  ShapeFieldValue(const ShapeFieldValue&) = delete;
+  ShapeFieldValue& operator=(const ShapeFieldValue& o) { return *this = o.value_; }
+  inline ShapeFieldValue& operator=(const T& v);
+  operator const T&() const { return value_; }
+  const T& value() const { return value_; }
+
+ private:
+  friend class Collider;
+  friend class BoxCollider;
+  friend class SphereCollider;
+  Collider* owner_;
+  T value_;
+};
+
+template <class T>
+class ShapeField : public ShapeFieldValue<T> {
+ public:
+  using ShapeFieldValue<T>::ShapeFieldValue;
+  using ShapeFieldValue<T>::operator=;
+};
+
+template <>
+class ShapeField<Vector3> : public ShapeFieldValue<Vector3> {
+ public:
+  using ShapeFieldValue<Vector3>::ShapeFieldValue;
+  using ShapeFieldValue<Vector3>::operator=;
+  const float& x = value().x;
+  const float& y = value().y;
+  const float& z = value().z;
+};
+
 class Collider : public Component {
  public:
-  Vector3 center{};
+  ShapeField<Vector3> center{*this, {}};
   bool isTrigger = false;
   bool enabled = true;
   Bounds bounds() const;  // world bounds, from the current transform and centre
@@ -37,9 +76,11 @@ class Collider : public Component {
   explicit Collider(bool sphere) : sphere_(sphere) {}
   bool IsSphere() const { return sphere_; }
   virtual void WorldShape(Bounds& box, Vector3& sphereCentre, float& radius) const = 0;
-  Vector3 ShapeSize() const;  // size, or the radius in x
+  template <class T>
+  friend class ShapeFieldValue;
+  void ShapeEdited();
   // True when the shape as last taken is still the shape: not moved, no field edited.
-  bool ShapeCurrent() const { return slot_ >= 0 && !queued_ && center == takenCentre_ && ShapeSize() == takenSize_; }
+  bool ShapeCurrent() const { return slot_ >= 0 && !queued_; }
   const bool sphere_;
   Rigidbody* body_ = nullptr;
   bool live_ = false;
@@ -47,7 +88,6 @@ class Collider : public Component {
   Bounds cached_{};
   Vector3 sphereCentre_{};
   float radius_ = 0;
-  Vector3 takenCentre_{}, takenSize_{};
   int order_ = -1;  // place in the registration list
   int slot_ = -1;   // place in its z-sorted list, -1 until the first step after registration
   bool queued_ = false;  // moved since its shape was taken
@@ -56,7 +96,7 @@ class Collider : public Component {
 class BoxCollider : public Collider {
  public:
   BoxCollider() : Collider(false) {}
-  Vector3 size = Vector3::one();
+  ShapeField<Vector3> size{*this, Vector3::one()};
   void Reflect(FieldVisitor& v) override;
 
  protected:
@@ -66,7 +106,7 @@ class BoxCollider : public Collider {
 class SphereCollider : public Collider {
  public:
   SphereCollider() : Collider(true) {}
-  float radius = 0.5f;
+  ShapeField<float> radius{*this, 0.5f};
   void Reflect(FieldVisitor& v) override;
 
  protected:
@@ -117,6 +157,7 @@ class Physics {
   void Unregister(Collider* c);
   // The object's transform (or one above it) moved: its colliders' shapes are out of date.
   void Moved(GameObject& object);
+  void Edited(Collider& c);  // a field of its shape was assigned
 
   // The scene's physics, for game code.
   static bool RaycastCurrent(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance = 1e9f,
@@ -158,9 +199,11 @@ class Physics {
   std::vector<Event> events_;
 };
 
-inline Vector3 Collider::ShapeSize() const {
-  return sphere_ ? Vector3{static_cast<const SphereCollider*>(this)->radius, 0, 0}
-                 : static_cast<const BoxCollider*>(this)->size;
+template <class T>
+ShapeFieldValue<T>& ShapeFieldValue<T>::operator=(const T& v) {
+  value_ = v;
+  owner_->ShapeEdited();
+  return *this;
 }
 
 }  // namespace engine

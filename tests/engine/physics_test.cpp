@@ -226,7 +226,7 @@ TEST_F(PhysicsTest, SweepAndKeptListsAgreeWithAPlainPassOnRandomScenes) {
     auto shape = [](const Piece& p, Bounds& box, Vector3& centre, float& r) {
       box = p.collider->bounds();
       centre = box.center();
-      r = p.sphere ? static_cast<SphereCollider*>(p.collider)->radius : 0;
+      r = p.sphere ? static_cast<SphereCollider*>(p.collider)->radius.value() : 0.0f;
     };
     auto overlap = [&](const Piece& a, const Piece& b) {
       Bounds ab, bb;
