@@ -4,9 +4,10 @@
 // allocations per frame once warm.
 //
 // The scene also comes at eight times the size (eight times the track with its objects and
-// colliders, eight times the bodies on the same stretch): its cost should grow no faster
+// colliders, eight times the bodies): its cost should grow no faster
 // than the scene, so BM_FrameScaling prints the large frame's cost over the small one's
-// (limit 8). An empty scene's frame is the floor, measured first.
+// (limit 8), with the bodies crowded (/0) or spread along the track (/1). An empty scene's
+// frame is the floor, measured first.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -33,7 +34,7 @@ class Mover : public Behaviour {
   void Update() override {
     Vector3 p = transform().localPosition();
     p.z += 20 * Time::deltaTime;
-    if (p.z > 500) p.z = 0;
+    if (p.z > wrapAt) p.z = 0;
     transform().SetLocalPosition(p);
     // Looks ahead as a rival does: left, centre and right.
     RaycastHit hit;
@@ -41,6 +42,7 @@ class Mover : public Behaviour {
       if (Physics::RaycastCurrent(p + Vector3{dx, 0, 0.6f}, Vector3::forward(), hit, 10)) ++seen;
   }
   int seen = 0;
+  float wrapAt = 500;
   int hits = 0;
   void OnTriggerEnter(Collider&) override { ++hits; }
 };
@@ -64,9 +66,9 @@ class Item : public Pooled_BehaviorUnit {
   void OnUpdate() override {}
 };
 
-// `scale` times the objects along `scale` times the track, and `scale` times the bodies on
-// the first stretch.
-void BuildScene(Scene& scene, int scale) {
+// `scale` times the objects along `scale` times the track, and `scale` times the bodies:
+// crowded on the first stretch, or spread along the whole track.
+void BuildScene(Scene& scene, int scale, bool spread = false) {
   for (int i = 0; i < 5000 * scale; ++i) {
     GameObject* o = scene.CreateGameObject("o");
     o->transform().SetLocalPosition({static_cast<float>(i % 5) - 2, 0, static_cast<float>(i) * 0.1f});
@@ -79,10 +81,11 @@ void BuildScene(Scene& scene, int scale) {
   }
   for (int i = 0; i < 30 * scale; ++i) {
     GameObject* o = scene.CreateGameObject("body");
-    o->transform().SetLocalPosition({static_cast<float>(i % 5) - 2, 0, static_cast<float>(i) * 15 / static_cast<float>(scale)});
+    float z = static_cast<float>(i) * 15 / static_cast<float>(spread ? 1 : scale);
+    o->transform().SetLocalPosition({static_cast<float>(i % 5) - 2, 0, z});
     o->AddComponent<Rigidbody>();
     o->AddComponent<SphereCollider>()->isTrigger = true;
-    o->AddComponent<Mover>();
+    o->AddComponent<Mover>()->wrapAt = spread ? 500.0f * static_cast<float>(scale) : 500.0f;
   }
 }
 
@@ -126,14 +129,17 @@ void BM_Frame(benchmark::State& state) {
 BENCHMARK(BM_Frame)->Unit(benchmark::kMicrosecond);
 
 // Both scenes side by side, eight frames of the small one to each of the large one, so that
-// the ratio does not follow the machine's load from one benchmark to the next.
+// the ratio does not follow the machine's load from one benchmark to the next. Argument 0:
+// the large scene's bodies crowd the first stretch (each ray then meets eight times the
+// bodies); 1: they are spread along its longer track.
 void BM_FrameScaling(benchmark::State& state) {
+  bool spread = state.range(0) != 0;
   Time::Reset();
   Scene small, large;
   Scene::SetCurrent(&small);
   BuildScene(small, 1);
   Scene::SetCurrent(&large);
-  BuildScene(large, 8);
+  BuildScene(large, 8, spread);
   auto tick = [](Scene& scene) {
     Scene::SetCurrent(&scene);
     auto start = std::chrono::steady_clock::now();
@@ -159,7 +165,7 @@ void BM_FrameScaling(benchmark::State& state) {
   state.counters["cost_8x_over_1x_limit"] = 8;
   Scene::SetCurrent(nullptr);
 }
-BENCHMARK(BM_FrameScaling)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameScaling)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_RoutineResume(benchmark::State& state) {
   Time::Reset();

@@ -155,6 +155,7 @@ bool Physics::Before(const Collider* a, const Collider* b) {
 void Physics::ZList::Insert(Collider* c) {
   c->slot_ = static_cast<int>(items.size());
   items.push_back(c);
+  minZ.push_back(c->cached_.min.z);
   Resort(c, c->cached_.max.z - c->cached_.min.z);
 }
 
@@ -163,6 +164,7 @@ void Physics::ZList::Remove(Collider* c) {
   auto at = static_cast<size_t>(c->slot_);
   if (c->cached_.max.z - c->cached_.min.z >= maxLengthZ) maxStale = true;
   items.erase(items.begin() + static_cast<std::ptrdiff_t>(at));
+  minZ.erase(minZ.begin() + static_cast<std::ptrdiff_t>(at));
   for (size_t i = at; i < items.size(); ++i) items[i]->slot_ = static_cast<int>(i);
   c->slot_ = -1;
 }
@@ -174,24 +176,26 @@ void Physics::ZList::Resort(Collider* c, float oldLengthZ) {
   else if (oldLengthZ >= maxLengthZ)
     maxStale = true;
   auto i = static_cast<size_t>(c->slot_);
+  auto shift = [&](size_t from, size_t to) {
+    items[to] = items[from];
+    minZ[to] = minZ[from];
+    items[to]->slot_ = static_cast<int>(to);
+  };
   while (i > 0 && Before(c, items[i - 1])) {
-    items[i] = items[i - 1];
-    items[i]->slot_ = static_cast<int>(i);
+    shift(i - 1, i);
     --i;
   }
   while (i + 1 < items.size() && Before(items[i + 1], c)) {
-    items[i] = items[i + 1];
-    items[i]->slot_ = static_cast<int>(i);
+    shift(i + 1, i);
     ++i;
   }
   items[i] = c;
+  minZ[i] = c->cached_.min.z;
   c->slot_ = static_cast<int>(i);
 }
 
 size_t Physics::ZList::LowerBound(float z) const {
-  return static_cast<size_t>(std::lower_bound(items.begin(), items.end(), z,
-                                              [](Collider* c, float v) { return c->cached_.min.z < v; }) -
-                             items.begin());
+  return static_cast<size_t>(std::lower_bound(minZ.begin(), minZ.end(), z) - minZ.begin());
 }
 
 void Physics::ZList::RecomputeMax() {
@@ -203,7 +207,9 @@ void Physics::ZList::RecomputeMax() {
 Physics::Physics() {
   colliders_.reserve(1024);
   statics_.items.reserve(1024);
+  statics_.minZ.reserve(1024);
   bodies_.items.reserve(64);
+  bodies_.minZ.reserve(64);
   bodyOrder_.reserve(64);
   bodyPairs_.reserve(64);
   movedStatics_.reserve(256);
@@ -329,7 +335,7 @@ void Physics::Step() {
   for (size_t i = 0; i < bz.size(); ++i) {
     Collider* a = bz[i];
     if (!a->enabled) continue;
-    for (size_t j = i + 1; j < bz.size() && bz[j]->cached_.min.z <= a->cached_.max.z; ++j) {
+    for (size_t j = i + 1; j < bz.size() && bodies_.minZ[j] <= a->cached_.max.z; ++j) {
       Collider* b = bz[j];
       if (!b->enabled || b->body_ == a->body_) continue;
       bodyPairs_.push_back(a->order_ < b->order_ ? std::pair{a, b} : std::pair{b, a});
@@ -345,7 +351,7 @@ void Physics::Step() {
     if (!body->enabled) continue;
     float lo = body->cached_.min.z - statics_.maxLengthZ;
     float hi = body->cached_.max.z;
-    for (size_t k = statics_.LowerBound(lo); k < sz.size() && sz[k]->cached_.min.z <= hi; ++k)
+    for (size_t k = statics_.LowerBound(lo); k < sz.size() && statics_.minZ[k] <= hi; ++k)
       if (sz[k]->enabled) consider(body, sz[k]);
     for (; pair < bodyPairs_.size() && bodyPairs_[pair].first == body; ++pair)
       consider(body, bodyPairs_[pair].second);
@@ -439,14 +445,14 @@ bool Physics::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float 
   float z0 = origin.z, z1 = origin.z + d.z * maxDistance;
   float lo = std::min(z0, z1) - kSlack, hi = std::max(z0, z1) + kSlack;
   const auto& sz = statics_.items;
-  for (size_t k = statics_.LowerBound(lo - statics_.maxLengthZ); k < sz.size() && sz[k]->cached_.min.z <= hi; ++k)
+  for (size_t k = statics_.LowerBound(lo - statics_.maxLengthZ); k < sz.size() && statics_.minZ[k] <= hi; ++k)
     if (sz[k]->cached_.max.z >= lo) test(sz[k], rank++);
   // Bodies by where they are now: a body that does not reach the ray's z span cannot be hit.
   Settle(movedBodies_, bodies_);
   constexpr long long kBodies = 1LL << 40, kFresh = 2LL << 40;
   const auto& bz = bodies_.items;
   for (size_t k = bodies_.LowerBound(span.min.z - bodies_.maxLengthZ);
-       k < bz.size() && bz[k]->cached_.min.z <= span.max.z; ++k)
+       k < bz.size() && bodies_.minZ[k] <= span.max.z; ++k)
     if (bz[k]->cached_.max.z >= span.min.z) test(bz[k], kBodies + bz[k]->order_);
   for (size_t k = 0; k < fresh_.size(); ++k) test(fresh_[k], kFresh + static_cast<long long>(k));
   return found;

@@ -171,6 +171,7 @@ class Physics {
   // Colliders sorted by (min z, registration place), with the longest z extent among them.
   struct ZList {
     std::vector<Collider*> items;
+    std::vector<float> minZ;  // the items' min z, side by side for the searches
     float maxLengthZ = 0;
     bool maxStale = false;
     void Insert(Collider* c);
