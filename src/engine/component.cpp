@@ -10,9 +10,9 @@
 
 namespace engine {
 
-int Component::ConcreteTypeOf(const std::type_info& type) {
+int Component::ConcreteTypeOf(std::type_index type) {
   static std::unordered_map<std::type_index, int> numbers;
-  auto [it, added] = numbers.try_emplace(std::type_index(type), static_cast<int>(numbers.size()));
+  auto [it, added] = numbers.try_emplace(type, static_cast<int>(numbers.size()));
   return it->second;
 }
 

@@ -15,9 +15,10 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <array>
 #include <type_traits>
+#include <typeindex>
 #include <typeinfo>
-#include <vector>
 
 #include "engine/object.h"
 #include "engine/routine.h"
@@ -54,21 +55,26 @@ class Component : public Object {
  private:
   template <class T>
   friend T* ComponentCast(Component* c);
-  // A small number for the component's concrete class, given on first use.
+  friend class ComponentRegistry;
+  // A small number for the component's concrete class: registered classes are numbered as
+  // they register, others on first use.
   int ConcreteType() const {
-    if (concreteType_ < 0) concreteType_ = ConcreteTypeOf(typeid(*this));
+    if (concreteType_ < 0) concreteType_ = ConcreteTypeOf(std::type_index(typeid(*this)));
     return concreteType_;
   }
-  static int ConcreteTypeOf(const std::type_info& type);
+  static int ConcreteTypeOf(std::type_index type);
   GameObject* gameObject_ = nullptr;
   mutable int concreteType_ = -1;
 };
 
 namespace detail {
 // Whether concrete class number i converts to the target type: unknown until first asked,
-// then answered once by dynamic_cast and kept.
+// then answered once by dynamic_cast and kept. Fixed in size, so that a class first looked
+// up late in a run costs no allocation; classes numbered beyond it are cast each time.
 struct CastAnswers {
-  std::vector<int8_t> answers;  // -1 unknown, 0 no, 1 yes
+  static constexpr size_t kClasses = 512;
+  CastAnswers() { answers.fill(-1); }
+  std::array<int8_t, kClasses> answers;  // -1 unknown, 0 no, 1 yes
 };
 }  // namespace detail
 
@@ -84,8 +90,8 @@ T* ComponentCast(Component* c) {
     return dynamic_cast<T*>(c);
   } else {
     static detail::CastAnswers cache;
-    size_t type = static_cast<size_t>(c->ConcreteType());
-    if (type >= cache.answers.size()) cache.answers.resize(type + 1, int8_t{-1});
+    auto type = static_cast<size_t>(c->ConcreteType());
+    if (type >= detail::CastAnswers::kClasses) return dynamic_cast<T*>(c);
     int8_t& answer = cache.answers[type];
     if (answer < 0) answer = dynamic_cast<T*>(c) ? 1 : 0;
     return answer ? static_cast<T*>(c) : nullptr;

@@ -212,7 +212,7 @@ Physics::Physics() {
   bodies_.minZ.reserve(64);
   bodyOrder_.reserve(64);
   bodyPairs_.reserve(64);
-  movedStatics_.reserve(256);
+  movedStatics_.reserve(1024);
   movedBodies_.reserve(64);
   contacts_.reserve(256);
   previous_.reserve(256);
