@@ -5,7 +5,16 @@
 #include "engine/reflect.h"
 #include "engine/scene.h"
 
+#include <typeindex>
+#include <unordered_map>
+
 namespace engine {
+
+int Component::ConcreteTypeOf(std::type_index type) {
+  static std::unordered_map<std::type_index, int> numbers;
+  auto [it, added] = numbers.try_emplace(type, static_cast<int>(numbers.size()));
+  return it->second;
+}
 
 Transform& Component::transform() const { return gameObject_->transform(); }
 

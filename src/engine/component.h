@@ -12,8 +12,13 @@
 //   OnDestroy  once when destroyed, if Awake ran
 // Behaviours that do not override Update or LateUpdate cost nothing per frame.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <array>
+#include <type_traits>
+#include <typeindex>
+#include <typeinfo>
 
 #include "engine/object.h"
 #include "engine/routine.h"
@@ -48,8 +53,54 @@ class Component : public Object {
   virtual void DestroyHook() {}
 
  private:
+  template <class T>
+  friend T* ComponentCast(Component* c);
+  friend class ComponentRegistry;
+  // A small number for the component's concrete class: registered classes are numbered as
+  // they register, others on first use.
+  int ConcreteType() const {
+    if (concreteType_ < 0) concreteType_ = ConcreteTypeOf(std::type_index(typeid(*this)));
+    return concreteType_;
+  }
+  static int ConcreteTypeOf(std::type_index type);
   GameObject* gameObject_ = nullptr;
+  mutable int concreteType_ = -1;
 };
+
+namespace detail {
+// Whether concrete class number i converts to the target type: unknown until first asked,
+// then answered once by dynamic_cast and kept. Fixed in size, so that a class first looked
+// up late in a run costs no allocation; classes numbered beyond it are cast each time.
+struct CastAnswers {
+  static constexpr size_t kClasses = 512;
+  CastAnswers() { answers.fill(-1); }
+  std::array<int8_t, kClasses> answers;  // -1 unknown, 0 no, 1 yes
+};
+}  // namespace detail
+
+// `dynamic_cast<T*>(c)` for the component types, without the run-time type walk and name
+// compares on every call: the answer for each concrete class is worked out once. Not for
+// use from more than one thread.
+template <class T>
+T* ComponentCast(Component* c) {
+  if (!c) return nullptr;
+  if constexpr (std::is_same_v<T, Component>) {
+    return c;
+  } else if constexpr (!std::is_base_of_v<Component, T>) {
+    return dynamic_cast<T*>(c);
+  } else {
+    static detail::CastAnswers cache;
+    auto type = static_cast<size_t>(c->ConcreteType());
+    if (type >= detail::CastAnswers::kClasses) return dynamic_cast<T*>(c);
+    int8_t& answer = cache.answers[type];
+    if (answer < 0) answer = dynamic_cast<T*>(c) ? 1 : 0;
+    return answer ? static_cast<T*>(c) : nullptr;
+  }
+}
+template <class T>
+const T* ComponentCast(const Component* c) {
+  return ComponentCast<T>(const_cast<Component*>(c));
+}
 
 class Behaviour : public Component {
  public:

@@ -51,7 +51,7 @@ void DeliverTo(GameObject& target, Collider& self, Collider& other) {
   auto& comps = target.components();
   for (size_t i = 0; i < comps.size(); ++i) {
     if (!self.gameObject().activeInHierarchy() || !other.gameObject().activeInHierarchy()) return;
-    if (auto* b = dynamic_cast<Behaviour*>(comps[i].get())) b->OnTriggerEnter(other);
+    if (auto* b = ComponentCast<Behaviour>(comps[i].get())) b->OnTriggerEnter(other);
   }
 }
 
@@ -96,21 +96,26 @@ void Collider::SetLive(bool live) {
 
 void Collider::DestroyHook() { SetLive(false); }
 
+void Collider::ShapeEdited() {
+  if (live_) gameObject().scene().physics().Edited(*this);
+}
+
 void Collider::Reflect(FieldVisitor& v) {
-  v.Field("center", center);
+  v.Field("center", center.value_);
   v.Field("isTrigger", isTrigger);
   v.Field("enabled", enabled);
 }
 
 void BoxCollider::Reflect(FieldVisitor& v) {
   Collider::Reflect(v);
-  v.Field("size", size);
+  v.Field("size", size.value_);
+  ShapeEdited();  // the fields may have been written
 }
 
 void BoxCollider::WorldShape(Bounds& box, Vector3& sphereCentre, float& radius) const {
   const Matrix4x4& m = transform().localToWorld();
   Vector3 c = m.MultiplyPoint(center);
-  Vector3 h = size * 0.5f;
+  Vector3 h = size.value() * 0.5f;
   Vector3 e{std::fabs(m.m[0]) * h.x + std::fabs(m.m[4]) * h.y + std::fabs(m.m[8]) * h.z,
             std::fabs(m.m[1]) * h.x + std::fabs(m.m[5]) * h.y + std::fabs(m.m[9]) * h.z,
             std::fabs(m.m[2]) * h.x + std::fabs(m.m[6]) * h.y + std::fabs(m.m[10]) * h.z};
@@ -121,7 +126,8 @@ void BoxCollider::WorldShape(Bounds& box, Vector3& sphereCentre, float& radius) 
 
 void SphereCollider::Reflect(FieldVisitor& v) {
   Collider::Reflect(v);
-  v.Field("radius", radius);
+  v.Field("radius", radius.value_);
+  ShapeEdited();
 }
 
 void SphereCollider::WorldShape(Bounds& box, Vector3& sphereCentre, float& r) const {
@@ -140,59 +146,171 @@ void Rigidbody::Reflect(FieldVisitor& v) {
 
 Transform* RaycastHit::transform() const { return collider ? &collider->transform() : nullptr; }
 
+// The z lists' order: min z, then registration place, as a stable sort of the registration
+// list would give.
+bool Physics::Before(const Collider* a, const Collider* b) {
+  return a->cached_.min.z < b->cached_.min.z || (a->cached_.min.z == b->cached_.min.z && a->order_ < b->order_);
+}
+
+void Physics::ZList::Insert(Collider* c) {
+  c->slot_ = static_cast<int>(items.size());
+  items.push_back(c);
+  minZ.push_back(c->cached_.min.z);
+  Resort(c, c->cached_.max.z - c->cached_.min.z);
+}
+
+void Physics::ZList::Remove(Collider* c) {
+  if (c->slot_ < 0) return;
+  auto at = static_cast<size_t>(c->slot_);
+  if (c->cached_.max.z - c->cached_.min.z >= maxLengthZ) maxStale = true;
+  items.erase(items.begin() + static_cast<std::ptrdiff_t>(at));
+  minZ.erase(minZ.begin() + static_cast<std::ptrdiff_t>(at));
+  for (size_t i = at; i < items.size(); ++i) items[i]->slot_ = static_cast<int>(i);
+  c->slot_ = -1;
+}
+
+void Physics::ZList::Resort(Collider* c, float oldLengthZ) {
+  float length = c->cached_.max.z - c->cached_.min.z;
+  if (length >= maxLengthZ)
+    maxLengthZ = length;
+  else if (oldLengthZ >= maxLengthZ)
+    maxStale = true;
+  auto i = static_cast<size_t>(c->slot_);
+  auto shift = [&](size_t from, size_t to) {
+    items[to] = items[from];
+    minZ[to] = minZ[from];
+    items[to]->slot_ = static_cast<int>(to);
+  };
+  while (i > 0 && Before(c, items[i - 1])) {
+    shift(i - 1, i);
+    --i;
+  }
+  while (i + 1 < items.size() && Before(items[i + 1], c)) {
+    shift(i + 1, i);
+    ++i;
+  }
+  items[i] = c;
+  minZ[i] = c->cached_.min.z;
+  c->slot_ = static_cast<int>(i);
+}
+
+size_t Physics::ZList::LowerBound(float z) const {
+  return static_cast<size_t>(std::lower_bound(minZ.begin(), minZ.end(), z) - minZ.begin());
+}
+
+void Physics::ZList::RecomputeMax() {
+  maxLengthZ = 0;
+  for (Collider* c : items) maxLengthZ = std::max(maxLengthZ, c->cached_.max.z - c->cached_.min.z);
+  maxStale = false;
+}
+
 Physics::Physics() {
   colliders_.reserve(1024);
-  sorted_.reserve(1024);
-  bodies_.reserve(64);
+  statics_.items.reserve(1024);
+  statics_.minZ.reserve(1024);
+  bodies_.items.reserve(64);
+  bodies_.minZ.reserve(64);
+  bodyOrder_.reserve(64);
+  bodyPairs_.reserve(64);
+  movedStatics_.reserve(1024);
+  movedBodies_.reserve(64);
   contacts_.reserve(256);
   previous_.reserve(256);
   events_.reserve(64);
 }
 
 void Physics::Register(Collider* c) {
+  c->order_ = static_cast<int>(colliders_.size());
   colliders_.push_back(c);
-  if (stepped_) fresh_.push_back(c);
+  c->slot_ = -1;
+  c->queued_ = false;
+  fresh_.push_back(c);
+  c->transform().colliders_++;
 }
 
 void Physics::Unregister(Collider* c) {
   for (auto& e : events_)
     if (e.a == c || e.b == c) e.a = e.b = nullptr;
-  auto it = std::find(colliders_.begin(), colliders_.end(), c);
-  if (it != colliders_.end()) {
-    *it = colliders_.back();
-    colliders_.pop_back();
+  if (c->order_ < 0) return;
+  c->transform().colliders_--;
+  auto at = static_cast<size_t>(c->order_);
+  if (at + 1 < colliders_.size()) {
+    // The last one takes the place; its place among equal z values changes with it.
+    Collider* last = colliders_.back();
+    colliders_[at] = last;
+    last->order_ = static_cast<int>(at);
+    if (last->slot_ >= 0 && !last->queued_) Queue(last);
   }
+  colliders_.pop_back();
+  c->order_ = -1;
   // The step's lists are read by ray casts until the next step.
-  if (auto s = std::find(sorted_.begin(), sorted_.end(), c); s != sorted_.end()) sorted_.erase(s);
-  if (auto b = std::find(bodies_.begin(), bodies_.end(), c); b != bodies_.end()) bodies_.erase(b);
-  if (auto f = std::find(fresh_.begin(), fresh_.end(), c); f != fresh_.end()) fresh_.erase(f);
+  (c->body_ ? bodies_ : statics_).Remove(c);
+  auto drop = [c](std::vector<Collider*>& list) {
+    if (auto it = std::find(list.begin(), list.end(), c); it != list.end()) list.erase(it);
+  };
+  if (c->queued_) {
+    drop(c->body_ ? movedBodies_ : movedStatics_);
+    c->queued_ = false;
+  }
+  drop(fresh_);
+  drop(bodyOrder_);
+}
+
+void Physics::Moved(GameObject& object) {
+  for (auto& comp : object.components()) {
+    auto* c = ComponentCast<Collider>(comp.get());
+    if (c && c->live_ && !c->queued_ && c->slot_ >= 0) Queue(c);
+  }
+}
+
+void Physics::Edited(Collider& c) {
+  if (!c.queued_ && c.slot_ >= 0) Queue(&c);
+}
+
+void Physics::Take(Collider* c) {
+  c->WorldShape(c->cached_, c->sphereCentre_, c->radius_);
+}
+
+void Physics::Queue(Collider* c) {
+  c->queued_ = true;
+  (c->body_ ? movedBodies_ : movedStatics_).push_back(c);
+}
+
+void Physics::Settle(std::vector<Collider*>& moved, ZList& list) {
+  for (Collider* c : moved) {
+    float length = c->cached_.max.z - c->cached_.min.z;
+    Take(c);
+    list.Resort(c, length);
+    c->queued_ = false;
+  }
+  moved.clear();
 }
 
 void Physics::Refresh() {
-  sorted_.clear();
-  bodies_.clear();
-  fresh_.clear();
   stepped_ = true;
-  maxLengthZ_ = 0;
-  for (Collider* c : colliders_) {
-    if (!c->enabled) continue;
-    c->WorldShape(c->cached_, c->sphereCentre_, c->radius_);
-    if (c->body_)
-      bodies_.push_back(c);
-    else {
-      sorted_.push_back(c);
-      maxLengthZ_ = std::max(maxLengthZ_, c->cached_.max.z - c->cached_.min.z);
+  Settle(movedStatics_, statics_);
+  Settle(movedBodies_, bodies_);
+  for (Collider* c : fresh_) {
+    Take(c);
+    if (c->body_) {
+      bodies_.Insert(c);
+      bodyOrder_.push_back(c);
+    } else {
+      statics_.Insert(c);
     }
   }
-  // Mostly sorted from the last frame's order, so insertion sort is close to linear.
-  for (size_t i = 1; i < sorted_.size(); ++i) {
-    Collider* c = sorted_[i];
+  fresh_.clear();
+  if (statics_.maxStale) statics_.RecomputeMax();
+  if (bodies_.maxStale) bodies_.RecomputeMax();
+  // Registration places change only when one is removed: mostly in order already.
+  for (size_t i = 1; i < bodyOrder_.size(); ++i) {
+    Collider* c = bodyOrder_[i];
     size_t j = i;
-    while (j > 0 && sorted_[j - 1]->cached_.min.z > c->cached_.min.z) {
-      sorted_[j] = sorted_[j - 1];
+    while (j > 0 && bodyOrder_[j - 1]->order_ > c->order_) {
+      bodyOrder_[j] = bodyOrder_[j - 1];
       --j;
     }
-    sorted_[j] = c;
+    bodyOrder_[j] = c;
   }
 }
 
@@ -211,15 +329,32 @@ void Physics::Step() {
     contacts_.push_back(key);
     if (!std::binary_search(previous_.begin(), previous_.end(), key)) events_.push_back({a, b});
   };
-  for (size_t bi = 0; bi < bodies_.size(); ++bi) {
-    Collider* body = bodies_[bi];
-    float lo = body->cached_.min.z - maxLengthZ_;
+  // Body pairs that meet along z, earlier-registered one first, in registration order.
+  bodyPairs_.clear();
+  const auto& bz = bodies_.items;
+  for (size_t i = 0; i < bz.size(); ++i) {
+    Collider* a = bz[i];
+    if (!a->enabled) continue;
+    for (size_t j = i + 1; j < bz.size() && bodies_.minZ[j] <= a->cached_.max.z; ++j) {
+      Collider* b = bz[j];
+      if (!b->enabled || b->body_ == a->body_) continue;
+      bodyPairs_.push_back(a->order_ < b->order_ ? std::pair{a, b} : std::pair{b, a});
+    }
+  }
+  std::sort(bodyPairs_.begin(), bodyPairs_.end(), [](const auto& x, const auto& y) {
+    return x.first->order_ != y.first->order_ ? x.first->order_ < y.first->order_
+                                              : x.second->order_ < y.second->order_;
+  });
+  const auto& sz = statics_.items;
+  size_t pair = 0;
+  for (Collider* body : bodyOrder_) {
+    if (!body->enabled) continue;
+    float lo = body->cached_.min.z - statics_.maxLengthZ;
     float hi = body->cached_.max.z;
-    auto first = std::lower_bound(sorted_.begin(), sorted_.end(), lo,
-                                  [](Collider* c, float z) { return c->cached_.min.z < z; });
-    for (auto it = first; it != sorted_.end() && (*it)->cached_.min.z <= hi; ++it) consider(body, *it);
-    for (size_t bj = bi + 1; bj < bodies_.size(); ++bj)
-      if (bodies_[bj]->body_ != body->body_) consider(body, bodies_[bj]);
+    for (size_t k = statics_.LowerBound(lo); k < sz.size() && statics_.minZ[k] <= hi; ++k)
+      if (sz[k]->enabled) consider(body, sz[k]);
+    for (; pair < bodyPairs_.size() && bodyPairs_[pair].first == body; ++pair)
+      consider(body, bodyPairs_[pair].second);
   }
   std::sort(contacts_.begin(), contacts_.end());
   // Handlers may activate, move or destroy things; deliver only after the pass.
@@ -235,12 +370,34 @@ bool Physics::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float 
   Vector3 d = direction.normalized();
   bool found = false;
   float best = maxDistance;
-  auto test = [&](Collider* c) {
-    if (!c->enabled || !((1 << c->gameObject().layer) & layerMask)) return;
+  // Of equally near hits the one looked at last wins, as in a plain pass over the lists;
+  // bodies are looked at in z order here, so their rank is their registration place.
+  long long bestRank = -1;
+  // The box the ray stays in, a little widened for rounding; a collider whose shape is known
+  // to be current and that lies outside it cannot be hit.
+  Vector3 end = origin + d * std::min(maxDistance, 1e7f);
+  auto margin = [](float a, float b) { return 1e-3f + 1e-5f * std::max(std::fabs(a), std::fabs(b)); };
+  float wx = margin(origin.x, end.x), wy = margin(origin.y, end.y), wz = margin(origin.z, end.z);
+  Bounds span{{std::min(origin.x, end.x) - wx, std::min(origin.y, end.y) - wy, std::min(origin.z, end.z) - wz},
+              {std::max(origin.x, end.x) + wx, std::max(origin.y, end.y) + wy, std::max(origin.z, end.z) + wz}};
+  bool boundedSpan = maxDistance <= 1e7f;
+  auto test = [&](Collider* c, long long rank) {
+    if (!c->enabled) return;
     Bounds b;
     Vector3 sc;
     float r;
-    c->WorldShape(b, sc, r);
+    if (c->ShapeCurrent()) {
+      b = c->cached_;
+      if (boundedSpan && (b.max.x < span.min.x || b.min.x > span.max.x || b.max.y < span.min.y ||
+                          b.min.y > span.max.y || b.max.z < span.min.z || b.min.z > span.max.z))
+        return;
+      if (!((1 << c->gameObject().layer) & layerMask)) return;
+      sc = c->sphereCentre_;
+      r = c->radius_;
+    } else {
+      if (!((1 << c->gameObject().layer) & layerMask)) return;
+      c->WorldShape(b, sc, r);
+    }
     float tmin = 0, tmax = best;
     if (c->IsSphere()) {
       Vector3 m = origin - sc;
@@ -269,28 +426,35 @@ bool Physics::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float 
       }
       if (miss) return;
     }
-    if (tmin <= best) {
+    if (tmin < best || (tmin == best && rank > bestRank)) {
       best = tmin;
+      bestRank = rank;
       hit.collider = c;
       hit.distance = tmin;
       hit.point = origin + d * tmin;
       found = true;
     }
   };
+  long long rank = 0;
   if (!stepped_ || !(maxDistance <= kShortRay)) {
-    for (Collider* c : colliders_) test(c);
+    for (Collider* c : colliders_) test(c, rank++);
     return found;
   }
-  // Candidates by the last step's z order, widened by what things may have moved since.
+  // Static candidates by the last step's z order, widened by what they may have moved since.
   constexpr float kSlack = 4;
   float z0 = origin.z, z1 = origin.z + d.z * maxDistance;
   float lo = std::min(z0, z1) - kSlack, hi = std::max(z0, z1) + kSlack;
-  auto first = std::lower_bound(sorted_.begin(), sorted_.end(), lo - maxLengthZ_,
-                                [](Collider* c, float z) { return c->cached_.min.z < z; });
-  for (auto it = first; it != sorted_.end() && (*it)->cached_.min.z <= hi; ++it)
-    if ((*it)->cached_.max.z >= lo) test(*it);
-  for (Collider* c : bodies_) test(c);
-  for (Collider* c : fresh_) test(c);
+  const auto& sz = statics_.items;
+  for (size_t k = statics_.LowerBound(lo - statics_.maxLengthZ); k < sz.size() && statics_.minZ[k] <= hi; ++k)
+    if (sz[k]->cached_.max.z >= lo) test(sz[k], rank++);
+  // Bodies by where they are now: a body that does not reach the ray's z span cannot be hit.
+  Settle(movedBodies_, bodies_);
+  constexpr long long kBodies = 1LL << 40, kFresh = 2LL << 40;
+  const auto& bz = bodies_.items;
+  for (size_t k = bodies_.LowerBound(span.min.z - bodies_.maxLengthZ);
+       k < bz.size() && bodies_.minZ[k] <= span.max.z; ++k)
+    if (bz[k]->cached_.max.z >= span.min.z) test(bz[k], kBodies + bz[k]->order_);
+  for (size_t k = 0; k < fresh_.size(); ++k) test(fresh_[k], kFresh + static_cast<long long>(k));
   return found;
 }
 

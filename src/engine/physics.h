@@ -21,9 +21,48 @@ struct Bounds {
   Vector3 size() const { return max - min; }
 };
 
+class Collider;
+
+// A field of a collider's shape. It reads as its value; assigning a whole new value tells
+// the physics that the shape changed (parts are read-only: `size.z` reads, assign `size`).
+template <class T>
+class ShapeFieldValue {
+ public:
+  ShapeFieldValue(Collider& owner, T value) : owner_(&owner), value_(value) {}
+  ShapeFieldValue(const ShapeFieldValue&) = delete;
+  ShapeFieldValue& operator=(const ShapeFieldValue& o) { return *this = o.value_; }
+  inline ShapeFieldValue& operator=(const T& v);
+  operator const T&() const { return value_; }
+  const T& value() const { return value_; }
+
+ private:
+  friend class Collider;
+  friend class BoxCollider;
+  friend class SphereCollider;
+  Collider* owner_;
+  T value_;
+};
+
+template <class T>
+class ShapeField : public ShapeFieldValue<T> {
+ public:
+  using ShapeFieldValue<T>::ShapeFieldValue;
+  using ShapeFieldValue<T>::operator=;
+};
+
+template <>
+class ShapeField<Vector3> : public ShapeFieldValue<Vector3> {
+ public:
+  using ShapeFieldValue<Vector3>::ShapeFieldValue;
+  using ShapeFieldValue<Vector3>::operator=;
+  const float& x = value().x;
+  const float& y = value().y;
+  const float& z = value().z;
+};
+
 class Collider : public Component {
  public:
-  Vector3 center{};
+  ShapeField<Vector3> center{*this, {}};
   bool isTrigger = false;
   bool enabled = true;
   Bounds bounds() const;  // world bounds, from the current transform and centre
@@ -34,19 +73,30 @@ class Collider : public Component {
   void SetLive(bool live) override;
   void DestroyHook() override;
   friend class Physics;
-  virtual bool IsSphere() const { return false; }
+  explicit Collider(bool sphere) : sphere_(sphere) {}
+  bool IsSphere() const { return sphere_; }
   virtual void WorldShape(Bounds& box, Vector3& sphereCentre, float& radius) const = 0;
+  template <class T>
+  friend class ShapeFieldValue;
+  void ShapeEdited();
+  // True when the shape as last taken is still the shape: not moved, no field edited.
+  bool ShapeCurrent() const { return slot_ >= 0 && !queued_; }
+  const bool sphere_;
   Rigidbody* body_ = nullptr;
   bool live_ = false;
-  // Filled by Physics::Step each frame.
+  // Kept by Physics: the shape as last taken, and where the collider sits in its lists.
   Bounds cached_{};
   Vector3 sphereCentre_{};
   float radius_ = 0;
+  int order_ = -1;  // place in the registration list
+  int slot_ = -1;   // place in its z-sorted list, -1 until the first step after registration
+  bool queued_ = false;  // moved since its shape was taken
 };
 
 class BoxCollider : public Collider {
  public:
-  Vector3 size = Vector3::one();
+  BoxCollider() : Collider(false) {}
+  ShapeField<Vector3> size{*this, Vector3::one()};
   void Reflect(FieldVisitor& v) override;
 
  protected:
@@ -55,11 +105,11 @@ class BoxCollider : public Collider {
 
 class SphereCollider : public Collider {
  public:
-  float radius = 0.5f;
+  SphereCollider() : Collider(true) {}
+  ShapeField<float> radius{*this, 0.5f};
   void Reflect(FieldVisitor& v) override;
 
  protected:
-  bool IsSphere() const override { return true; }
   void WorldShape(Bounds& box, Vector3& sphereCentre, float& radius) const override;
 };
 
@@ -89,28 +139,58 @@ inline constexpr int kEverything = ~0;
 class Physics {
  public:
   Physics();
-  // Recomputes shapes, finds overlaps and sends the enter events of this frame.
+  // Recomputes the shapes that changed, finds overlaps and sends the enter events of this
+  // frame. Static colliders are kept sorted by min z and moved only when they change; body
+  // pairs come from a sweep over the bodies sorted the same way. Events come in the same
+  // order as a plain loop would give: bodies by registration, each with the static
+  // colliders it touches in z order, then with the later bodies it touches.
   void Step();
   // Ray casts against colliders on layers in `layerMask` (triggers included). A short ray
-  // (up to kShortRay long) only looks at the colliders near it along z, found through the
-  // last step's z order; a longer one looks at every collider.
+  // (up to kShortRay long) only looks at the colliders near it along z: static ones through
+  // the last step's z order, bodies through their current z order; a longer one looks at
+  // every collider.
   bool Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance = 1e9f,
                int layerMask = LayerMask::kEverything);
   static constexpr float kShortRay = 200;
   size_t colliderCount() const { return colliders_.size(); }
   void Register(Collider* c);
   void Unregister(Collider* c);
+  // The object's transform (or one above it) moved: its colliders' shapes are out of date.
+  void Moved(GameObject& object);
+  void Edited(Collider& c);  // a field of its shape was assigned
 
   // The scene's physics, for game code.
   static bool RaycastCurrent(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance = 1e9f,
                              int layerMask = LayerMask::kEverything);
 
+  // For tests: the z-sorted lists as they stand.
+  const std::vector<Collider*>& staticsByZ() const { return statics_.items; }
+  const std::vector<Collider*>& bodiesByZ() const { return bodies_.items; }
+
  private:
+  // Colliders sorted by (min z, registration place), with the longest z extent among them.
+  struct ZList {
+    std::vector<Collider*> items;
+    std::vector<float> minZ;  // the items' min z, side by side for the searches
+    float maxLengthZ = 0;
+    bool maxStale = false;
+    void Insert(Collider* c);
+    void Remove(Collider* c);
+    void Resort(Collider* c, float oldLengthZ);
+    size_t LowerBound(float z) const;
+    void RecomputeMax();
+  };
+  static bool Before(const Collider* a, const Collider* b);
   void Refresh();
-  std::vector<Collider*> colliders_;  // live colliders
-  std::vector<Collider*> sorted_;     // non-body colliders by min z
-  std::vector<Collider*> bodies_;
-  std::vector<Collider*> fresh_;  // registered since the last step, not yet in sorted_/bodies_
+  void Take(Collider* c);  // takes the current shape
+  void Queue(Collider* c);  // its shape is to be taken again
+  void Settle(std::vector<Collider*>& moved, ZList& list);
+  std::vector<Collider*> colliders_;  // live colliders, in registration order (swap-removed)
+  ZList statics_, bodies_;
+  std::vector<Collider*> fresh_;  // registered since the last step, not yet in a z list
+  std::vector<Collider*> movedStatics_, movedBodies_;
+  std::vector<Collider*> bodyOrder_;  // bodies by registration place
+  std::vector<std::pair<Collider*, Collider*>> bodyPairs_;
   bool stepped_ = false;
   std::vector<std::pair<int, int>> contacts_, previous_;
   struct Event {
@@ -118,7 +198,13 @@ class Physics {
     Collider* b;
   };
   std::vector<Event> events_;
-  float maxLengthZ_ = 0;
 };
+
+template <class T>
+ShapeFieldValue<T>& ShapeFieldValue<T>::operator=(const T& v) {
+  value_ = v;
+  owner_->ShapeEdited();
+  return *this;
+}
 
 }  // namespace engine

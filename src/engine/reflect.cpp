@@ -20,6 +20,7 @@ Registry& Reg() {
 bool ComponentRegistry::Add(const char* name, std::type_index type, Factory factory) {
   Reg().byName[name] = factory;
   Reg().names[type] = name;
+  Component::ConcreteTypeOf(type);  // numbered now, not in the middle of a run
   return true;
 }
 

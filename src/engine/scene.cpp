@@ -238,6 +238,8 @@ void Scene::RunStarts() {
 void Scene::RunUpdates() {
   size_t n = updates_.size();
   for (size_t i = 0; i < n; ++i) {
+    // Behaviours lie all over the heap: ask for the ones a little ahead early.
+    if (i + 8 < n && updates_[i + 8]) __builtin_prefetch(updates_[i + 8]);
     Behaviour* b = updates_[i];
     if (!b || !b->started_) continue;
     b->Update();

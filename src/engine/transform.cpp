@@ -3,28 +3,28 @@
 #include <algorithm>
 
 #include "engine/game_object.h"
+#include "engine/physics.h"
+#include "engine/scene.h"
 
 namespace engine {
 
 void Transform::MarkDirty() {
   if (dirty_) return;  // descendants of a dirty transform are dirty already
   dirty_ = true;
+  if (colliders_ > 0) owner_->scene().physics().Moved(*owner_);
   for (Transform* c : children_) c->MarkDirty();
 }
 
 void Transform::SetLocalPosition(Vector3 p) {
   localPosition_ = p;
-  dirty_ = false;  // force the walk below even when already dirty
   MarkDirty();
 }
 void Transform::SetLocalRotation(Quaternion q) {
   localRotation_ = q.normalized();
-  dirty_ = false;
   MarkDirty();
 }
 void Transform::SetLocalScale(Vector3 s) {
   localScale_ = s;
-  dirty_ = false;
   MarkDirty();
 }
 

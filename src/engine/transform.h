@@ -1,5 +1,8 @@
 // Position, rotation and scale of a GameObject, and its place in the hierarchy.
-// The world matrix is cached and recomputed only when something above it changed.
+// The world matrix is cached and recomputed only when something above it changed. Setting
+// a local value marks the transform and its subtree dirty once; further sets before the next
+// read walk nothing (a dirty transform's descendants are dirty already). The colliders on a
+// transform are told when it first moves after their shapes were taken.
 #pragma once
 #include <string_view>
 #include <vector>
@@ -63,8 +66,10 @@ class Transform : public Object {
  private:
   friend class GameObject;
   friend class Scene;
+  friend class Physics;
   void MarkDirty();
   GameObject* owner_;
+  int colliders_ = 0;  // live colliders on this object, to be told of moves
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
   Vector3 localPosition_{};

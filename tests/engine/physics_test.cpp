@@ -1,5 +1,12 @@
 #include "engine/physics.h"
 
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
 #include "engine/game_object.h"
 #include "support/scene_fixture.h"
 
@@ -93,4 +100,253 @@ TEST_F(PhysicsTest, RaycastFindsNearestOnMaskedLayers) {
   EXPECT_EQ(hit.collider->gameObject().name, "Near");
   EXPECT_FALSE(scene->physics().Raycast({0, 0, 0}, {0, 0, 1}, hit, 2, 1 << 11));  // too short
   EXPECT_FALSE(scene->physics().Raycast({0, 0, 0}, {0, 0, -1}, hit, 100));      // behind
+}
+
+namespace {
+// Hears enter events into one shared log: (who heard, from whom), in delivery order.
+class Listener : public Behaviour {
+ public:
+  std::vector<std::pair<std::string, std::string>>* log = nullptr;
+  void OnTriggerEnter(Collider& other) override {
+    if (log) log->emplace_back(gameObject().name, other.gameObject().name);
+  }
+};
+}  // namespace
+
+// Things that meet in one frame are told in the order of the bodies' registration, each body
+// with the static colliders in z order (equal z in registration order, which a removal
+// reshuffles: the last registered takes the removed one's place), then with later bodies.
+TEST_F(PhysicsTest, EnterEventsComeInBodyThenZThenRegistrationOrder) {
+  struct Case {
+    const char* name;
+    bool removeEarly;
+    std::vector<std::string> heard;  // by the ball
+  };
+  for (const Case& c : std::vector<Case>{{"all registered", false, {"P2", "P3", "P1", "B"}},
+                                         {"after a removal", true, {"P3", "P2", "P1", "B"}}}) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    std::vector<std::pair<std::string, std::string>> log;
+    body->AddComponent<Listener>()->log = &log;
+    body->transform().SetLocalPosition({0, 0, 20});
+    GameObject* other = Make("B");
+    other->AddComponent<Rigidbody>();
+    other->AddComponent<SphereCollider>()->isTrigger = true;
+    other->transform().SetLocalPosition({0.5f, 0, 25});
+    GameObject* early = Box("X", {50, 0, 0}, {1, 1, 1});
+    Box("P2", {0, 0, 5}, {2, 1, 2});     // min z 4
+    Box("P1", {0, 0, 5.5f}, {2, 1, 2});  // min z 4.5
+    Box("P3", {0, 0, 5}, {2, 1, 2});     // min z 4, registered last: takes X's place
+    Step();
+    if (c.removeEarly) early->SetActive(false);
+    body->transform().SetLocalPosition({0, 0, 5});
+    other->transform().SetLocalPosition({0.5f, 0, 5});
+    Step();
+    std::vector<std::string> heard;
+    for (auto& [who, from] : log)
+      if (who == "Ball") heard.push_back(from);
+    EXPECT_EQ(heard, c.heard);
+    TearDown();
+  }
+}
+
+namespace {
+// One collider of the random scenes, with what the plain reference needs to know of it.
+struct Piece {
+  GameObject* object;  // the collider's object
+  GameObject* root;    // what moves it
+  Collider* collider;
+  bool sphere;
+  int body;  // body number, -1 for static
+};
+using Heard = std::multiset<std::pair<std::string, std::string>>;
+}  // namespace
+
+// Random scenes with a fixed seed: bodies (some with two colliders under one Rigidbody),
+// static pads and walls, moved, turned, switched off and on and edited each frame. Every
+// frame the enter events must be those a plain check of every pair finds, the z lists sorted
+// and complete, and ray casts must find what a plain pass over every collider finds.
+TEST_F(PhysicsTest, SweepAndKeptListsAgreeWithAPlainPassOnRandomScenes) {
+  std::mt19937 rng(1234);
+  auto uni = [&](float a, float b) { return std::uniform_real_distribution<float>(a, b)(rng); };
+  auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
+  for (int round = 0; round < 4; ++round) {
+    SCOPED_TRACE(round);
+    SetUp();
+    std::vector<std::pair<std::string, std::string>> log;
+    std::vector<Piece> pieces;
+    int names = 0;
+    auto name = [&] { return "c" + std::to_string(names++); };
+    auto addStatic = [&] {
+      GameObject* o = Make("");
+      o->name = name();
+      o->transform().SetLocalPosition({uni(-3, 3), uni(-0.5f, 0.5f), uni(0, 60)});
+      Collider* c;
+      bool sphere = pick(3) == 0;
+      if (sphere) {
+        auto* s = o->AddComponent<SphereCollider>();
+        s->radius = uni(0.2f, 1.5f);
+        c = s;
+      } else {
+        auto* b = o->AddComponent<BoxCollider>();
+        b->size = {uni(0.2f, 3), uni(0.2f, 2), uni(0.2f, pick(5) == 0 ? 12.0f : 3.0f)};
+        c = b;
+      }
+      c->isTrigger = pick(4) != 0;
+      o->AddComponent<Listener>()->log = &log;
+      pieces.push_back({o, o, c, sphere, -1});
+    };
+    int bodies = 0;
+    auto addBody = [&] {
+      GameObject* root = Make("");
+      root->name = name();
+      root->AddComponent<Rigidbody>();
+      root->transform().SetLocalPosition({uni(-3, 3), 0, uni(0, 60)});
+      int parts = pick(3) == 0 ? 2 : 1;
+      if (parts == 2) root->AddComponent<Listener>()->log = &log;  // told too, as the body
+      for (int k = 0; k < parts; ++k) {
+        GameObject* o = k == 0 && parts == 1 ? root : Make("", root);
+        if (o != root) {
+          o->name = name();
+          o->transform().SetLocalPosition({uni(-1, 1), 0, uni(-1, 1)});
+        }
+        auto* s = o->AddComponent<SphereCollider>();
+        s->radius = uni(0.3f, 0.8f);
+        s->isTrigger = pick(3) != 0;
+        o->AddComponent<Listener>()->log = &log;
+        pieces.push_back({o, root, s, true, bodies});
+      }
+      ++bodies;
+    };
+    body->AddComponent<Listener>()->log = &log;
+    pieces.push_back({body, body, body->GetComponent<Collider>(), true, bodies++});
+    for (int i = 0; i < 40; ++i) addStatic();
+    for (int i = 0; i < 12; ++i) addBody();
+
+    auto shape = [](const Piece& p, Bounds& box, Vector3& centre, float& r) {
+      box = p.collider->bounds();
+      centre = box.center();
+      r = p.sphere ? static_cast<SphereCollider*>(p.collider)->radius.value() : 0.0f;
+    };
+    auto overlap = [&](const Piece& a, const Piece& b) {
+      Bounds ab, bb;
+      Vector3 ac, bc;
+      float ar, br;
+      shape(a, ab, ac, ar);
+      shape(b, bb, bc, br);
+      if (ab.max.x < bb.min.x || bb.max.x < ab.min.x || ab.max.y < bb.min.y || bb.max.y < ab.min.y ||
+          ab.max.z < bb.min.z || bb.max.z < ab.min.z)
+        return false;
+      if (a.sphere && b.sphere) return (ac - bc).sqrMagnitude() <= (ar + br) * (ar + br);
+      if (a.sphere || b.sphere) {
+        Vector3 c = a.sphere ? ac : bc;
+        float r = a.sphere ? ar : br;
+        const Bounds& box = a.sphere ? bb : ab;
+        Vector3 q{std::clamp(c.x, box.min.x, box.max.x), std::clamp(c.y, box.min.y, box.max.y),
+                  std::clamp(c.z, box.min.z, box.max.z)};
+        return (q - c).sqrMagnitude() <= r * r;
+      }
+      return true;
+    };
+    std::set<std::pair<Collider*, Collider*>> touching;
+    for (int frame = 0; frame < 60; ++frame) {
+      SCOPED_TRACE(frame);
+      // Moves and changes of this frame.
+      for (int m = 0; m < 25; ++m) {
+        Piece& p = pieces[static_cast<size_t>(pick(static_cast<int>(pieces.size())))];
+        Transform& t = p.root->transform();
+        switch (pick(6)) {
+          case 0:
+          case 1: {
+            Vector3 at = t.localPosition();
+            float reach = p.body >= 0 ? 2.0f : 0.5f;  // static ones creep, bodies run
+            t.SetLocalPosition({at.x + uni(-reach, reach), at.y, at.z + uni(-reach, reach)});
+            break;
+          }
+          case 2:
+            t.SetLocalRotation(t.localRotation() * Quaternion::Euler(0, uni(-40, 40), 0));
+            break;
+          case 3:
+            if (p.body < 0) p.root->SetActive(!p.root->activeSelf());
+            break;
+          case 4:
+            p.collider->center = {uni(-0.3f, 0.3f), 0, uni(-0.3f, 0.3f)};
+            break;
+          default:
+            if (p.body >= 0) t.SetLocalPosition({uni(-3, 3), 0, uni(0, 60)});  // taken from a pool
+            break;
+        }
+      }
+      if (frame % 10 == 5) addStatic();
+      // Rays along +z, with things moved since the last step, against a plain pass over
+      // every collider's present shape.
+      auto plainRay = [&](Vector3 from, float reach) {
+        float best = -1;
+        for (const Piece& p : pieces) {
+          if (!p.object->activeInHierarchy()) continue;
+          Bounds box;
+          Vector3 c;
+          float r;
+          shape(p, box, c, r);
+          float t;
+          if (p.sphere) {
+            float side = (from.x - c.x) * (from.x - c.x) + (from.y - c.y) * (from.y - c.y);
+            if (side > r * r || c.z + std::sqrt(r * r - side) < from.z) continue;
+            t = std::max(0.0f, c.z - std::sqrt(r * r - side) - from.z);
+          } else {
+            if (from.x < box.min.x || from.x > box.max.x || from.y < box.min.y || from.y > box.max.y ||
+                box.max.z < from.z)
+              continue;
+            t = std::max(0.0f, box.min.z - from.z);
+          }
+          if (t <= reach && (best < 0 || t < best)) best = t;
+        }
+        return best;
+      };
+      for (int r = 0; r < 6; ++r) {
+        Vector3 from{uni(-3, 3), uni(-0.3f, 0.3f), uni(-2, 60)};
+        for (float reach : {10.0f, 1000.0f}) {
+          RaycastHit hit;
+          bool found = scene->physics().Raycast(from, {0, 0, 1}, hit, reach);
+          float plain = plainRay(from, reach);
+          ASSERT_EQ(found, plain >= 0) << reach;
+          if (found) {
+            EXPECT_NEAR(hit.distance, plain, 1e-3f) << reach;
+          }
+        }
+      }
+      // What a plain pass over every pair makes of this frame.
+      Heard expected;
+      std::set<std::pair<Collider*, Collider*>> now;
+      for (size_t i = 0; i < pieces.size(); ++i)
+        for (size_t j = 0; j < pieces.size(); ++j) {
+          const Piece &a = pieces[i], &b = pieces[j];
+          if (i == j || a.body < 0 || (b.body >= 0 && (b.body == a.body || j < i))) continue;
+          if (!a.object->activeInHierarchy() || !b.object->activeInHierarchy()) continue;
+          if (!a.collider->isTrigger && !b.collider->isTrigger) continue;
+          if (!overlap(a, b)) continue;
+          auto key = std::minmax(a.collider, b.collider);
+          now.insert(key);
+          if (touching.count(key)) continue;
+          expected.insert({a.object->name, b.object->name});
+          expected.insert({b.object->name, a.object->name});
+          if (a.root != a.object) expected.insert({a.root->name, b.object->name});
+          if (b.root != b.object) expected.insert({b.root->name, a.object->name});
+        }
+      touching = now;
+      log.clear();
+      Step();
+      EXPECT_EQ(Heard(log.begin(), log.end()), expected);
+      // Both z lists sorted by where things are and holding every live collider once.
+      size_t live = 0;
+      for (const Piece& p : pieces) live += p.object->activeInHierarchy() ? 1 : 0;
+      const auto& s = scene->physics().staticsByZ();
+      const auto& b = scene->physics().bodiesByZ();
+      EXPECT_EQ(s.size() + b.size(), live);
+      for (const auto* list : {&s, &b})
+        for (size_t i = 1; i < list->size(); ++i)
+          ASSERT_LE((*list)[i - 1]->bounds().min.z, (*list)[i]->bounds().min.z);
+    }
+    TearDown();
+  }
 }
