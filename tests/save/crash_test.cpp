@@ -62,11 +62,14 @@ TEST_F(StoreTest, AKilledWriterLeavesTheOldOrTheNewState) {
       RunSetters(store(), pipeFds[1], next);
     }
     ::close(pipeFds[1]);
+    // Kill only once the child has finished one write, so a loaded machine still makes
+    // progress every round; the random delay then lands the kill anywhere in the next ones.
+    int acked = next - 1, v = 0;
+    if (::read(pipeFds[0], &v, sizeof v) == sizeof v) acked = v;
     ::usleep(static_cast<useconds_t>(delayUs(rng)));
     ::kill(pid, SIGKILL);
     int status = 0;
     ::waitpid(pid, &status, 0);
-    int acked = next - 1, v = 0;
     while (::read(pipeFds[0], &v, sizeof v) == sizeof v) acked = v;
     ::close(pipeFds[0]);
 
@@ -87,7 +90,7 @@ TEST_F(StoreTest, AKilledWriterLeavesTheOldOrTheNewState) {
     // A kill between the two setters of a pair leaves the pair half done; finish it first.
     next = mirror == std::to_string(counter) ? counter + 1 : counter;
   }
-  EXPECT_GT(next, 15);  // the children did write, about one pair per round
+  EXPECT_GT(next, 40);  // every round finished at least one write before its kill
 }
 
 namespace {
