@@ -59,4 +59,27 @@ bool BuildProgram(bool es, const char* vertexBody, const char* fragmentBody, GlP
   return true;
 }
 
+void WorldUniforms::Resolve(const GlProgram& p) {
+  model = p.Uniform("uModel"), viewProj = p.Uniform("uViewProj"), normalMat = p.Uniform("uNormalMat");
+  camPos = p.Uniform("uCamPos"), camFwd = p.Uniform("uCamFwd"), bend = p.Uniform("uBend");
+  uvScaleOffset = p.Uniform("uUVScaleOffset"), unlit = p.Uniform("uUnlit"), lightDir = p.Uniform("uLightDir");
+  lightColor = p.Uniform("uLightColor"), ambient = p.Uniform("uAmbient"), skyColor = p.Uniform("uSkyColor");
+  tex = p.Uniform("uTex"), color = p.Uniform("uColor"), emission = p.Uniform("uEmission"), round = p.Uniform("uRound");
+  textMode = p.Uniform("uTextMode"), fogColor = p.Uniform("uFogColor"), fogRange = p.Uniform("uFogRange");
+}
+
+void SkyUniforms::Resolve(const GlProgram& p) {
+  fwd = p.Uniform("uFwd"), right = p.Uniform("uRight"), up = p.Uniform("uUp"), zenith = p.Uniform("uZenith");
+  horizon = p.Uniform("uHorizon"), ground = p.Uniform("uGround"), sunDir = p.Uniform("uSunDir");
+}
+
+void PostUniforms::Resolve(const GlProgram& p) {
+  scene = p.Uniform("uScene"), depth = p.Uniform("uDepth"), amount = p.Uniform("uAmount"), haze = p.Uniform("uHaze");
+  hazeColor = p.Uniform("uHazeColor"), depthRange = p.Uniform("uDepthRange");
+}
+
+void UiUniforms::Resolve(const GlProgram& p) {
+  screen = p.Uniform("uScreen"), tex = p.Uniform("uTex"), radial = p.Uniform("uRadial");
+}
+
 }  // namespace backend

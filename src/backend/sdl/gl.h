@@ -9,7 +9,28 @@ namespace backend {
 
 struct GlProgram {
   GLuint id = 0;
+  // Only for resolving a program's uniforms once, after it is linked: a look-up is a
+  // string search in the driver, too slow for every draw.
   GLint Uniform(const char* name) const { return glGetUniformLocation(id, name); }
+};
+
+// The uniforms of each program, found once when it is built.
+struct WorldUniforms {
+  GLint model, viewProj, normalMat, camPos, camFwd, bend, uvScaleOffset, unlit, lightDir, lightColor, ambient, skyColor,
+      tex, color, emission, round, textMode, fogColor, fogRange;
+  void Resolve(const GlProgram& p);
+};
+struct SkyUniforms {
+  GLint fwd, right, up, zenith, horizon, ground, sunDir;
+  void Resolve(const GlProgram& p);
+};
+struct PostUniforms {
+  GLint scene, depth, amount, haze, hazeColor, depthRange;
+  void Resolve(const GlProgram& p);
+};
+struct UiUniforms {
+  GLint screen, tex, radial;
+  void Resolve(const GlProgram& p);
 };
 
 // Compiles and links; on failure returns false with the compiler's message.

@@ -287,6 +287,11 @@ bool GlRenderer::Init(bool es, std::string& error) {
     error = "shader: " + error;
     return false;
   }
+  opaqueU_.Resolve(opaque_);
+  blendedU_.Resolve(blended_);
+  skyU_.Resolve(sky_);
+  postU_.Resolve(post_);
+  uiU_.Resolve(ui_);
   // Static meshes.
   for (int k = 1; k <= static_cast<int>(engine::MeshKind::Coin); ++k) {
     MeshData d = BuildMesh(static_cast<engine::MeshKind>(k));
@@ -447,13 +452,13 @@ void GlRenderer::DrawSky(const engine::Camera& cam) {
   Color zenith{base.r * 0.82f, base.g * 0.88f, std::min(1.0f, base.b * 1.02f), 1};
   Color ground = Mix(horizon, base, 0.35f);
   glUseProgram(sky_.id);
-  glUniform3f(sky_.Uniform("uFwd"), f.x, f.y, f.z);
-  glUniform3f(sky_.Uniform("uRight"), r.x, r.y, r.z);
-  glUniform3f(sky_.Uniform("uUp"), u.x, u.y, u.z);
-  glUniform3f(sky_.Uniform("uZenith"), zenith.r, zenith.g, zenith.b);
-  glUniform3f(sky_.Uniform("uHorizon"), horizon.r, horizon.g, horizon.b);
-  glUniform3f(sky_.Uniform("uGround"), ground.r, ground.g, ground.b);
-  glUniform3f(sky_.Uniform("uSunDir"), kLightDir.x, kLightDir.y, kLightDir.z);
+  glUniform3f(skyU_.fwd, f.x, f.y, f.z);
+  glUniform3f(skyU_.right, r.x, r.y, r.z);
+  glUniform3f(skyU_.up, u.x, u.y, u.z);
+  glUniform3f(skyU_.zenith, zenith.r, zenith.g, zenith.b);
+  glUniform3f(skyU_.horizon, horizon.r, horizon.g, horizon.b);
+  glUniform3f(skyU_.ground, ground.r, ground.g, ground.b);
+  glUniform3f(skyU_.sunDir, kLightDir.x, kLightDir.y, kLightDir.z);
   // Drawn after the opaque world, at the far plane: only the pixels nothing covers are shaded.
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
@@ -465,47 +470,48 @@ void GlRenderer::DrawSky(const engine::Camera& cam) {
 }
 
 void GlRenderer::UseWorldProgram(const GlProgram& p, const engine::Camera& cam) {
-  world_ = &p;
+  const WorldUniforms& u = &p == &opaque_ ? opaqueU_ : blendedU_;
+  wu_ = &u;
   float aspect = static_cast<float>(width_) / static_cast<float>(height_);
   engine::Matrix4x4 vp = cam.ProjectionMatrix(aspect) * cam.ViewMatrix();
   Vector3 fwd = cam.transform().forward();
   glUseProgram(p.id);
-  glUniformMatrix4fv(p.Uniform("uViewProj"), 1, GL_FALSE, vp.m);
-  glUniform3f(p.Uniform("uCamPos"), camPos_.x, camPos_.y, camPos_.z);
-  glUniform3f(p.Uniform("uCamFwd"), fwd.x, fwd.y, fwd.z);
-  glUniform2f(p.Uniform("uBend"), engine::Shader::GetGlobalFloat("_UpOrDown"), engine::Shader::GetGlobalFloat("_LeftOrRight"));
-  glUniform3f(p.Uniform("uLightDir"), kLightDir.x, kLightDir.y, kLightDir.z);
-  glUniform3f(p.Uniform("uLightColor"), 0.86f, 0.83f, 0.78f);
+  glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, vp.m);
+  glUniform3f(u.camPos, camPos_.x, camPos_.y, camPos_.z);
+  glUniform3f(u.camFwd, fwd.x, fwd.y, fwd.z);
+  glUniform2f(u.bend, engine::Shader::GetGlobalFloat("_UpOrDown"), engine::Shader::GetGlobalFloat("_LeftOrRight"));
+  glUniform3f(u.lightDir, kLightDir.x, kLightDir.y, kLightDir.z);
+  glUniform3f(u.lightColor, 0.86f, 0.83f, 0.78f);
   Color amb = engine::RenderSettings::ambientLight;
-  glUniform3f(p.Uniform("uAmbient"), amb.r, amb.g, amb.b);
+  glUniform3f(u.ambient, amb.r, amb.g, amb.b);
   Color sky = cam.backgroundColor;
-  glUniform3f(p.Uniform("uSkyColor"), sky.r * 0.6f + 0.25f, sky.g * 0.6f + 0.25f, sky.b * 0.6f + 0.25f);
-  glUniform3f(p.Uniform("uFogColor"), fogColor_.r, fogColor_.g, fogColor_.b);
-  glUniform3f(p.Uniform("uFogRange"), engine::RenderSettings::fogStartDistance, engine::RenderSettings::fogEndDistance,
+  glUniform3f(u.skyColor, sky.r * 0.6f + 0.25f, sky.g * 0.6f + 0.25f, sky.b * 0.6f + 0.25f);
+  glUniform3f(u.fogColor, fogColor_.r, fogColor_.g, fogColor_.b);
+  glUniform3f(u.fogRange, engine::RenderSettings::fogStartDistance, engine::RenderSettings::fogEndDistance,
               engine::RenderSettings::fog ? 1.0f : 0.0f);
-  glUniform1i(p.Uniform("uTex"), 0);
-  glUniform1f(p.Uniform("uRound"), 0);
-  glUniform1f(p.Uniform("uTextMode"), 0);
+  glUniform1i(u.tex, 0);
+  glUniform1f(u.round, 0);
+  glUniform1f(u.textMode, 0);
   engine::Matrix4x4 identity;
   const float nm[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-  glUniformMatrix4fv(p.Uniform("uModel"), 1, GL_FALSE, identity.m);
-  glUniformMatrix3fv(p.Uniform("uNormalMat"), 1, GL_FALSE, nm);
+  glUniformMatrix4fv(u.model, 1, GL_FALSE, identity.m);
+  glUniformMatrix3fv(u.normalMat, 1, GL_FALSE, nm);
 }
 
 void GlRenderer::SetMaterial(const engine::Material* m, Color tint, bool forceUnlit) {
   Color c = m ? m->color : Color::white();
   c = {c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a};
-  glUniform4f(world_->Uniform("uColor"), c.r, c.g, c.b, c.a);
-  glUniform1f(world_->Uniform("uUnlit"), (forceUnlit || (m && m->unlit)) ? 1.0f : 0.0f);
-  glUniform1f(world_->Uniform("uEmission"), m ? m->emission : 0.0f);
+  glUniform4f(wu_->color, c.r, c.g, c.b, c.a);
+  glUniform1f(wu_->unlit, (forceUnlit || (m && m->unlit)) ? 1.0f : 0.0f);
+  glUniform1f(wu_->emission, m ? m->emission : 0.0f);
   const GlTexture& tex = (m && !m->mainTexture.empty()) ? textures_.Texture(m->mainTexture) : textures_.White();
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, tex.id);
   if (m)
-    glUniform4f(world_->Uniform("uUVScaleOffset"), m->mainTextureScale.x, m->mainTextureScale.y, m->mainTextureOffset.x,
+    glUniform4f(wu_->uvScaleOffset, m->mainTextureScale.x, m->mainTextureScale.y, m->mainTextureOffset.x,
                 m->mainTextureOffset.y);
   else
-    glUniform4f(world_->Uniform("uUVScaleOffset"), 1, 1, 0, 0);
+    glUniform4f(wu_->uvScaleOffset, 1, 1, 0, 0);
 }
 
 void GlRenderer::DrawWorld(engine::Scene& scene, const engine::Camera& cam) {
@@ -577,8 +583,8 @@ void GlRenderer::DrawWorld(engine::Scene& scene, const engine::Camera& cam) {
     }
     float nm[9];
     NormalMatrix(*d.model, nm);
-    glUniformMatrix4fv(world_->Uniform("uModel"), 1, GL_FALSE, d.model->m);
-    glUniformMatrix3fv(world_->Uniform("uNormalMat"), 1, GL_FALSE, nm);
+    glUniformMatrix4fv(wu_->model, 1, GL_FALSE, d.model->m);
+    glUniformMatrix3fv(wu_->normalMat, 1, GL_FALSE, nm);
     glDrawElements(GL_TRIANGLES, meshes_[kind].count, GL_UNSIGNED_SHORT, nullptr);
     ++stats_.drawCalls;
     ++stats_.meshes;
@@ -594,11 +600,11 @@ void GlRenderer::DrawWorld(engine::Scene& scene, const engine::Camera& cam) {
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    glUniform4f(world_->Uniform("uColor"), 1, 1, 1, 1);
-    glUniform1f(world_->Uniform("uUnlit"), 1);
-    glUniform1f(world_->Uniform("uEmission"), 0);
-    glUniform1f(world_->Uniform("uTextMode"), 1);
-    glUniform4f(world_->Uniform("uUVScaleOffset"), 1, 1, 0, 0);
+    glUniform4f(wu_->color, 1, 1, 1, 1);
+    glUniform1f(wu_->unlit, 1);
+    glUniform1f(wu_->emission, 0);
+    glUniform1f(wu_->textMode, 1);
+    glUniform4f(wu_->uvScaleOffset, 1, 1, 0, 0);
     glActiveTexture(GL_TEXTURE0);
     for (const engine::TextMesh* tm : texts) {
       int size = tm->fontSize > 0 ? tm->fontSize : 48;
@@ -626,7 +632,7 @@ void GlRenderer::DrawWorld(engine::Scene& scene, const engine::Camera& cam) {
         Quad(*rim, 0, {0.08f, 0.12f, 0.28f, 0.45f * tm->color.a});
       Quad(*pic, 0, tm->color);
     }
-    glUniform1f(world_->Uniform("uTextMode"), 0);
+    glUniform1f(wu_->textMode, 0);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
   }
@@ -718,10 +724,10 @@ void GlRenderer::DrawParticles(const engine::Camera& cam) {
     }
     const engine::Material* m = ps->sharedMaterial.get();
     SetMaterial(m, Color::white(), true);
-    glUniform1f(world_->Uniform("uRound"), (!m || m->mainTexture.empty()) ? 1.0f : 0.0f);
+    glUniform1f(wu_->round, (!m || m->mainTexture.empty()) ? 1.0f : 0.0f);
     DrawDynamic(dyn_, GL_TRIANGLES);
   }
-  glUniform1f(world_->Uniform("uRound"), 0);
+  glUniform1f(wu_->round, 0);
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
 }
@@ -756,20 +762,20 @@ void GlRenderer::DrawPost(const engine::Camera* cam) {
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, scene_.depth);
   glActiveTexture(GL_TEXTURE0);
-  glUniform1i(post_.Uniform("uScene"), 0);
-  glUniform1i(post_.Uniform("uDepth"), 1);
-  glUniform1f(post_.Uniform("uAmount"), amount);
-  glUniform1f(post_.Uniform("uHaze"), haze);
+  glUniform1i(postU_.scene, 0);
+  glUniform1i(postU_.depth, 1);
+  glUniform1f(postU_.amount, amount);
+  glUniform1f(postU_.haze, haze);
   // The haze fades into the sky's own horizon colour, whatever the theme has made it.
   Color hz = Horizon(cam ? cam->backgroundColor : Color::white());
-  glUniform3f(post_.Uniform("uHazeColor"), hz.r, hz.g, hz.b);
+  glUniform3f(postU_.hazeColor, hz.r, hz.g, hz.b);
   float n = cam ? cam->nearClipPlane : 0.3f, f = cam ? cam->farClipPlane : 1000;
   float hazeStart = kHazeStart, hazeEnd = kHazeEnd;
   if (engine::RenderSettings::fog) {
     hazeStart = engine::RenderSettings::fogStartDistance;
     hazeEnd = engine::RenderSettings::fogEndDistance;
   }
-  glUniform4f(post_.Uniform("uDepthRange"), n, f, hazeStart, hazeEnd);
+  glUniform4f(postU_.depthRange, n, f, hazeStart, hazeEnd);
   glBindVertexArray(fsVao_);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   ++stats_.drawCalls;
@@ -816,9 +822,9 @@ void GlRenderer::DrawUI() {
   engine::CollectUIDrawList(items);
   if (items.empty()) return;
   glUseProgram(ui_.id);
-  glUniform2f(ui_.Uniform("uScreen"), static_cast<float>(width_), static_cast<float>(height_));
-  glUniform1i(ui_.Uniform("uTex"), 0);
-  glUniform1f(ui_.Uniform("uRadial"), 1);
+  glUniform2f(uiU_.screen, static_cast<float>(width_), static_cast<float>(height_));
+  glUniform1i(uiU_.tex, 0);
+  glUniform1f(uiU_.radial, 1);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glBindVertexArray(uiVao_);
@@ -861,10 +867,10 @@ void GlRenderer::DrawUI() {
           UiQuad(x0, y0, x1, y0 + (y1 - y0) * f, 0, 1 - f, 1, 1);
         } else {
           UiFlush();
-          glUniform1f(ui_.Uniform("uRadial"), f);
+          glUniform1f(uiU_.radial, f);
           UiQuad(x0, y0, x1, y1, 0, 0, 1, 1);
           UiFlush();
-          glUniform1f(ui_.Uniform("uRadial"), 1);
+          glUniform1f(uiU_.radial, 1);
         }
       } else if (img->type == engine::ImageType::Sliced && hasBorder) {
         // Nine pieces: the corners keep their size (in canvas units, one per picture pixel),

@@ -86,7 +86,11 @@ class GlRenderer {
   int width_ = 0, height_ = 0;
   Target scene_, final_;
   GlProgram opaque_, blended_, sky_, post_, ui_;
-  const GlProgram* world_ = &opaque_;  // the world program in use
+  WorldUniforms opaqueU_{}, blendedU_{};
+  SkyUniforms skyU_{};
+  PostUniforms postU_{};
+  UiUniforms uiU_{};
+  const WorldUniforms* wu_ = &opaqueU_;  // the uniforms of the world program in use
   MeshBuffers meshes_[9];
   GLuint dynVao_ = 0, dynVbo_ = 0, fsVao_ = 0, uiVao_ = 0, uiVbo_ = 0, skyVao_ = 0;
   GLsizei skyVertices_ = 0;
