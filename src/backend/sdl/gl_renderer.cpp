@@ -248,6 +248,9 @@ constexpr float kHazeEnd = 130;
 // terminator on their lower right and the track's walls differ in shade.
 const Vector3 kLightDir = Vector3{-0.45f, 0.8f, -0.4f}.normalized();
 
+// What one frame may stream: far more than a run's busiest frame needs (about 150 KiB).
+constexpr size_t kStreamSectionBytes = size_t{2} << 20;
+
 }  // namespace
 
 struct GlRenderer::MeshDraw {
@@ -267,9 +270,6 @@ GlRenderer::~GlRenderer() {
     if (m.ibo) glDeleteBuffers(1, &m.ibo);
     if (m.vao) glDeleteVertexArrays(1, &m.vao);
   }
-  for (GLuint* b : {&dynVbo_, &uiVbo_})
-    if (*b) glDeleteBuffers(1, b);
-  if (!streamBuffers_.empty()) glDeleteBuffers(static_cast<GLsizei>(streamBuffers_.size()), streamBuffers_.data());
   for (GLuint* a : {&dynVao_, &fsVao_, &uiVao_, &skyVao_})
     if (*a) glDeleteVertexArrays(1, a);
   for (GlProgram* p : {&opaque_, &blended_, &sky_, &post_, &ui_})
@@ -315,11 +315,11 @@ bool GlRenderer::Init(bool es, std::string& error) {
     glDisableVertexAttribArray(3);
     b.count = static_cast<GLsizei>(d.indices.size());
   }
+  stream_.Init(kStreamSectionBytes);
   // Streamed geometry (trails, particles, 3D text).
   glGenVertexArrays(1, &dynVao_);
   glBindVertexArray(dynVao_);
-  glGenBuffers(1, &dynVbo_);
-  glBindBuffer(GL_ARRAY_BUFFER, dynVbo_);
+  glBindBuffer(GL_ARRAY_BUFFER, stream_.id());
   for (GLuint i = 0; i < 4; ++i) glEnableVertexAttribArray(i);
   glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(DynVertex), reinterpret_cast<void*>(0));
   glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(DynVertex), reinterpret_cast<void*>(12));
@@ -356,8 +356,7 @@ bool GlRenderer::Init(bool es, std::string& error) {
   // UI quads: x, y, text flag, u, v, r, g, b, a.
   glGenVertexArrays(1, &uiVao_);
   glBindVertexArray(uiVao_);
-  glGenBuffers(1, &uiVbo_);
-  glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+  glBindBuffer(GL_ARRAY_BUFFER, stream_.id());
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 36, nullptr);
   glEnableVertexAttribArray(2);
@@ -415,7 +414,7 @@ void GlRenderer::Resize(int width, int height) {
 
 void GlRenderer::Render(engine::Scene& scene) {
   ++frame_;
-  streamNext_ = 0;
+  stream_.BeginFrame();
   stats_ = {};
   engine::Screen::width = width_;
   engine::Screen::height = height_;
@@ -439,6 +438,7 @@ void GlRenderer::Render(engine::Scene& scene) {
   DrawPost(cam);
   DrawUI();
   text_.Evict(frame_);
+  stream_.EndFrame();
   glBindVertexArray(0);
 }
 
@@ -638,26 +638,17 @@ void GlRenderer::DrawWorld(engine::Scene& scene, const engine::Camera& cam) {
   }
 }
 
-GLuint GlRenderer::NextStreamBuffer() {
-  // A fresh buffer for every streamed draw of a frame: refilling a buffer that a queued
-  // draw still reads would make the software rasteriser finish all queued work first.
-  if (streamNext_ >= streamBuffers_.size()) {
-    GLuint b = 0;
-    glGenBuffers(1, &b);
-    streamBuffers_.push_back(b);
-  }
-  return streamBuffers_[streamNext_++];
-}
-
 void GlRenderer::DrawDynamic(const std::vector<DynVertex>& verts, GLenum mode) {
   if (verts.empty()) return;
+  long at = stream_.Push(verts.data(), verts.size() * sizeof(DynVertex));
+  if (at < 0) return;
   glBindVertexArray(dynVao_);
-  glBindBuffer(GL_ARRAY_BUFFER, NextStreamBuffer());
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(DynVertex)), verts.data(), GL_STREAM_DRAW);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(DynVertex), reinterpret_cast<void*>(0));
-  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(DynVertex), reinterpret_cast<void*>(12));
-  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(DynVertex), reinterpret_cast<void*>(24));
-  glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(DynVertex), reinterpret_cast<void*>(32));
+  glBindBuffer(GL_ARRAY_BUFFER, stream_.id());
+  auto* base = reinterpret_cast<char*>(at);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(DynVertex), base);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(DynVertex), base + 12);
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(DynVertex), base + 24);
+  glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(DynVertex), base + 32);
   glDrawArrays(mode, 0, static_cast<GLsizei>(verts.size()));
   ++stats_.drawCalls;
 }
@@ -792,12 +783,17 @@ void GlRenderer::UiUse(GLuint texture, Color color, bool text) {
 
 void GlRenderer::UiFlush() {
   if (uiBatch_.empty()) return;
+  long at = stream_.Push(uiBatch_.data(), uiBatch_.size() * sizeof(float));
+  if (at < 0) {
+    uiBatch_.clear();
+    return;
+  }
   glBindTexture(GL_TEXTURE_2D, uiBatchTex_);
-  glBindBuffer(GL_ARRAY_BUFFER, NextStreamBuffer());
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiBatch_.size() * sizeof(float)), uiBatch_.data(), GL_STREAM_DRAW);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 36, nullptr);
-  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 36, reinterpret_cast<void*>(12));
-  glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, 36, reinterpret_cast<void*>(20));
+  glBindBuffer(GL_ARRAY_BUFFER, stream_.id());
+  auto* base = reinterpret_cast<char*>(at);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 36, base);
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 36, base + 12);
+  glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, 36, base + 20);
   glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(uiBatch_.size() / 9));
   ++stats_.drawCalls;
   uiBatch_.clear();
@@ -828,7 +824,7 @@ void GlRenderer::DrawUI() {
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glBindVertexArray(uiVao_);
-  glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+  glBindBuffer(GL_ARRAY_BUFFER, stream_.id());
   glActiveTexture(GL_TEXTURE0);
   const float scale = engine::CanvasScale();
   for (const engine::UIDrawItem& it : items) {

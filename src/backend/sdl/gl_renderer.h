@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "backend/sdl/gl.h"
+#include "backend/sdl/stream_buffer.h"
 #include "backend/sdl/text.h"
 #include "backend/sdl/textures.h"
 #include "engine/math.h"
@@ -76,7 +77,6 @@ class GlRenderer {
   void DrawUI();
   void UseWorldProgram(const GlProgram& p, const engine::Camera& cam);
   void SetMaterial(const engine::Material* m, engine::Color tint, bool forceUnlit);
-  GLuint NextStreamBuffer();
   void DrawDynamic(const std::vector<DynVertex>& verts, GLenum mode);
   void UiUse(GLuint texture, engine::Color color, bool text);  // state of the next quads
   void UiFlush();
@@ -92,10 +92,9 @@ class GlRenderer {
   UiUniforms uiU_{};
   const WorldUniforms* wu_ = &opaqueU_;  // the uniforms of the world program in use
   MeshBuffers meshes_[9];
-  GLuint dynVao_ = 0, dynVbo_ = 0, fsVao_ = 0, uiVao_ = 0, uiVbo_ = 0, skyVao_ = 0;
+  GLuint dynVao_ = 0, fsVao_ = 0, uiVao_ = 0, skyVao_ = 0;
   GLsizei skyVertices_ = 0;
-  std::vector<GLuint> streamBuffers_;
-  size_t streamNext_ = 0;
+  StreamBuffer stream_;
   TextureCache textures_;
   TextCache text_;
   std::string fontError_;
