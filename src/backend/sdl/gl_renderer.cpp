@@ -522,31 +522,30 @@ void GlRenderer::DrawWorld(engine::Scene& scene, const engine::Camera& cam) {
 
   static std::vector<MeshDraw> draws;
   draws.clear();
-  static std::vector<const engine::TextMesh*> texts;
+  static std::vector<std::pair<float, const engine::TextMesh*>> texts;
   texts.clear();
-  scene.ForEachObject([&](engine::GameObject& o) {
-    if (!o.activeInHierarchy()) return;
-    for (auto& c : o.components()) {
-      if (auto* mr = dynamic_cast<const engine::MeshRenderer*>(c.get())) {
-        if (!mr->enabled || mr->mesh == engine::MeshKind::None) continue;
-        const engine::Matrix4x4& m = o.transform().localToWorld();
-        Vector3 p = m.GetPosition() - camPos_;
-        float along = Vector3::Dot(p, fwd);
-        float d2 = p.sqrMagnitude();
-        // Skip what lies wholly behind the camera or beyond the far plane, by a sphere
-        // around the mesh (long floor pieces reach far from their centres).
-        float sx = Vector3{m.m[0], m.m[1], m.m[2]}.magnitude(), sy = Vector3{m.m[4], m.m[5], m.m[6]}.magnitude();
-        float sz = Vector3{m.m[8], m.m[9], m.m[10]}.magnitude();
-        float extent = (mr->mesh == engine::MeshKind::Plane ? 5.0f : 1.0f) * std::max(sx, std::max(sy, sz)) * 1.75f;
-        if (along + extent < 0) continue;
-        if (d2 > (cam.farClipPlane + extent) * (cam.farClipPlane + extent)) continue;
-        bool tr = mr->sharedMaterial && (mr->sharedMaterial->transparent || mr->sharedMaterial->color.a < 0.999f);
-        draws.push_back({mr, &m, d2, tr});
-      } else if (auto* tm = dynamic_cast<const engine::TextMesh*>(c.get())) {
-        if (tm->enabled && !tm->text.empty()) texts.push_back(tm);
-      }
-    }
-  });
+  const engine::RenderRegistry& registry = engine::RenderRegistry::Get();
+  for (const engine::MeshRenderer* mr : registry.meshes) {
+    if (!mr->enabled || mr->mesh == engine::MeshKind::None || &mr->gameObject().scene() != &scene) continue;
+    const engine::Matrix4x4& m = mr->transform().localToWorld();
+    Vector3 p = m.GetPosition() - camPos_;
+    float along = Vector3::Dot(p, fwd);
+    float d2 = p.sqrMagnitude();
+    // Skip what lies wholly behind the camera or beyond the far plane, by a sphere
+    // around the mesh (long floor pieces reach far from their centres).
+    float sx = Vector3{m.m[0], m.m[1], m.m[2]}.magnitude(), sy = Vector3{m.m[4], m.m[5], m.m[6]}.magnitude();
+    float sz = Vector3{m.m[8], m.m[9], m.m[10]}.magnitude();
+    float extent = (mr->mesh == engine::MeshKind::Plane ? 5.0f : 1.0f) * std::max(sx, std::max(sy, sz)) * 1.75f;
+    if (along + extent < 0) continue;
+    if (d2 > (cam.farClipPlane + extent) * (cam.farClipPlane + extent)) continue;
+    bool tr = mr->sharedMaterial && (mr->sharedMaterial->transparent || mr->sharedMaterial->color.a < 0.999f);
+    draws.push_back({mr, &m, d2, tr});
+  }
+  for (const engine::TextMesh* tm : registry.texts)
+    if (tm->enabled && !tm->text.empty() && &tm->gameObject().scene() == &scene)
+      texts.push_back({(tm->transform().position() - camPos_).sqrMagnitude(), tm});
+  // See-through plates from far to near, so a nearer one is blended over a farther one.
+  std::sort(texts.begin(), texts.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
   // Opaque things near to far (the depth test then skips hidden pixels), see-through ones
   // far to near after them.
   std::stable_sort(draws.begin(), draws.end(), [](const MeshDraw& a, const MeshDraw& b) {
@@ -606,7 +605,7 @@ void GlRenderer::DrawWorld(engine::Scene& scene, const engine::Camera& cam) {
     glUniform1f(wu_->textMode, 1);
     glUniform4f(wu_->uvScaleOffset, 1, 1, 0, 0);
     glActiveTexture(GL_TEXTURE0);
-    for (const engine::TextMesh* tm : texts) {
+    for (const auto& [distance, tm] : texts) {
       int size = tm->fontSize > 0 ? tm->fontSize : 48;
       int px = std::clamp(size, 12, 128);
       const TextPicture* pic = text_.Get({tm->text, px, false, 0, 0, 1, true}, frame_);
