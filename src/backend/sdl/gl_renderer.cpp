@@ -604,33 +604,40 @@ void GlRenderer::DrawWorld(engine::Scene& scene, const engine::Camera& cam) {
     glUniform1f(wu_->emission, 0);
     glUniform1f(wu_->textMode, 1);
     glUniform4f(wu_->uvScaleOffset, 1, 1, 0, 0);
-    glActiveTexture(GL_TEXTURE0);
-    for (const auto& [distance, tm] : texts) {
-      int size = tm->fontSize > 0 ? tm->fontSize : 48;
-      int px = std::clamp(size, 12, 128);
-      const TextPicture* pic = text_.Get({tm->text, px, false, 0, 0, 1, true}, frame_);
-      if (!pic) continue;
-      // World units per picture pixel: a line is about characterSize x fontSize / 10 tall.
-      float upp = tm->characterSize * static_cast<float>(size) * 0.1f / static_cast<float>(px) / 1.2f;
-      float w = upp * static_cast<float>(pic->width), h = upp * static_cast<float>(pic->height);
-      int col = static_cast<int>(tm->anchor) % 3, row = static_cast<int>(tm->anchor) / 3;
-      float x0 = -w * 0.5f * static_cast<float>(col), y1 = h * 0.5f * static_cast<float>(row);
-      const engine::Transform& t = tm->transform();
-      auto Quad = [&](const TextPicture& p, float grow, Color k) {
-        float gx = (static_cast<float>(p.width) * upp - w) * 0.5f + grow, gy = (static_cast<float>(p.height) * upp - h) * 0.5f + grow;
-        auto P = [&](float x, float y) { return t.TransformPoint({x, y, 0}); };
-        Vector3 a = P(x0 - gx, y1 - h - gy), b = P(x0 + w + gx, y1 - h - gy), c = P(x0 + w + gx, y1 + gy), e = P(x0 - gx, y1 + gy);
-        dyn_.clear();
-        auto V = [&](Vector3 q, float u, float v) { dyn_.push_back({q.x, q.y, q.z, 0, 0, -1, u, v, k.r, k.g, k.b, k.a}); };
-        V(a, 0, 1), V(b, 1, 1), V(c, 1, 0), V(a, 0, 1), V(c, 1, 0), V(e, 0, 0);
-        glBindTexture(GL_TEXTURE_2D, p.id);
-        DrawDynamic(dyn_, GL_TRIANGLES);
-      };
-      // A soft dark rim keeps light names readable over the pale track and sky.
-      if (const TextPicture* rim = text_.Get({tm->text, px, false, std::max(1, px / 16), 0, 1, true}, frame_))
-        Quad(*rim, 0, {0.08f, 0.12f, 0.28f, 0.45f * tm->color.a});
-      Quad(*pic, 0, tm->color);
+    // Every plate in one draw from the atlas: each its soft dark rim, then its text. When
+    // the atlas fills up and starts again, the places taken so far are gone: once more.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      int generation = plates_.generation();
+      dyn_.clear();
+      for (const auto& [distance, tm] : texts) {
+        int size = tm->fontSize > 0 ? tm->fontSize : 48;
+        int px = std::clamp(size, 12, 128);
+        const AtlasPlace* pic = plates_.Get({tm->text, px, false, 0, 0, 1, true}, text_);
+        if (!pic) continue;
+        // A soft dark rim keeps light names readable over the pale track and sky.
+        const AtlasPlace* rim = plates_.Get({tm->text, px, false, std::max(1, px / 16), 0, 1, true}, text_);
+        // World units per picture pixel: a line is about characterSize x fontSize / 10 tall.
+        float upp = tm->characterSize * static_cast<float>(size) * 0.1f / static_cast<float>(px) / 1.2f;
+        float w = upp * static_cast<float>(pic->width), h = upp * static_cast<float>(pic->height);
+        int col = static_cast<int>(tm->anchor) % 3, row = static_cast<int>(tm->anchor) / 3;
+        float x0 = -w * 0.5f * static_cast<float>(col), y1 = h * 0.5f * static_cast<float>(row);
+        const engine::Transform& t = tm->transform();
+        auto Quad = [&](const AtlasPlace& p, Color k) {
+          float gx = (static_cast<float>(p.width) * upp - w) * 0.5f, gy = (static_cast<float>(p.height) * upp - h) * 0.5f;
+          auto P = [&](float x, float y) { return t.TransformPoint({x, y, 0}); };
+          Vector3 a = P(x0 - gx, y1 - h - gy), b = P(x0 + w + gx, y1 - h - gy), c = P(x0 + w + gx, y1 + gy), e = P(x0 - gx, y1 + gy);
+          auto V = [&](Vector3 q, float u, float v) { dyn_.push_back({q.x, q.y, q.z, 0, 0, -1, u, v, k.r, k.g, k.b, k.a}); };
+          V(a, p.u0, p.v1), V(b, p.u1, p.v1), V(c, p.u1, p.v0), V(a, p.u0, p.v1), V(c, p.u1, p.v0), V(e, p.u0, p.v0);
+        };
+        if (rim) Quad(*rim, {0.08f, 0.12f, 0.28f, 0.45f * tm->color.a});
+        Quad(*pic, tm->color);
+      }
+      if (plates_.generation() == generation) break;
     }
+    plates_.Finish();
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, plates_.id());
+    DrawDynamic(dyn_, GL_TRIANGLES);
     glUniform1f(wu_->textMode, 0);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);

@@ -17,6 +17,7 @@
 #include "backend/sdl/gl.h"
 #include "backend/sdl/stream_buffer.h"
 #include "backend/sdl/text.h"
+#include "backend/sdl/text_atlas.h"
 #include "backend/sdl/textures.h"
 #include "engine/math.h"
 
@@ -97,6 +98,7 @@ class GlRenderer {
   StreamBuffer stream_;
   TextureCache textures_;
   TextCache text_;
+  TextAtlas plates_;  // the world's name and rank plates
   std::string fontError_;
   RenderStats stats_;
   int frame_ = 0;

@@ -5,6 +5,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/log.h"
 
@@ -82,14 +83,8 @@ void TextCache::Evict(int frame) {
   }
 }
 
-const TextPicture* TextCache::Get(const TextKey& key, int frame) {
-  if (!font_ || key.text.empty() || key.pixelSize <= 0) return nullptr;
-  if (auto it = pictures_.find(key); it != pictures_.end()) {
-    it->second.lastUsed = frame;
-    return it->second.id ? &it->second : nullptr;
-  }
-  TextPicture pic;
-  pic.lastUsed = frame;
+bool TextCache::Draw(const TextKey& key, std::vector<uint8_t>& rgba, int& width, int& height) {
+  if (!font_ || key.text.empty() || key.pixelSize <= 0) return false;
   TTF_SetFontSize(font_, std::clamp(key.pixelSize, 4, 400));
   TTF_SetFontStyle(font_, key.bold ? TTF_STYLE_BOLD : TTF_STYLE_NORMAL);
   TTF_SetFontOutline(font_, key.outline);
@@ -100,27 +95,45 @@ const TextPicture* TextCache::Get(const TextKey& key, int frame) {
   SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(font_, key.text.c_str(), white,
                                                   static_cast<Uint32>(std::max(0, key.wrapWidth)));
   TTF_SetFontOutline(font_, 0);
-  if (s) {
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ABGR8888, 0);
-    SDL_FreeSurface(s);
-    if (rgba) {
-      glGenTextures(1, &pic.id);
-      glBindTexture(GL_TEXTURE_2D, pic.id);
-      glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-      glPixelStorei(GL_UNPACK_ROW_LENGTH, rgba->pitch / 4);
-      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, rgba->w, rgba->h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba->pixels);
-      glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-      if (key.mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, key.mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-      pic.width = rgba->w;
-      pic.height = rgba->h;
-      SDL_FreeSurface(rgba);
-    }
-  } else {
+  if (!s) {
     engine::Debug::LogWarning(std::string("text could not be drawn: ") + TTF_GetError());
+    return false;
+  }
+  SDL_Surface* converted = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ABGR8888, 0);  // bytes R,G,B,A
+  SDL_FreeSurface(s);
+  if (!converted) return false;
+  width = converted->w;
+  height = converted->h;
+  rgba.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+  for (int y = 0; y < height; ++y)
+    std::memcpy(rgba.data() + static_cast<size_t>(y) * static_cast<size_t>(width) * 4,
+                static_cast<const uint8_t*>(converted->pixels) + static_cast<size_t>(y) * static_cast<size_t>(converted->pitch),
+                static_cast<size_t>(width) * 4);
+  SDL_FreeSurface(converted);
+  return true;
+}
+
+const TextPicture* TextCache::Get(const TextKey& key, int frame) {
+  if (!font_ || key.text.empty() || key.pixelSize <= 0) return nullptr;
+  if (auto it = pictures_.find(key); it != pictures_.end()) {
+    it->second.lastUsed = frame;
+    return it->second.id ? &it->second : nullptr;
+  }
+  TextPicture pic;
+  pic.lastUsed = frame;
+  static std::vector<uint8_t> pixels;
+  if (Draw(key, pixels, pic.width, pic.height)) {
+    glGenTextures(1, &pic.id);
+    glBindTexture(GL_TEXTURE_2D, pic.id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, pic.width, pic.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    if (key.mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, key.mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  } else {
+    pic.width = pic.height = 0;
   }
   auto& slot = pictures_[key] = pic;
   return slot.id ? &slot : nullptr;

@@ -3,9 +3,11 @@
 // size and style is drawn once and kept while it is in use; a text not drawn for a second
 // is let go, so counters that change every frame do not pile up.
 #pragma once
+#include <cstdint>
 #include <map>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "backend/sdl/gl.h"
 
@@ -41,6 +43,9 @@ class TextCache {
   const std::string& fontFile() const { return fontFile_; }
   // The picture for `key`, or null when the text is empty or the font is missing.
   const TextPicture* Get(const TextKey& key, int frame);
+  // The pixels of `key` (RGBA, top row first, white with the glyphs in alpha); false when
+  // the text is empty, the font is missing or it cannot be drawn.
+  bool Draw(const TextKey& key, std::vector<uint8_t>& rgba, int& width, int& height);
   void Evict(int frame);  // drops pictures unused for a while
   void Clear();
 
