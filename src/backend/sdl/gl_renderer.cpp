@@ -258,6 +258,7 @@ struct GlRenderer::MeshDraw {
   const engine::Matrix4x4* model;
   float distance;
   bool transparent;
+  int mesh;  // into meshes_
 };
 
 GlRenderer::~GlRenderer() {
@@ -293,8 +294,8 @@ bool GlRenderer::Init(bool es, std::string& error) {
   postU_.Resolve(post_);
   uiU_.Resolve(ui_);
   // Static meshes.
-  for (int k = 1; k <= static_cast<int>(engine::MeshKind::Coin); ++k) {
-    MeshData d = BuildMesh(static_cast<engine::MeshKind>(k));
+  for (int k = 1; k < kSphereLevel1 + 2; ++k) {
+    MeshData d = k < kSphereLevel1 ? BuildMesh(static_cast<engine::MeshKind>(k)) : BuildSphereLevel(k - kSphereLevel1 + 1);
     MeshBuffers& b = meshes_[k];
     glGenVertexArrays(1, &b.vao);
     glBindVertexArray(b.vao);
@@ -525,6 +526,7 @@ void GlRenderer::DrawWorld(engine::Scene& scene, const engine::Camera& cam) {
   static std::vector<std::pair<float, const engine::TextMesh*>> texts;
   texts.clear();
   const engine::RenderRegistry& registry = engine::RenderRegistry::Get();
+  const float tanHalfFov = std::tan(cam.fieldOfView * engine::kDeg2Rad * 0.5f);
   for (const engine::MeshRenderer* mr : registry.meshes) {
     if (!mr->enabled || mr->mesh == engine::MeshKind::None || &mr->gameObject().scene() != &scene) continue;
     const engine::Matrix4x4& m = mr->transform().localToWorld();
@@ -539,7 +541,14 @@ void GlRenderer::DrawWorld(engine::Scene& scene, const engine::Camera& cam) {
     if (along + extent < 0) continue;
     if (d2 > (cam.farClipPlane + extent) * (cam.farClipPlane + extent)) continue;
     bool tr = mr->sharedMaterial && (mr->sharedMaterial->transparent || mr->sharedMaterial->color.a < 0.999f);
-    draws.push_back({mr, &m, d2, tr});
+    int mesh = static_cast<int>(mr->mesh);
+    if (mr->mesh == engine::MeshKind::Sphere) {
+      float radius = 0.5f * std::max(sx, std::max(sy, sz));
+      float pixels = radius / (std::max(along, cam.nearClipPlane) * tanHalfFov) * 0.5f * static_cast<float>(height_);
+      int level = SphereLevel(pixels);
+      if (level > 0) mesh = kSphereLevel1 + level - 1;
+    }
+    draws.push_back({mr, &m, d2, tr, mesh});
   }
   for (const engine::TextMesh* tm : registry.texts)
     if (tm->enabled && !tm->text.empty() && &tm->gameObject().scene() == &scene)
@@ -574,7 +583,7 @@ void GlRenderer::DrawWorld(engine::Scene& scene, const engine::Camera& cam) {
       lastMat = mat;
       first = false;
     }
-    int kind = static_cast<int>(d.renderer->mesh);
+    int kind = d.mesh;
     if (kind != lastMesh) {
       glBindVertexArray(meshes_[kind].vao);
       glVertexAttrib4f(3, 1, 1, 1, 1);

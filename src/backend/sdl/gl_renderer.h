@@ -92,7 +92,9 @@ class GlRenderer {
   PostUniforms postU_{};
   UiUniforms uiU_{};
   const WorldUniforms* wu_ = &opaqueU_;  // the uniforms of the world program in use
-  MeshBuffers meshes_[9];
+  // One per engine::MeshKind, then the coarser spheres (levels 1 and 2).
+  static constexpr int kSphereLevel1 = 9;
+  MeshBuffers meshes_[kSphereLevel1 + 2];
   GLuint dynVao_ = 0, fsVao_ = 0, uiVao_ = 0, skyVao_ = 0;
   GLsizei skyVertices_ = 0;
   StreamBuffer stream_;
