@@ -41,6 +41,8 @@ bool BuildProgram(bool es, const char* vertexBody, const char* fragmentBody, GlP
   glBindAttribLocation(p, 1, "aNormal");
   glBindAttribLocation(p, 2, "aUV");
   glBindAttribLocation(p, 3, "aColor");
+  const char* const instance[] = {"aModel0", "aModel1", "aModel2", "aModel3", "aNormal0", "aNormal1", "aNormal2"};
+  for (GLuint i = 0; i < 7; ++i) glBindAttribLocation(p, 4 + i, instance[i]);
   glLinkProgram(p);
   glDeleteShader(vs);
   glDeleteShader(fs);
@@ -60,7 +62,7 @@ bool BuildProgram(bool es, const char* vertexBody, const char* fragmentBody, GlP
 }
 
 void WorldUniforms::Resolve(const GlProgram& p) {
-  model = p.Uniform("uModel"), viewProj = p.Uniform("uViewProj"), normalMat = p.Uniform("uNormalMat");
+  viewProj = p.Uniform("uViewProj");
   camPos = p.Uniform("uCamPos"), camFwd = p.Uniform("uCamFwd"), bend = p.Uniform("uBend");
   uvScaleOffset = p.Uniform("uUVScaleOffset"), unlit = p.Uniform("uUnlit"), lightDir = p.Uniform("uLightDir");
   lightColor = p.Uniform("uLightColor"), ambient = p.Uniform("uAmbient"), skyColor = p.Uniform("uSkyColor");

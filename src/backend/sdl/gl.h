@@ -16,7 +16,7 @@ struct GlProgram {
 
 // The uniforms of each program, found once when it is built.
 struct WorldUniforms {
-  GLint model, viewProj, normalMat, camPos, camFwd, bend, uvScaleOffset, unlit, lightDir, lightColor, ambient, skyColor,
+  GLint viewProj, camPos, camFwd, bend, uvScaleOffset, unlit, lightDir, lightColor, ambient, skyColor,
       tex, color, emission, round, textMode, fogColor, fogRange;
   void Resolve(const GlProgram& p);
 };

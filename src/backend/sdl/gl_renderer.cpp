@@ -26,9 +26,15 @@ in vec3 aPos;
 in vec3 aNormal;
 in vec2 aUV;
 in vec4 aColor;
-uniform mat4 uModel;
+// Per instance: the model matrix and the inverse transpose of its upper 3x3, by columns.
+in vec4 aModel0;
+in vec4 aModel1;
+in vec4 aModel2;
+in vec4 aModel3;
+in vec3 aNormal0;
+in vec3 aNormal1;
+in vec3 aNormal2;
 uniform mat4 uViewProj;
-uniform mat3 uNormalMat;
 uniform vec3 uCamPos;
 uniform vec3 uCamFwd;
 uniform vec2 uBend;
@@ -44,7 +50,7 @@ out vec3 vLight;
 out vec3 vSpec;
 out vec3 vWorld;
 void main() {
-  vec4 w = uModel * vec4(aPos, 1.0);
+  vec4 w = mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPos, 1.0);
   vec3 unbent = w.xyz;
   // The world curves away ahead of the camera: the drop grows with the square of the
   // distance along the view, so nearby things stay put and the track bends far off.
@@ -60,7 +66,7 @@ void main() {
   vLight = vec3(1.0);
   vSpec = vec3(0.0);
   if (uUnlit < 0.5) {
-    vec3 n = normalize(uNormalMat * aNormal);
+    vec3 n = normalize(mat3(aNormal0, aNormal1, aNormal2) * aNormal);
     vec3 v = normalize(uCamPos - unbent);
     if (dot(n, v) < 0.0) n = -n;  // both sides of thin things are lit
     float diffuse = max(dot(n, uLightDir), 0.0);
@@ -259,6 +265,7 @@ struct GlRenderer::MeshDraw {
   float distance;
   bool transparent;
   int mesh;  // into meshes_
+  int group = 0;
 };
 
 GlRenderer::~GlRenderer() {
@@ -293,6 +300,10 @@ bool GlRenderer::Init(bool es, std::string& error) {
   skyU_.Resolve(sky_);
   postU_.Resolve(post_);
   uiU_.Resolve(ui_);
+  stream_.Init(kStreamSectionBytes);
+  // What draws without per-instance arrays (plates, trails, particles) is placed as is.
+  for (GLuint c = 0; c < 4; ++c) glVertexAttrib4f(kModelAttribute + c, c == 0, c == 1, c == 2, c == 3);
+  for (GLuint c = 0; c < 3; ++c) glVertexAttrib3f(kNormalAttribute + c, c == 0, c == 1, c == 2);
   // Static meshes.
   for (int k = 1; k < kSphereLevel1 + 2; ++k) {
     MeshData d = k < kSphereLevel1 ? BuildMesh(static_cast<engine::MeshKind>(k)) : BuildSphereLevel(k - kSphereLevel1 + 1);
@@ -314,9 +325,15 @@ bool GlRenderer::Init(bool es, std::string& error) {
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(24));
     glDisableVertexAttribArray(3);
+    // The instances' matrices come from the streamed buffer, set for each draw.
+    glBindBuffer(GL_ARRAY_BUFFER, stream_.id());
+    for (GLuint a = kModelAttribute; a < kNormalAttribute + 3; ++a) {
+      glEnableVertexAttribArray(a);
+      glVertexAttribPointer(a, a < kNormalAttribute ? 4 : 3, GL_FLOAT, GL_FALSE, sizeof(Instance), nullptr);
+      glVertexAttribDivisor(a, 1);
+    }
     b.count = static_cast<GLsizei>(d.indices.size());
   }
-  stream_.Init(kStreamSectionBytes);
   // Streamed geometry (trails, particles, 3D text).
   glGenVertexArrays(1, &dynVao_);
   glBindVertexArray(dynVao_);
@@ -493,10 +510,6 @@ void GlRenderer::UseWorldProgram(const GlProgram& p, const engine::Camera& cam) 
   glUniform1i(u.tex, 0);
   glUniform1f(u.round, 0);
   glUniform1f(u.textMode, 0);
-  engine::Matrix4x4 identity;
-  const float nm[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-  glUniformMatrix4fv(u.model, 1, GL_FALSE, identity.m);
-  glUniformMatrix3fv(u.normalMat, 1, GL_FALSE, nm);
 }
 
 void GlRenderer::SetMaterial(const engine::Material* m, Color tint, bool forceUnlit) {
@@ -520,6 +533,7 @@ void GlRenderer::DrawWorld(engine::Scene& scene, const engine::Camera& cam) {
   UseWorldProgram(opaque_, cam);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
+  glVertexAttrib4f(3, 1, 1, 1, 1);  // meshes have no vertex colours
 
   static std::vector<MeshDraw> draws;
   draws.clear();
@@ -548,7 +562,7 @@ void GlRenderer::DrawWorld(engine::Scene& scene, const engine::Camera& cam) {
       int level = SphereLevel(pixels);
       if (level > 0) mesh = kSphereLevel1 + level - 1;
     }
-    draws.push_back({mr, &m, d2, tr, mesh});
+    draws.push_back({mr, &m, d2, tr, mesh, 0});
   }
   for (const engine::TextMesh* tm : registry.texts)
     if (tm->enabled && !tm->text.empty() && &tm->gameObject().scene() == &scene)
@@ -561,11 +575,25 @@ void GlRenderer::DrawWorld(engine::Scene& scene, const engine::Camera& cam) {
     if (a.transparent != b.transparent) return !a.transparent;
     return a.transparent ? a.distance > b.distance : a.distance < b.distance;
   });
-  const engine::Material* lastMat = nullptr;
-  bool first = true;
-  int lastMesh = -1;
+  // Opaque things of one material and mesh go in one instanced draw, the groups in the
+  // order of their nearest member; see-through ones merge only with their neighbours in
+  // the far-to-near order, so blending stays in order.
+  size_t opaqueEnd = 0;
+  while (opaqueEnd < draws.size() && !draws[opaqueEnd].transparent) ++opaqueEnd;
+  groupOf_.clear();
+  for (size_t i = 0; i < opaqueEnd; ++i) {
+    MeshDraw& d = draws[i];
+    const engine::Material* mat = d.renderer->sharedMaterial.get();
+    size_t g = 0;
+    while (g < groupOf_.size() && !(groupOf_[g].first == mat && groupOf_[g].second == d.mesh)) ++g;
+    if (g == groupOf_.size()) groupOf_.push_back({mat, d.mesh});
+    d.group = static_cast<int>(g);
+  }
+  std::stable_sort(draws.begin(), draws.begin() + static_cast<std::ptrdiff_t>(opaqueEnd),
+                   [](const MeshDraw& x, const MeshDraw& y) { return x.group < y.group; });
   bool skyDrawn = false;
-  for (const MeshDraw& d : draws) {
+  for (size_t i = 0; i < draws.size();) {
+    const MeshDraw& d = draws[i];
     if (d.transparent && !skyDrawn) {
       DrawSky(cam);
       skyDrawn = true;
@@ -574,28 +602,34 @@ void GlRenderer::DrawWorld(engine::Scene& scene, const engine::Camera& cam) {
       glEnable(GL_BLEND);
       glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
       glDepthMask(GL_FALSE);
-      first = true;
-      lastMesh = -1;
     }
     const engine::Material* mat = d.renderer->sharedMaterial.get();
-    if (first || mat != lastMat) {
-      SetMaterial(mat, Color::white(), false);
-      lastMat = mat;
-      first = false;
+    size_t end = i;
+    instances_.clear();
+    while (end < draws.size() && draws[end].transparent == d.transparent && draws[end].mesh == d.mesh &&
+           draws[end].renderer->sharedMaterial.get() == mat) {
+      const engine::Matrix4x4& m = *draws[end].model;
+      Instance inst;
+      std::memcpy(inst.model, m.m, sizeof inst.model);
+      NormalMatrix(m, inst.normal);
+      instances_.push_back(inst);
+      ++end;
     }
-    int kind = d.mesh;
-    if (kind != lastMesh) {
-      glBindVertexArray(meshes_[kind].vao);
-      glVertexAttrib4f(3, 1, 1, 1, 1);
-      lastMesh = kind;
-    }
-    float nm[9];
-    NormalMatrix(*d.model, nm);
-    glUniformMatrix4fv(wu_->model, 1, GL_FALSE, d.model->m);
-    glUniformMatrix3fv(wu_->normalMat, 1, GL_FALSE, nm);
-    glDrawElements(GL_TRIANGLES, meshes_[kind].count, GL_UNSIGNED_SHORT, nullptr);
+    i = end;
+    long at = stream_.Push(instances_.data(), instances_.size() * sizeof(Instance));
+    if (at < 0) continue;
+    SetMaterial(mat, Color::white(), false);
+    const MeshBuffers& mesh = meshes_[d.mesh];
+    glBindVertexArray(mesh.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, stream_.id());
+    auto* base = reinterpret_cast<char*>(at);
+    for (GLuint c = 0; c < 4; ++c)
+      glVertexAttribPointer(kModelAttribute + c, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), base + 16 * c);
+    for (GLuint c = 0; c < 3; ++c)
+      glVertexAttribPointer(kNormalAttribute + c, 3, GL_FLOAT, GL_FALSE, sizeof(Instance), base + 64 + 12 * c);
+    glDrawElementsInstanced(GL_TRIANGLES, mesh.count, GL_UNSIGNED_SHORT, nullptr, static_cast<GLsizei>(instances_.size()));
     ++stats_.drawCalls;
-    ++stats_.meshes;
+    stats_.meshes += static_cast<int>(instances_.size());
   }
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);

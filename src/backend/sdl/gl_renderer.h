@@ -12,6 +12,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "backend/sdl/gl.h"
@@ -67,6 +68,13 @@ class GlRenderer {
     float px, py, pz, nx, ny, nz, u, v, r, g, b, a;
   };
   struct MeshDraw;
+  // One drawn copy of a mesh: its model matrix and normal matrix, by columns.
+  struct Instance {
+    float model[16];
+    float normal[9];
+  };
+  static constexpr GLuint kModelAttribute = 4;   // four columns
+  static constexpr GLuint kNormalAttribute = 8;  // three columns
 
   void MakeTarget(Target& t, bool withDepth);
   void FreeTarget(Target& t);
@@ -105,6 +113,8 @@ class GlRenderer {
   RenderStats stats_;
   int frame_ = 0;
   std::vector<DynVertex> dyn_;
+  std::vector<Instance> instances_;
+  std::vector<std::pair<const engine::Material*, int>> groupOf_;  // material and mesh of each group
   std::vector<MeshDraw>* draws_ = nullptr;
   engine::Vector3 camPos_{};
   engine::Color fogColor_{};
