@@ -81,7 +81,7 @@ void PostUniforms::Resolve(const GlProgram& p) {
 }
 
 void UiUniforms::Resolve(const GlProgram& p) {
-  screen = p.Uniform("uScreen"), tex = p.Uniform("uTex"), radial = p.Uniform("uRadial");
+  screen = p.Uniform("uScreen"), tex = p.Uniform("uTex"), text = p.Uniform("uText");
 }
 
 }  // namespace backend

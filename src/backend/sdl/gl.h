@@ -29,7 +29,7 @@ struct PostUniforms {
   void Resolve(const GlProgram& p);
 };
 struct UiUniforms {
-  GLint screen, tex, radial;
+  GLint screen, tex, text;
   void Resolve(const GlProgram& p);
 };
 

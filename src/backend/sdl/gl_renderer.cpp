@@ -181,18 +181,23 @@ void main() {
 }
 )";
 
-// UI quads arrive in batches: position in pixels, picture coordinates, colour, and whether
-// the picture is a text (its alpha only, tinted) in the third position component.
+// UI quads arrive in batches: position in pixels and what the picture is (0 a sprite from
+// the sprite atlas or a texture of its own, 1 a text from the text atlas: its alpha only,
+// tinted), the place in the atlas, the picture's own coordinates with the share of a
+// radial fill (1: all of it), and the colour.
 const char* kUiVS = R"(
 in vec3 aPos;
+in vec3 aNormal;
 in vec2 aUV;
 in vec4 aColor;
 uniform vec2 uScreen;
 out vec2 vUV;
+out vec3 vLocal;
 out vec4 vColor;
 out float vText;
 void main() {
   vUV = aUV;
+  vLocal = aNormal;
   vColor = aColor;
   vText = aPos.z;
   gl_Position = vec4(aPos.x / uScreen.x * 2.0 - 1.0, aPos.y / uScreen.y * 2.0 - 1.0, 0.0, 1.0);
@@ -201,21 +206,26 @@ void main() {
 
 const char* kUiFS = R"(
 in vec2 vUV;
+in vec3 vLocal;
 in vec4 vColor;
 in float vText;
 uniform sampler2D uTex;
-uniform float uRadial;
+uniform sampler2D uText;
 out vec4 fragColor;
 void main() {
-  vec4 t = texture(uTex, vUV);
-  vec4 c = vText > 0.5 ? vec4(vColor.rgb, vColor.a * t.a) : t * vColor;
-  if (uRadial < 1.0) {
+  vec4 c;
+  if (vText > 0.5) {
+    c = vec4(vColor.rgb, vColor.a * textureLod(uText, vUV, 0.0).a);
+  } else {
+    c = textureLod(uTex, vUV, 0.0) * vColor;
+  }
+  if (vLocal.z < 1.0) {
     // Radial fill: clockwise from the top, by the share of the full turn that is shown.
-    vec2 p = vUV - vec2(0.5);
+    vec2 p = vLocal.xy - vec2(0.5);
     p.y = -p.y;
     float a = atan(p.x, p.y);
     if (a < 0.0) a += 6.2831853;
-    if (a / 6.2831853 > uRadial) discard;
+    if (a / 6.2831853 > vLocal.z) discard;
   }
   fragColor = c;
 }
@@ -272,7 +282,6 @@ GlRenderer::~GlRenderer() {
   FreeTarget(scene_);
   FreeTarget(final_);
   textures_.Clear();
-  text_.Clear();
   for (auto& m : meshes_) {
     if (m.vbo) glDeleteBuffers(1, &m.vbo);
     if (m.ibo) glDeleteBuffers(1, &m.ibo);
@@ -300,6 +309,9 @@ bool GlRenderer::Init(bool es, std::string& error) {
   skyU_.Resolve(sky_);
   postU_.Resolve(post_);
   uiU_.Resolve(ui_);
+  glUseProgram(ui_.id);
+  glUniform1i(uiU_.tex, 0);
+  glUniform1i(uiU_.text, 1);
   stream_.Init(kStreamSectionBytes);
   // What draws without per-instance arrays (plates, trails, particles) is placed as is.
   for (GLuint c = 0; c < 4; ++c) glVertexAttrib4f(kModelAttribute + c, c == 0, c == 1, c == 2, c == 3);
@@ -371,16 +383,16 @@ bool GlRenderer::Init(bool es, std::string& error) {
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(grid.size() * sizeof(float)), grid.data(), GL_STATIC_DRAW);
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 12, nullptr);
-  // UI quads: x, y, text flag, u, v, r, g, b, a.
+  // UI quads: x, y, what the picture is; u, v in the atlas; u, v of the picture and the
+  // radial fill; r, g, b, a.
   glGenVertexArrays(1, &uiVao_);
   glBindVertexArray(uiVao_);
   glBindBuffer(GL_ARRAY_BUFFER, stream_.id());
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 36, nullptr);
-  glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 36, reinterpret_cast<void*>(12));
-  glEnableVertexAttribArray(3);
-  glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, 36, reinterpret_cast<void*>(20));
+  for (GLuint a = 0; a < 4; ++a) glEnableVertexAttribArray(a);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, kUiFloats * sizeof(float), nullptr);
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, kUiFloats * sizeof(float), reinterpret_cast<void*>(12));
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, kUiFloats * sizeof(float), reinterpret_cast<void*>(20));
+  glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, kUiFloats * sizeof(float), reinterpret_cast<void*>(32));
   glBindVertexArray(0);
 
   if (!text_.Open(fontError_)) engine::Debug::LogWarning("texts will not show: " + fontError_);
@@ -455,7 +467,6 @@ void GlRenderer::Render(engine::Scene& scene) {
   }
   DrawPost(cam);
   DrawUI();
-  text_.Evict(frame_);
   stream_.EndFrame();
   glBindVertexArray(0);
 }
@@ -821,36 +832,46 @@ void GlRenderer::DrawPost(const engine::Camera* cam) {
   ++stats_.drawCalls;
 }
 
-void GlRenderer::UiUse(GLuint texture, Color color, bool text) {
-  if (texture != uiBatchTex_) {
+void GlRenderer::UiUse(const GlTexture& texture, Color color) {
+  if (texture.id != uiBatchTex_) {
     UiFlush();
-    uiBatchTex_ = texture;
+    uiBatchTex_ = texture.id;
   }
   uiColor_ = color;
-  uiText_ = text;
+  uiMode_ = 0;
+  std::copy(std::begin(texture.uv), std::end(texture.uv), uiRect_);
+}
+
+void GlRenderer::UiUseText(const AtlasPlace& place, Color color) {
+  uiColor_ = color;
+  uiMode_ = 1;
+  uiRect_[0] = place.u0, uiRect_[1] = place.v0, uiRect_[2] = place.u1, uiRect_[3] = place.v1;
 }
 
 void GlRenderer::UiFlush() {
   if (uiBatch_.empty()) return;
   long at = stream_.Push(uiBatch_.data(), uiBatch_.size() * sizeof(float));
-  if (at < 0) {
-    uiBatch_.clear();
-    return;
-  }
+  size_t vertices = uiBatch_.size() / kUiFloats;
+  uiBatch_.clear();
+  if (at < 0) return;
+  glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, uiBatchTex_);
   glBindBuffer(GL_ARRAY_BUFFER, stream_.id());
   auto* base = reinterpret_cast<char*>(at);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 36, base);
-  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 36, base + 12);
-  glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, 36, base + 20);
-  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(uiBatch_.size() / 9));
+  constexpr GLsizei stride = kUiFloats * sizeof(float);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, base);
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, base + 12);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, base + 20);
+  glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, base + 32);
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices));
   ++stats_.drawCalls;
-  uiBatch_.clear();
 }
 
-void GlRenderer::UiQuad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1) {
-  // Picture rows are stored top first: v0 belongs to the top edge.
+void GlRenderer::UiQuad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1, float fill) {
+  // Picture rows are stored top first: v0 belongs to the top edge. (u, v) are the
+  // picture's own; the vertices carry them for radial fills, and their place in the atlas.
   float q[6][4] = {{x0, y0, u0, v1}, {x1, y0, u1, v1}, {x1, y1, u1, v0}, {x0, y0, u0, v1}, {x1, y1, u1, v0}, {x0, y1, u0, v0}};
+  float du = uiRect_[2] - uiRect_[0], dv = uiRect_[3] - uiRect_[1];
   for (auto& p : q) {
     float x = p[0], y = p[1];
     if (uiRotSin_ != 0 || uiRotCos_ != 1) {
@@ -858,24 +879,56 @@ void GlRenderer::UiQuad(float x0, float y0, float x1, float y1, float u0, float 
       x = uiPivot_.x + dx * uiRotCos_ - dy * uiRotSin_;
       y = uiPivot_.y + dx * uiRotSin_ + dy * uiRotCos_;
     }
-    uiBatch_.insert(uiBatch_.end(), {x, y, uiText_ ? 1.0f : 0.0f, p[2], p[3], uiColor_.r, uiColor_.g, uiColor_.b, uiColor_.a});
+    uiBatch_.insert(uiBatch_.end(), {x, y, uiMode_, uiRect_[0] + p[2] * du, uiRect_[1] + p[3] * dv, p[2], p[3], fill,
+                                     uiColor_.r, uiColor_.g, uiColor_.b, uiColor_.a});
   }
 }
+
+namespace {
+struct UiTextLayout {
+  TextKey key;
+  int px = 0, col = 0, row = 0;
+};
+
+UiTextLayout LayOut(const engine::Text& txt, float width, float scale) {
+  UiTextLayout l;
+  l.px = std::max(1, static_cast<int>(std::lround(static_cast<float>(txt.fontSize) * scale)));
+  l.col = static_cast<int>(txt.alignment) % 3, l.row = static_cast<int>(txt.alignment) / 3;
+  bool bold = txt.fontStyle == engine::FontStyle::Bold;
+  int wrap = width > 4 ? static_cast<int>(width) : 0;
+  l.key = {txt.text, l.px, bold, 0, wrap, l.col};
+  return l;
+}
+TextKey Outlined(TextKey key) {
+  key.outline = std::max(1, key.pixelSize / 14);
+  return key;
+}
+}  // namespace
 
 void GlRenderer::DrawUI() {
   static std::vector<engine::UIDrawItem> items;
   engine::CollectUIDrawList(items);
   if (items.empty()) return;
+  const float scale = engine::CanvasScale();
+  // Every picture goes into its atlas before the first UI draw of the frame: writing into
+  // a texture that queued draws read would make the rasteriser finish them first.
+  for (const engine::UIDrawItem& it : items) {
+    if (auto* img = dynamic_cast<const engine::Image*>(it.graphic)) {
+      if (!img->sprite.empty()) textures_.Sprite(img->sprite);
+    } else if (auto* txt = dynamic_cast<const engine::Text*>(it.graphic); txt && !txt->text.empty()) {
+      UiTextLayout l = LayOut(*txt, it.rect.width * scale, scale);
+      uiText_.Get(l.key, text_);
+      if (txt->outlineColor.a > 0.001f) uiText_.Get(Outlined(l.key), text_);
+    }
+  }
   glUseProgram(ui_.id);
   glUniform2f(uiU_.screen, static_cast<float>(width_), static_cast<float>(height_));
-  glUniform1i(uiU_.tex, 0);
-  glUniform1f(uiU_.radial, 1);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glBindVertexArray(uiVao_);
-  glBindBuffer(GL_ARRAY_BUFFER, stream_.id());
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, uiText_.id());
   glActiveTexture(GL_TEXTURE0);
-  const float scale = engine::CanvasScale();
   for (const engine::UIDrawItem& it : items) {
     ++stats_.uiItems;
     engine::Vector2 p0 = engine::CanvasToScreen({it.rect.x, it.rect.y});
@@ -890,8 +943,8 @@ void GlRenderer::DrawUI() {
       uiPivot_ = {p0.x + w * 0.5f, p0.y + h * 0.5f};
     }
     if (auto* img = dynamic_cast<const engine::Image*>(it.graphic)) {
-      const GlTexture& tex = img->sprite.empty() ? textures_.White() : textures_.Sprite(img->sprite);
-      UiUse(tex.id, col, false);
+      const GlTexture& tex = img->sprite.empty() ? textures_.SpriteWhite() : textures_.Sprite(img->sprite);
+      UiUse(tex, col);
       float x0 = p0.x, y0 = p0.y, x1 = p0.x + w, y1 = p0.y + h;
       if (img->preserveAspect && tex.width > 1 && tex.height > 1 && w > 0 && h > 0) {
         float ta = static_cast<float>(tex.width) / static_cast<float>(tex.height);
@@ -906,17 +959,12 @@ void GlRenderer::DrawUI() {
       bool hasBorder = tex.border[0] + tex.border[1] + tex.border[2] + tex.border[3] > 0;
       if (img->type == engine::ImageType::Filled) {
         float f = engine::Mathf::Clamp01(img->fillAmount);
-        if (img->fillMethod == engine::FillMethod::Horizontal) {
+        if (img->fillMethod == engine::FillMethod::Horizontal)
           UiQuad(x0, y0, x0 + (x1 - x0) * f, y1, 0, 0, f, 1);
-        } else if (img->fillMethod == engine::FillMethod::Vertical) {
+        else if (img->fillMethod == engine::FillMethod::Vertical)
           UiQuad(x0, y0, x1, y0 + (y1 - y0) * f, 0, 1 - f, 1, 1);
-        } else {
-          UiFlush();
-          glUniform1f(uiU_.radial, f);
-          UiQuad(x0, y0, x1, y1, 0, 0, 1, 1);
-          UiFlush();
-          glUniform1f(uiU_.radial, 1);
-        }
+        else
+          UiQuad(x0, y0, x1, y1, 0, 0, 1, 1, std::min(f, 0.99999f));
       } else if (img->type == engine::ImageType::Sliced && hasBorder) {
         // Nine pieces: the corners keep their size (in canvas units, one per picture pixel),
         // the edges and the middle stretch. Borders shrink when the rectangle is too small.
@@ -934,29 +982,25 @@ void GlRenderer::DrawUI() {
       }
     } else if (auto* txt = dynamic_cast<const engine::Text*>(it.graphic)) {
       if (txt->text.empty()) continue;
-      int px = std::max(1, static_cast<int>(std::lround(static_cast<float>(txt->fontSize) * scale)));
-      int col3 = static_cast<int>(txt->alignment) % 3, row = static_cast<int>(txt->alignment) / 3;
-      bool bold = txt->fontStyle == engine::FontStyle::Bold;
-      int wrap = w > 4 ? static_cast<int>(w) : 0;
-      const TextPicture* pic = text_.Get({txt->text, px, bold, 0, wrap, col3}, frame_);
+      UiTextLayout l = LayOut(*txt, w, scale);
+      const AtlasPlace* pic = uiText_.Get(l.key, text_);
       if (!pic) continue;
       float tw = static_cast<float>(pic->width), th = static_cast<float>(pic->height);
-      float x = col3 == 0 ? p0.x : col3 == 1 ? p0.x + (w - tw) * 0.5f : p0.x + w - tw;
-      float y = row == 0 ? p0.y + h - th : row == 1 ? p0.y + (h - th) * 0.5f : p0.y;
+      float x = l.col == 0 ? p0.x : l.col == 1 ? p0.x + (w - tw) * 0.5f : p0.x + w - tw;
+      float y = l.row == 0 ? p0.y + h - th : l.row == 1 ? p0.y + (h - th) * 0.5f : p0.y;
       x = std::round(x), y = std::round(y);  // whole pixels keep the glyphs crisp
       if (txt->outlineColor.a > 0.001f) {
-        int o = std::max(1, px / 14);
-        if (const TextPicture* out = text_.Get({txt->text, px, bold, o, wrap, col3}, frame_)) {
+        if (const AtlasPlace* out = uiText_.Get(Outlined(l.key), text_)) {
           Color oc = txt->outlineColor;
           oc.a *= it.alpha;
-          UiUse(out->id, oc, true);
+          UiUseText(*out, oc);
           // The outlined picture is larger by the outline on every side: centre it on the text.
           float ox = std::round(x + (tw - static_cast<float>(out->width)) * 0.5f);
           float oy = std::round(y + (th - static_cast<float>(out->height)) * 0.5f);
           UiQuad(ox, oy, ox + static_cast<float>(out->width), oy + static_cast<float>(out->height), 0, 0, 1, 1);
         }
       }
-      UiUse(pic->id, col, true);
+      UiUseText(*pic, col);
       UiQuad(x, y, x + tw, y + th, 0, 0, 1, 1);
     }
   }

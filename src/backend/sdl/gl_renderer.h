@@ -87,9 +87,12 @@ class GlRenderer {
   void UseWorldProgram(const GlProgram& p, const engine::Camera& cam);
   void SetMaterial(const engine::Material* m, engine::Color tint, bool forceUnlit);
   void DrawDynamic(const std::vector<DynVertex>& verts, GLenum mode);
-  void UiUse(GLuint texture, engine::Color color, bool text);  // state of the next quads
+  // The picture and colour of the next quads: a sprite (or a texture), or a UI text.
+  void UiUse(const GlTexture& texture, engine::Color color);
+  void UiUseText(const AtlasPlace& place, engine::Color color);
   void UiFlush();
-  void UiQuad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1);
+  void UiQuad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1, float fill = 1);
+  static constexpr int kUiFloats = 12;  // a UI vertex
 
   bool es_ = true;
   int width_ = 0, height_ = 0;
@@ -108,7 +111,8 @@ class GlRenderer {
   StreamBuffer stream_;
   TextureCache textures_;
   TextCache text_;
-  TextAtlas plates_;  // the world's name and rank plates
+  TextAtlas plates_;             // the world's name and rank plates
+  TextAtlas uiText_{false};      // the UI's texts
   std::string fontError_;
   RenderStats stats_;
   int frame_ = 0;
@@ -123,7 +127,8 @@ class GlRenderer {
   std::vector<float> uiBatch_;  // quads waiting to be drawn with uiBatchTex_
   GLuint uiBatchTex_ = 0;
   engine::Color uiColor_{};
-  bool uiText_ = false;
+  float uiMode_ = 0;  // 0 a sprite, 1 a text
+  float uiRect_[4] = {0, 0, 1, 1};
 };
 
 }  // namespace backend

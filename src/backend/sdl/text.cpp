@@ -43,7 +43,6 @@ bool FindCjkFont(std::string& file, int& index) {
 }
 
 TextCache::~TextCache() {
-  Clear();
   if (font_) TTF_CloseFont(font_);
 }
 
@@ -64,23 +63,6 @@ bool TextCache::Open(std::string& error) {
   }
   TTF_SetFontHinting(font_, TTF_HINTING_LIGHT);
   return true;
-}
-
-void TextCache::Clear() {
-  for (auto& [k, p] : pictures_)
-    if (p.id) glDeleteTextures(1, &p.id);
-  pictures_.clear();
-}
-
-void TextCache::Evict(int frame) {
-  for (auto it = pictures_.begin(); it != pictures_.end();) {
-    if (frame - it->second.lastUsed > 60) {
-      if (it->second.id) glDeleteTextures(1, &it->second.id);
-      it = pictures_.erase(it);
-    } else {
-      ++it;
-    }
-  }
 }
 
 bool TextCache::Draw(const TextKey& key, std::vector<uint8_t>& rgba, int& width, int& height) {
@@ -111,32 +93,6 @@ bool TextCache::Draw(const TextKey& key, std::vector<uint8_t>& rgba, int& width,
                 static_cast<size_t>(width) * 4);
   SDL_FreeSurface(converted);
   return true;
-}
-
-const TextPicture* TextCache::Get(const TextKey& key, int frame) {
-  if (!font_ || key.text.empty() || key.pixelSize <= 0) return nullptr;
-  if (auto it = pictures_.find(key); it != pictures_.end()) {
-    it->second.lastUsed = frame;
-    return it->second.id ? &it->second : nullptr;
-  }
-  TextPicture pic;
-  pic.lastUsed = frame;
-  static std::vector<uint8_t> pixels;
-  if (Draw(key, pixels, pic.width, pic.height)) {
-    glGenTextures(1, &pic.id);
-    glBindTexture(GL_TEXTURE_2D, pic.id);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, pic.width, pic.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    if (key.mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, key.mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  } else {
-    pic.width = pic.height = 0;
-  }
-  auto& slot = pictures_[key] = pic;
-  return slot.id ? &slot : nullptr;
 }
 
 }  // namespace backend

@@ -13,26 +13,8 @@ TextAtlas::~TextAtlas() {
 
 void TextAtlas::Reset() {
   places_.clear();
-  shelves_.clear();
-  nextY_ = 0;
+  packer_.Clear();
   ++generation_;
-}
-
-bool TextAtlas::Reserve(int w, int h, int& x, int& y) {
-  // Heights in steps of the gap: texts of one size share shelves.
-  int sh = (h + kGap - 1) / kGap * kGap;
-  for (Shelf& s : shelves_) {
-    if (s.height >= sh && s.height <= sh + 2 * kGap && s.x + w <= kSize) {
-      x = s.x, y = s.y;
-      s.x += (w + kGap - 1) / kGap * kGap;
-      return true;
-    }
-  }
-  if (nextY_ + sh > kSize || w > kSize) return false;
-  shelves_.push_back({nextY_, sh, (w + kGap - 1) / kGap * kGap});
-  x = 0, y = nextY_;
-  nextY_ += sh;
-  return true;
 }
 
 const AtlasPlace* TextAtlas::Get(const TextKey& key, TextCache& text) {
@@ -43,8 +25,8 @@ const AtlasPlace* TextAtlas::Get(const TextKey& key, TextCache& text) {
     std::vector<uint8_t> clear(static_cast<size_t>(kSize) * kSize * 4, 0);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kSize, kSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, clear.data());
-    glGenerateMipmap(GL_TEXTURE_2D);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    if (mipmaps_) glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmaps_ ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
@@ -64,9 +46,9 @@ const AtlasPlace* TextAtlas::Get(const TextKey& key, TextCache& text) {
     places_[key] = place;
     return nullptr;
   }
-  if (!Reserve(pw, ph, x, y)) {
+  if (!packer_.Place(pw, ph, x, y)) {
     Reset();
-    if (!Reserve(pw, ph, x, y)) {
+    if (!packer_.Place(pw, ph, x, y)) {
       places_[key] = place;
       return nullptr;
     }
@@ -78,7 +60,7 @@ const AtlasPlace* TextAtlas::Get(const TextKey& key, TextCache& text) {
   glBindTexture(GL_TEXTURE_2D, texture_);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
   glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, pw, ph, GL_RGBA, GL_UNSIGNED_BYTE, padded_.data());
-  dirty_ = true;
+  dirty_ = mipmaps_;
   const float k = 1.0f / kSize;
   place = {static_cast<float>(x + kGap) * k, static_cast<float>(y + kGap) * k, static_cast<float>(x + kGap + w) * k,
            static_cast<float>(y + kGap + h) * k, w, h};

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "backend/sdl/gl.h"
+#include "backend/sdl/shelf_packer.h"
 #include "backend/sdl/text.h"
 
 namespace backend {
@@ -24,7 +25,9 @@ class TextAtlas {
   static constexpr int kSize = 2048;
   static constexpr int kGap = 8;  // pixels around each picture (three mipmap levels)
 
-  TextAtlas() = default;
+  // With mipmaps for texts seen small and far off in the world; without for the UI's,
+  // drawn at their own size.
+  explicit TextAtlas(bool mipmaps = true) : mipmaps_(mipmaps) {}
   ~TextAtlas();
   TextAtlas(const TextAtlas&) = delete;
   TextAtlas& operator=(const TextAtlas&) = delete;
@@ -39,16 +42,12 @@ class TextAtlas {
   size_t size() const { return places_.size(); }
 
  private:
-  struct Shelf {
-    int y, height, x;
-  };
-  bool Reserve(int w, int h, int& x, int& y);
   void Reset();
 
   GLuint texture_ = 0;
   std::map<TextKey, AtlasPlace> places_;  // a text that cannot be drawn has a 0x0 place
-  std::vector<Shelf> shelves_;
-  int nextY_ = 0;
+  ShelfPacker packer_{kSize, kGap};
+  bool mipmaps_;
   int generation_ = 0;
   bool dirty_ = false;
   std::vector<uint8_t> pixels_, padded_;
