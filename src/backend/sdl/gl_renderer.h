@@ -5,6 +5,12 @@
 // camera's image effects (or a plain copy) into the final picture; the UI canvases on top.
 // The final picture is what the window shows and what screenshots save.
 //
+// Each pass has its file: gl_world.cpp (meshes, sky, plates), gl_effects.cpp (trails and
+// particles), gl_post.cpp (image effects) and gl_ui.cpp (canvases); the shaders are in
+// gl_shaders.cpp. What a frame streams (plates, trails, particles, UI quads and mesh
+// instances) goes through one StreamBuffer; no GL object is made while drawing, once the
+// pictures a screen shows are in their atlases.
+//
 // The world's vertex shader bends everything ahead of the camera by the global values
 // "_UpOrDown" and "_LeftOrRight" (a curve growing with the square of the distance), and the
 // fragment shader lights it with one soft directional light, a sky-tinted ambient and fog
