@@ -115,6 +115,8 @@ int Main(int argc, char** argv) {
     w.width = args.width;
     w.height = args.height;
     w.vsync = args.vsync;
+    w.shaderCacheDir =
+        (args.runner.dataDir.empty() ? engine::PlayerPrefs::DefaultDataDirectory() : args.runner.dataDir) + "/shaders";
     platform = backend::CreateSdlPlatform(w, error);
     if (!platform) {
       std::fprintf(stderr,

@@ -33,7 +33,10 @@ struct UiUniforms {
   void Resolve(const GlProgram& p);
 };
 
-// Compiles and links; on failure returns false with the compiler's message.
-bool BuildProgram(bool es, const char* vertexBody, const char* fragmentBody, GlProgram& out, std::string& error);
+// Compiles and links; on failure returns false with the compiler's message. With a cache
+// directory, a program linked before by the same driver from the same sources is loaded
+// from there as the driver's own binary, and a newly linked one is stored there.
+bool BuildProgram(bool es, const char* vertexBody, const char* fragmentBody, GlProgram& out, std::string& error,
+                  const std::string& cacheDir = {});
 
 }  // namespace backend

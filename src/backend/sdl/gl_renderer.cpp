@@ -39,14 +39,17 @@ GlRenderer::~GlRenderer() {
     if (p->id) glDeleteProgram(p->id);
 }
 
-bool GlRenderer::Init(bool es, std::string& error) {
+bool GlRenderer::Init(bool es, const std::string& shaderCacheDir, std::string& error) {
   es_ = es;
   std::string bend = "#define BEND_SCALE " + std::to_string(kBendScale) + "\n";
   std::string worldVS = bend + shaders::kWorldVS;
   std::string blendedFS = std::string("#define BLENDED 1\n") + shaders::kWorldFS;
-  if (!BuildProgram(es, worldVS.c_str(), shaders::kWorldFS, opaque_, error) ||
-      !BuildProgram(es, worldVS.c_str(), blendedFS.c_str(), blended_, error) || !BuildProgram(es, shaders::kSkyVS, shaders::kSkyFS, sky_, error) ||
-      !BuildProgram(es, shaders::kPostVS, shaders::kPostFS, post_, error) || !BuildProgram(es, shaders::kUiVS, shaders::kUiFS, ui_, error)) {
+  const std::string& cache = shaderCacheDir;
+  if (!BuildProgram(es, worldVS.c_str(), shaders::kWorldFS, opaque_, error, cache) ||
+      !BuildProgram(es, worldVS.c_str(), blendedFS.c_str(), blended_, error, cache) ||
+      !BuildProgram(es, shaders::kSkyVS, shaders::kSkyFS, sky_, error, cache) ||
+      !BuildProgram(es, shaders::kPostVS, shaders::kPostFS, post_, error, cache) ||
+      !BuildProgram(es, shaders::kUiVS, shaders::kUiFS, ui_, error, cache)) {
     error = "shader: " + error;
     return false;
   }

@@ -52,7 +52,8 @@ class GlRenderer {
   GlRenderer(const GlRenderer&) = delete;
   GlRenderer& operator=(const GlRenderer&) = delete;
 
-  bool Init(bool es, std::string& error);
+  // `shaderCacheDir`: where linked programs are kept between runs (empty: none).
+  bool Init(bool es, const std::string& shaderCacheDir, std::string& error);
   void Resize(int width, int height);  // drawable pixels
   void Render(engine::Scene& scene);
   // Copies the final picture to the window's framebuffer (before the swap).

@@ -103,7 +103,7 @@ class SdlPlatform final : public engine::Platform {
     vsyncActive_ = o.vsync && SDL_GL_SetSwapInterval(1) == 0;
     if (!o.vsync) SDL_GL_SetSwapInterval(0);
     renderer_ = std::make_unique<GlRenderer>();
-    if (!renderer_->Init(es_, error)) return false;
+    if (!renderer_->Init(es_, o.shaderCacheDir, error)) return false;
     UpdateSize();
     engine::Debug::Log(std::string("window (") + driverName + "): " + (es_ ? "OpenGL ES " : "OpenGL ") +
                        reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " on " +
