@@ -18,7 +18,6 @@ constexpr float kHazeEnd = 130;
 }  // namespace
 
 void GlRenderer::DrawPost(const engine::Camera* cam) {
-  glBindFramebuffer(GL_FRAMEBUFFER, final_.fbo);
   glViewport(0, 0, width_, height_);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_BLEND);
@@ -35,12 +34,13 @@ void GlRenderer::DrawPost(const engine::Camera* cam) {
     }
   }
   if (!effect) {
-    // Nothing to change in the picture: a plain copy costs the software rasteriser least.
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, scene_.fbo);
-    glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, final_.fbo);
+    // Nothing to change in the picture: it is the final one, and the UI goes on top of it.
+    shown_ = &scene_;
+    glBindFramebuffer(GL_FRAMEBUFFER, scene_.fbo);
     return;
   }
+  shown_ = &final_;
+  glBindFramebuffer(GL_FRAMEBUFFER, final_.fbo);
   glUseProgram(post_.id);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, scene_.color);

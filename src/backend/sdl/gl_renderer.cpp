@@ -277,19 +277,19 @@ void GlRenderer::DrawDynamic(const std::vector<DynVertex>& verts, GLenum mode) {
 }
 
 void GlRenderer::Present() {
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, final_.fbo);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, shown_->fbo);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
   glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 bool GlRenderer::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) {
-  if (!final_.fbo) return false;
+  if (!shown_->fbo) return false;
   width = width_;
   height = height_;
   rgba.resize(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4);
   std::vector<uint8_t> flipped(rgba.size());
-  glBindFramebuffer(GL_FRAMEBUFFER, final_.fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, shown_->fbo);
   glPixelStorei(GL_PACK_ALIGNMENT, 4);
   glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
   glBindFramebuffer(GL_FRAMEBUFFER, 0);

@@ -2,7 +2,8 @@
 //
 // A frame: the sky (a gradient from the camera's background colour), the world's meshes,
 // 3D texts, trails and particles into an off-screen picture with a depth texture; the
-// camera's image effects (or a plain copy) into the final picture; the UI canvases on top.
+// camera's image effects into the final picture (without effects the off-screen picture
+// is the final one); the UI canvases on top.
 // The final picture is what the window shows and what screenshots save.
 //
 // Each pass has its file: gl_world.cpp (meshes, sky, plates), gl_effects.cpp (trails and
@@ -104,6 +105,7 @@ class GlRenderer {
   bool es_ = true;
   int width_ = 0, height_ = 0;
   Target scene_, final_;
+  const Target* shown_ = &final_;  // the final picture: final_ after an effect, else scene_
   GlProgram opaque_, blended_, sky_, post_, ui_;
   WorldUniforms opaqueU_{}, blendedU_{};
   SkyUniforms skyU_{};
