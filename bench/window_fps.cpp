@@ -6,9 +6,13 @@
 //   xvfb-run -a -s "-screen 0 1280x1024x24" build/.../bench/bench_window_fps [--frames N] [--vsync]
 //
 // Without --vsync the game runs flat out (no frame pacing), which is what the frame rate
-// figures measure. Prints one line per figure, with the goals beside them; without a
-// display it says so and exits 0.
+// figures measure. "Game thread busy" is that thread's own processor time a frame: the
+// game, draw submission and llvmpipe's vertex work, without the waits for its pixel
+// threads, so it moves less when other programs share the machine. Prints one line per
+// figure, with the goals beside them; without a display it says so and exits 0.
 #include <SDL.h>
+
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -46,8 +50,15 @@ bool Command(app::Runner& r, std::vector<std::string> words) {
   return true;
 }
 
+double ThreadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
 struct Sample {
   double fps = 0, median = 0, p95 = 0, worst = 0;
+  double cpu = 0;  // the game thread's own processor time a frame (ms), waits left out
   double draws = 0, lookups = 0, buffers = 0, textures = 0, binds = 0, programs = 0;
 };
 
@@ -57,6 +68,7 @@ Sample Measure(int frames, F&& frame) {
   std::vector<double> times;
   times.reserve(static_cast<size_t>(frames));
   bench::GlCounts before = bench::Counts();
+  double cpu0 = ThreadCpuMs();
   auto start = Clock::now();
   for (int i = 0; i < frames; ++i) {
     auto a = Clock::now();
@@ -64,6 +76,7 @@ Sample Measure(int frames, F&& frame) {
     times.push_back(Ms(Clock::now() - a));
   }
   double total = Ms(Clock::now() - start);
+  double cpu = ThreadCpuMs() - cpu0;
   const bench::GlCounts& after = bench::Counts();
   Sample s;
   if (times.empty()) return s;
@@ -73,6 +86,7 @@ Sample Measure(int frames, F&& frame) {
   s.median = times[times.size() / 2];
   s.p95 = times[std::min(times.size() - 1, static_cast<size_t>(0.95 * n))];
   s.worst = times.back();
+  s.cpu = cpu / n;
   s.draws = static_cast<double>(after.draws - before.draws) / n;
   s.lookups = static_cast<double>(after.uniformLookups - before.uniformLookups) / n;
   s.buffers = static_cast<double>(after.bufferAllocations - before.bufferAllocations) / n;
@@ -83,8 +97,8 @@ Sample Measure(int frames, F&& frame) {
 }
 
 void Print(const char* what, const Sample& s) {
-  std::printf("%-34s %7.1f fps (frame median %.2f ms, 95%% %.2f ms, worst %.2f ms)\n", what, s.fps, s.median, s.p95,
-              s.worst);
+  std::printf("%-34s %7.1f fps (frame median %.2f ms, 95%% %.2f ms, worst %.2f ms; game thread busy %.2f ms)\n",
+              what, s.fps, s.median, s.p95, s.worst, s.cpu);
   std::printf("%-34s per frame: %.1f draws, %.1f uniform look-ups, %.2f buffer allocations, %.2f texture allocations, "
               "%.1f texture binds, %.1f program switches\n",
               "", s.draws, s.lookups, s.buffers, s.textures, s.binds, s.programs);

@@ -35,6 +35,8 @@ GlRenderer::~GlRenderer() {
   }
   for (GLuint* a : {&dynVao_, &fsVao_, &uiVao_, &skyVao_})
     if (*a) glDeleteVertexArrays(1, a);
+  for (GLuint* b : {&fsVbo_, &skyVbo_})
+    if (*b) glDeleteBuffers(1, b);
   for (GlProgram* p : {&opaque_, &blended_, &sky_, &post_, &ui_})
     if (p->id) glDeleteProgram(p->id);
 }
@@ -107,9 +109,8 @@ bool GlRenderer::Init(bool es, const std::string& shaderCacheDir, std::string& e
   // One triangle covering the screen.
   glGenVertexArrays(1, &fsVao_);
   glBindVertexArray(fsVao_);
-  GLuint fsVbo = 0;
-  glGenBuffers(1, &fsVbo);
-  glBindBuffer(GL_ARRAY_BUFFER, fsVbo);
+  glGenBuffers(1, &fsVbo_);
+  glBindBuffer(GL_ARRAY_BUFFER, fsVbo_);
   const float tri[] = {-1, -1, 0, 3, -1, 0, -1, 3, 0};
   glBufferData(GL_ARRAY_BUFFER, sizeof tri, tri, GL_STATIC_DRAW);
   glEnableVertexAttribArray(0);
@@ -117,9 +118,8 @@ bool GlRenderer::Init(bool es, const std::string& shaderCacheDir, std::string& e
   // The sky grid: clip-space points, rows of triangle pairs.
   glGenVertexArrays(1, &skyVao_);
   glBindVertexArray(skyVao_);
-  GLuint skyVbo = 0;
-  glGenBuffers(1, &skyVbo);
-  glBindBuffer(GL_ARRAY_BUFFER, skyVbo);
+  glGenBuffers(1, &skyVbo_);
+  glBindBuffer(GL_ARRAY_BUFFER, skyVbo_);
   std::vector<float> grid;
   const int gx = 12, gy = 48;
   for (int j = 0; j < gy; ++j)

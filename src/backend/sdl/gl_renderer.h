@@ -115,20 +115,19 @@ class GlRenderer {
   // One per engine::MeshKind, then the coarser spheres (levels 1 and 2).
   static constexpr int kSphereLevel1 = 9;
   MeshBuffers meshes_[kSphereLevel1 + 2];
-  GLuint dynVao_ = 0, fsVao_ = 0, uiVao_ = 0, skyVao_ = 0;
+  GLuint dynVao_ = 0, fsVao_ = 0, uiVao_ = 0, skyVao_ = 0, fsVbo_ = 0, skyVbo_ = 0;
   GLsizei skyVertices_ = 0;
   StreamBuffer stream_;
   TextureCache textures_;
   TextCache text_;
-  TextAtlas plates_;             // the world's name and rank plates
-  TextAtlas uiText_{false};      // the UI's texts
+  TextAtlas plates_;         // the world's name and rank plates
+  TextAtlas uiText_{false};  // the UI's texts
   std::string fontError_;
   RenderStats stats_;
   int frame_ = 0;
   std::vector<DynVertex> dyn_;
   std::vector<Instance> instances_;
   std::vector<std::pair<const engine::Material*, int>> groupOf_;  // material and mesh of each group
-  std::vector<MeshDraw>* draws_ = nullptr;
   engine::Vector3 camPos_{};
   engine::Color fogColor_{};
   float uiRotCos_ = 1, uiRotSin_ = 0;  // the UI item being drawn turns about uiPivot_
