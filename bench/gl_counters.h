@@ -8,6 +8,7 @@ namespace bench {
 
 struct GlCounts {
   long draws = 0;
+  long vertices = 0;  // vertices (indices) drawn, all instances
   long uniformLookups = 0;     // glGetUniformLocation
   long bufferAllocations = 0;  // glBufferData (new storage for a buffer)
   long textureAllocations = 0;  // glTexImage2D
@@ -29,11 +30,13 @@ inline GlCounts& Counts() {
     return real_##fn args;                            \
   }
 
-ROLLRUN_GL_HOOK(glDrawArrays, draws, void, (GLenum m, GLint f, GLsizei c), (m, f, c))
-ROLLRUN_GL_HOOK(glDrawElements, draws, void, (GLenum m, GLsizei c, GLenum t, const void* i), (m, c, t, i))
-ROLLRUN_GL_HOOK(glDrawArraysInstanced, draws, void, (GLenum m, GLint f, GLsizei c, GLsizei n), (m, f, c, n))
+ROLLRUN_GL_HOOK(glDrawArrays, draws, void, (GLenum m, GLint f, GLsizei c), (m, f, (Counts().vertices += c, c)))
+ROLLRUN_GL_HOOK(glDrawElements, draws, void, (GLenum m, GLsizei c, GLenum t, const void* i),
+                (m, (Counts().vertices += c, c), t, i))
+ROLLRUN_GL_HOOK(glDrawArraysInstanced, draws, void, (GLenum m, GLint f, GLsizei c, GLsizei n),
+                (m, f, (Counts().vertices += static_cast<long>(c) * n, c), n))
 ROLLRUN_GL_HOOK(glDrawElementsInstanced, draws, void, (GLenum m, GLsizei c, GLenum t, const void* i, GLsizei n),
-                (m, c, t, i, n))
+                (m, (Counts().vertices += static_cast<long>(c) * n, c), t, i, n))
 ROLLRUN_GL_HOOK(glGetUniformLocation, uniformLookups, GLint, (GLuint p, const GLchar* n), (p, n))
 ROLLRUN_GL_HOOK(glBufferData, bufferAllocations, void, (GLenum t, GLsizeiptr s, const void* d, GLenum u), (t, s, d, u))
 ROLLRUN_GL_HOOK(glTexImage2D, textureAllocations, void,

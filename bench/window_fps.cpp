@@ -59,7 +59,7 @@ double ThreadCpuMs() {
 struct Sample {
   double fps = 0, median = 0, p95 = 0, worst = 0;
   double cpu = 0;  // the game thread's own processor time a frame (ms), waits left out
-  double draws = 0, lookups = 0, buffers = 0, textures = 0, binds = 0, programs = 0;
+  double draws = 0, vertices = 0, lookups = 0, buffers = 0, textures = 0, binds = 0, programs = 0;
 };
 
 // Times `frames` calls of `frame`, counting GL calls per frame on the way.
@@ -88,6 +88,7 @@ Sample Measure(int frames, F&& frame) {
   s.worst = times.back();
   s.cpu = cpu / n;
   s.draws = static_cast<double>(after.draws - before.draws) / n;
+  s.vertices = static_cast<double>(after.vertices - before.vertices) / n;
   s.lookups = static_cast<double>(after.uniformLookups - before.uniformLookups) / n;
   s.buffers = static_cast<double>(after.bufferAllocations - before.bufferAllocations) / n;
   s.textures = static_cast<double>(after.textureAllocations - before.textureAllocations) / n;
@@ -99,9 +100,9 @@ Sample Measure(int frames, F&& frame) {
 void Print(const char* what, const Sample& s) {
   std::printf("%-34s %7.1f fps (frame median %.2f ms, 95%% %.2f ms, worst %.2f ms; game thread busy %.2f ms)\n",
               what, s.fps, s.median, s.p95, s.worst, s.cpu);
-  std::printf("%-34s per frame: %.1f draws, %.1f uniform look-ups, %.2f buffer allocations, %.2f texture allocations, "
+  std::printf("%-34s per frame: %.1f draws of %.0f vertices, %.1f uniform look-ups, %.2f buffer allocations, %.2f texture allocations, "
               "%.1f texture binds, %.1f program switches\n",
-              "", s.draws, s.lookups, s.buffers, s.textures, s.binds, s.programs);
+              "", s.draws, s.vertices, s.lookups, s.buffers, s.textures, s.binds, s.programs);
 }
 
 // The floor: a window and an OpenGL ES 3.0 context that only clear and swap.
