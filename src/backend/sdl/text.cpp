@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <future>
 
 #include "engine/log.h"
 
@@ -46,19 +47,45 @@ TextCache::~TextCache() {
   if (font_) TTF_CloseFont(font_);
 }
 
-bool TextCache::Open(std::string& error) {
+namespace {
+struct OpenedFont {
+  TTF_Font* font = nullptr;
+  std::string file, error;
+};
+
+OpenedFont OpenCjkFont() {
+  OpenedFont r;
   if (!TTF_WasInit() && TTF_Init() != 0) {
-    error = std::string("SDL_ttf: ") + TTF_GetError();
-    return false;
+    r.error = std::string("SDL_ttf: ") + TTF_GetError();
+    return r;
   }
   int index = 0;
-  if (!FindCjkFont(fontFile_, index)) {
-    error = "no font for Chinese text was found (install fonts-wqy-microhei)";
-    return false;
+  if (!FindCjkFont(r.file, index)) {
+    r.error = "no font for Chinese text was found (install fonts-wqy-microhei)";
+    return r;
   }
-  font_ = TTF_OpenFontIndex(fontFile_.c_str(), 32, index);
+  r.font = TTF_OpenFontIndex(r.file.c_str(), 32, index);
+  if (!r.font) r.error = "cannot open the font " + r.file + ": " + TTF_GetError();
+  return r;
+}
+
+// The search started by OpenCjkFontSoon, if any and not yet taken.
+std::future<OpenedFont>& Pending() {
+  static std::future<OpenedFont> pending;
+  return pending;
+}
+}  // namespace
+
+void OpenCjkFontSoon() {
+  if (!Pending().valid() && !TTF_WasInit()) Pending() = std::async(std::launch::async, OpenCjkFont);
+}
+
+bool TextCache::Open(std::string& error) {
+  OpenedFont r = Pending().valid() ? Pending().get() : OpenCjkFont();
+  fontFile_ = r.file;
+  font_ = r.font;
   if (!font_) {
-    error = "cannot open the font " + fontFile_ + ": " + TTF_GetError();
+    error = r.error;
     return false;
   }
   TTF_SetFontHinting(font_, TTF_HINTING_LIGHT);

@@ -31,7 +31,8 @@ struct TextKey {
 class TextCache {
  public:
   ~TextCache();
-  // Finds and opens the font; false with a message when there is none.
+  // Finds and opens the font (or takes what OpenCjkFontSoon found); false with a message
+  // when there is none.
   bool Open(std::string& error);
   const std::string& fontFile() const { return fontFile_; }
   // The pixels of `key` (RGBA, top row first, white with the glyphs in alpha); false when
@@ -45,5 +46,10 @@ class TextCache {
 
 // The file (and face index) of the best font for Chinese text, through fontconfig.
 bool FindCjkFont(std::string& file, int& index);
+
+// Starts finding and opening that font on another thread (fontconfig reads its whole
+// configuration first: some 15 ms), so that it is ready when the window is; the next
+// TextCache::Open takes the result. Nothing else may use SDL_ttf until then.
+void OpenCjkFontSoon();
 
 }  // namespace backend
