@@ -101,7 +101,13 @@ bool BuildProgram(bool es, const char* vertexBody, const char* fragmentBody, GlP
                   const std::string& cacheDir) {
   const std::string header = es ? "#version 300 es\nprecision highp float;\nprecision mediump int;\n" : "#version 330 core\n";
   GLint formats = 0;
-  glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &formats);
+  if (!cacheDir.empty()) {
+    glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &formats);
+    // A desktop GL 3.3 context without program binaries refuses the question: leave no
+    // error behind for later checks (screenshots read the error state).
+    while (glGetError() != GL_NO_ERROR) {
+    }
+  }
   std::string cacheFile = cacheDir.empty() || formats <= 0 ? std::string() : CacheFile(cacheDir, header + vertexBody, header + fragmentBody);
   if (!cacheFile.empty()) {
     if (GLuint p = LoadCached(cacheFile)) {
