@@ -24,6 +24,10 @@ file(RELATIVE_PATH rollrun_assets_from_bin ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_
 target_compile_definitions(rollrun_engine PUBLIC ROLLRUN_INSTALL_ASSETS="${rollrun_assets_from_bin}")
 
 install(TARGETS rollrun RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+if(TARGET rollrun-window)
+  # The lean program hands a windowed start over to this one, found beside it.
+  install(TARGETS rollrun-window RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/assets/ DESTINATION ${ROLLRUN_INSTALL_ASSETS_DIR})
 
 set(pkg ${CMAKE_SOURCE_DIR}/packaging)

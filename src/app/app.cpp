@@ -1,7 +1,11 @@
 #include "app/app.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "app/runner.h"
@@ -130,6 +134,8 @@ int Main(int argc, char** argv) {
     w.width = args.width;
     w.height = args.height;
     w.vsync = args.vsync;
+    w.shaderCacheDir =
+        (args.runner.dataDir.empty() ? engine::PlayerPrefs::DefaultDataDirectory() : args.runner.dataDir) + "/shaders";
     platform = backend::CreateSdlPlatform(w, error);
     if (!platform) {
       std::fprintf(stderr,
@@ -138,6 +144,19 @@ int Main(int argc, char** argv) {
                    error.c_str());
       return kNoDisplay;
     }
+#elif defined(ROLLRUN_WINDOW_PROGRAM)
+    // This program links no window, sound or font library, so headless runs start at
+    // once; the window is the program beside it, which takes the same arguments.
+    std::string program = ROLLRUN_WINDOW_PROGRAM;
+    char self[4096];
+    ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n > 0) {
+      std::string path(self, static_cast<size_t>(n));
+      program = path.substr(0, path.rfind('/') + 1) + program;
+    }
+    execv(program.c_str(), argv);
+    std::fprintf(stderr, "rollrun: cannot start the window program %s: %s\n", program.c_str(), std::strerror(errno));
+    return kNoDisplay;
 #else
     std::fprintf(stderr,
                  "rollrun: this build has no window (SDL2 was not found when it was built).\n"

@@ -83,6 +83,14 @@ void MeshRenderer::Reflect(FieldVisitor& v) {
   v.Field("castShadows", castShadows);
 }
 
+void MeshRenderer::SetLive(bool live) {
+  auto& list = RenderRegistry::Get().meshes;
+  if (live)
+    RenderRegistry::Add(list, this);
+  else
+    RenderRegistry::Remove(list, this);
+}
+
 // ---- camera ------------------------------------------------------------------------
 
 void Camera::Reflect(FieldVisitor& v) {
@@ -328,6 +336,32 @@ void TextMesh::Reflect(FieldVisitor& v) {
   v.Field("fontSize", fontSize);
   v.Field("anchor", anchor);
   v.Field("enabled", enabled);
+}
+
+void TextMesh::SetLive(bool live) {
+  auto& list = RenderRegistry::Get().texts;
+  if (live)
+    RenderRegistry::Add(list, this);
+  else
+    RenderRegistry::Remove(list, this);
+}
+
+template <class T>
+void RenderRegistry::Add(std::vector<T*>& list, T* item) {
+  if (item->registryIndex_ >= 0) return;
+  item->registryIndex_ = static_cast<int>(list.size());
+  list.push_back(item);
+}
+
+template <class T>
+void RenderRegistry::Remove(std::vector<T*>& list, T* item) {
+  int i = item->registryIndex_;
+  if (i < 0) return;
+  T* last = list.back();
+  list[static_cast<size_t>(i)] = last;
+  last->registryIndex_ = i;
+  list.pop_back();
+  item->registryIndex_ = -1;
 }
 
 RenderRegistry& RenderRegistry::Get() {

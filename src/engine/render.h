@@ -55,6 +55,14 @@ class MeshRenderer : public Component {
   bool enabled = true;
   bool castShadows = true;
   void Reflect(FieldVisitor& v) override;
+
+ protected:
+  void SetLive(bool live) override;
+  void DestroyHook() override { SetLive(false); }
+
+ private:
+  friend struct RenderRegistry;
+  int registryIndex_ = -1;  // where it sits in RenderRegistry::meshes while live
 };
 
 class Camera : public Component {
@@ -194,14 +202,35 @@ class TextMesh : public Component {
   TextAnchor anchor = TextAnchor::MiddleCenter;
   bool enabled = true;
   void Reflect(FieldVisitor& v) override;
+
+ protected:
+  void SetLive(bool live) override;
+  void DestroyHook() override { SetLive(false); }
+
+ private:
+  friend struct RenderRegistry;
+  int registryIndex_ = -1;  // where it sits in RenderRegistry::texts while live
 };
 
-// What the renderer walks each frame: live cameras, trails and particle systems.
+// What the renderer walks each frame instead of the scene: the live cameras, mesh
+// renderers, world texts, trails and particle systems (those whose objects are active in
+// the hierarchy, enabled or not). Mesh renderers and texts come and go in constant time,
+// so their order here is not the scene's.
 struct RenderRegistry {
   std::vector<Camera*> cameras;
+  std::vector<MeshRenderer*> meshes;
+  std::vector<TextMesh*> texts;
   std::vector<TrailRenderer*> trails;
   std::vector<ParticleSystem*> particles;
   static RenderRegistry& Get();
+
+ private:
+  friend class MeshRenderer;
+  friend class TextMesh;
+  template <class T>
+  static void Add(std::vector<T*>& list, T* item);
+  template <class T>
+  static void Remove(std::vector<T*>& list, T* item);
 };
 
 // Called by the frame loop: records trails and moves particles (both after LateUpdate).

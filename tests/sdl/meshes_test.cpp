@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "backend/sdl/meshes.h"
 
@@ -50,6 +51,40 @@ TEST(Meshes, EveryKindHasTheDocumentedSizeAndSoundTriangles) {
     }
   }
   EXPECT_TRUE(backend::BuildMesh(MeshKind::None).vertices.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// Coarser spheres stand in for the full one far off: the same size and outward normals,
+// fewer triangles each level, and the level chosen falls as the ball shrinks on screen.
+TEST(Meshes, SphereLevelsAreTheSameBallWithFewerTriangles) {
+  size_t previous = SIZE_MAX;
+  for (int level = 0; level < backend::kSphereLevels; ++level) {
+    SCOPED_TRACE(level);
+    backend::MeshData m = backend::BuildSphereLevel(level);
+    ASSERT_FALSE(m.indices.empty());
+    EXPECT_LT(m.indices.size(), previous);
+    previous = m.indices.size();
+    float lo = 1e9f, hi = -1e9f;
+    for (const auto& v : m.vertices) {
+      EXPECT_NEAR(std::sqrt(v.px * v.px + v.py * v.py + v.pz * v.pz), 0.5f, 1e-4f);
+      EXPECT_GE(v.nx * v.px + v.ny * v.py + v.nz * v.pz, -1e-4f);
+      lo = std::min(lo, v.py), hi = std::max(hi, v.py);
+    }
+    EXPECT_NEAR(hi - lo, 1.0f, 1e-4f);
+    for (uint16_t i : m.indices) ASSERT_LT(i, m.vertices.size());
+  }
+  EXPECT_EQ(backend::BuildSphereLevel(0).indices.size(), backend::BuildMesh(engine::MeshKind::Sphere).indices.size());
+  int last = 0;
+  for (float px : {400.0f, 41.0f, 39.0f, 20.0f, 13.0f, 2.0f, 0.0f}) {
+    int level = backend::SphereLevel(px);
+    EXPECT_GE(level, last) << px;
+    last = level;
+  }
+  EXPECT_EQ(backend::SphereLevel(400), 0);
+  EXPECT_EQ(backend::SphereLevel(1), backend::kSphereLevels - 1);
 }
 
 }  // namespace

@@ -4,13 +4,13 @@
 #include <cmath>
 #include <cstring>
 
+#include "backend/sdl/gl_passes.h"
+#include "backend/sdl/gl_shaders.h"
 #include "backend/sdl/meshes.h"
-#include "engine/game_object.h"
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/render.h"
 #include "engine/scene.h"
-#include "engine/ui/ui.h"
 
 namespace backend {
 
@@ -19,277 +19,57 @@ using engine::Vector3;
 
 namespace {
 
-// ---- shaders -----------------------------------------------------------------------
-
-const char* kWorldVS = R"(
-in vec3 aPos;
-in vec3 aNormal;
-in vec2 aUV;
-in vec4 aColor;
-uniform mat4 uModel;
-uniform mat4 uViewProj;
-uniform mat3 uNormalMat;
-uniform vec3 uCamPos;
-uniform vec3 uCamFwd;
-uniform vec2 uBend;
-uniform vec4 uUVScaleOffset;
-uniform float uUnlit;
-uniform vec3 uLightDir;
-uniform vec3 uLightColor;
-uniform vec3 uAmbient;
-uniform vec3 uSkyColor;
-out vec2 vUV;
-out vec4 vColor;
-out vec3 vLight;
-out vec3 vSpec;
-out vec3 vWorld;
-void main() {
-  vec4 w = uModel * vec4(aPos, 1.0);
-  vec3 unbent = w.xyz;
-  // The world curves away ahead of the camera: the drop grows with the square of the
-  // distance along the view, so nearby things stay put and the track bends far off.
-  float d = max(dot(w.xyz - uCamPos, uCamFwd), 0.0);
-  float k = d * d * BEND_SCALE;
-  w.y += uBend.x * k;
-  w.x += uBend.y * k;
-  vUV = aUV * uUVScaleOffset.xy + uUVScaleOffset.zw;
-  vColor = aColor;
-  vWorld = w.xyz;
-  // Lighting per vertex: the software rasteriser's time goes on pixels, and the track's
-  // flat faces and the finely divided balls look the same either way.
-  vLight = vec3(1.0);
-  vSpec = vec3(0.0);
-  if (uUnlit < 0.5) {
-    vec3 n = normalize(uNormalMat * aNormal);
-    vec3 v = normalize(uCamPos - unbent);
-    if (dot(n, v) < 0.0) n = -n;  // both sides of thin things are lit
-    float diffuse = max(dot(n, uLightDir), 0.0);
-    diffuse = diffuse * 0.8 + 0.2 * diffuse * diffuse;
-    vec3 ambient = mix(uAmbient * 0.62, uSkyColor * 0.75, clamp(n.y * 0.5 + 0.5, 0.0, 1.0) * 0.6);
-    vec3 h = normalize(uLightDir + v);
-    float specular = max(dot(n, h), 0.0);
-    specular *= specular; specular *= specular; specular *= specular; specular *= specular; specular *= specular;
-    float rim = 1.0 - max(dot(n, v), 0.0);
-    vLight = ambient + uLightColor * diffuse;
-    vSpec = vec3(specular * 0.35) + uSkyColor * (rim * rim * rim * 0.22);
-  }
-  gl_Position = uViewProj * w;
-}
-)";
-
-const char* kWorldFS = R"(
-in vec2 vUV;
-in vec4 vColor;
-in vec3 vLight;
-in vec3 vSpec;
-in vec3 vWorld;
-uniform sampler2D uTex;
-uniform vec4 uColor;
-uniform float uEmission;
-uniform float uRound;
-uniform float uTextMode;
-uniform vec3 uCamPos;
-uniform vec3 uFogColor;
-uniform vec3 uFogRange;
-out vec4 fragColor;
-void main() {
-  vec4 tex = texture(uTex, vUV);
-  vec4 base = uTextMode > 0.5 ? vec4(uColor.rgb * vColor.rgb, uColor.a * vColor.a * tex.a) : tex * uColor * vColor;
-  if (uRound > 0.5) {
-    float r = length(vUV - vec2(0.5)) * 2.0;
-    base.a *= 1.0 - smoothstep(0.35, 1.0, r);
-  }
-#ifdef BLENDED
-  if (base.a < 0.004) discard;  // only see-through passes discard: opaque ones keep early depth tests
-#endif
-  vec3 c = base.rgb * vLight + vSpec + base.rgb * uEmission;
-  if (uFogRange.z > 0.5) {
-    float f = clamp((length(uCamPos - vWorld) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1e-3), 0.0, 1.0);
-    c = mix(c, uFogColor, f * f * (3.0 - 2.0 * f));
-  }
-  fragColor = vec4(c, base.a);
-}
-)";
-
-// The sky: a grid over the screen whose vertices work out the gradient for their view ray
-// (the fragment shader only passes the colour on: a full screen of sky costs little).
-const char* kSkyVS = R"(
-in vec3 aPos;
-uniform vec3 uFwd;
-uniform vec3 uRight;
-uniform vec3 uUp;
-uniform vec3 uZenith;
-uniform vec3 uHorizon;
-uniform vec3 uGround;
-uniform vec3 uSunDir;
-out vec3 vColor;
-void main() {
-  vec3 r = normalize(uFwd + aPos.x * uRight + aPos.y * uUp);
-  float e = r.y;
-  vec3 c = e > 0.0 ? mix(uHorizon, uZenith, pow(clamp(e * 1.6, 0.0, 1.0), 0.7)) : mix(uHorizon, uGround, clamp(-e * 3.0, 0.0, 1.0));
-  float sun = max(dot(r, uSunDir), 0.0);
-  c += vec3(1.0, 0.95, 0.8) * (pow(sun, 8.0) * 0.12 + pow(sun, 60.0) * 0.25);
-  vColor = c;
-  gl_Position = vec4(aPos.xy, 0.9999, 1.0);
-}
-)";
-
-const char* kSkyFS = R"(
-in vec3 vColor;
-out vec4 fragColor;
-void main() { fragColor = vec4(vColor, 1.0); }
-)";
-
-// The camera's picture to the final target through the luminosity effect: a depth haze
-// toward the horizon colour, then the brightness scaled by the luminosity amount.
-const char* kPostVS = R"(
-in vec3 aPos;
-out vec2 vUV;
-void main() {
-  vUV = aPos.xy * 0.5 + 0.5;
-  gl_Position = vec4(aPos.xy, 0.0, 1.0);
-}
-)";
-
-const char* kPostFS = R"(
-in vec2 vUV;
-uniform sampler2D uScene;
-uniform sampler2D uDepth;
-uniform float uAmount;
-uniform float uHaze;
-uniform vec3 uHazeColor;
-uniform vec4 uDepthRange;
-out vec4 fragColor;
-void main() {
-  vec3 c = texture(uScene, vUV).rgb;
-  if (uHaze > 0.0) {
-    float d = texture(uDepth, vUV).r;
-    if (d < 1.0) {
-      float z = d * 2.0 - 1.0;
-      float lin = 2.0 * uDepthRange.x * uDepthRange.y / (uDepthRange.y + uDepthRange.x - z * (uDepthRange.y - uDepthRange.x));
-      float h = clamp((lin - uDepthRange.z) / max(uDepthRange.w - uDepthRange.z, 1e-3), 0.0, 1.0);
-      c = mix(c, uHazeColor, h * h * (3.0 - 2.0 * h) * uHaze);
-    }
-  }
-  fragColor = vec4(c * uAmount, 1.0);
-}
-)";
-
-// UI quads arrive in batches: position in pixels, picture coordinates, colour, and whether
-// the picture is a text (its alpha only, tinted) in the third position component.
-const char* kUiVS = R"(
-in vec3 aPos;
-in vec2 aUV;
-in vec4 aColor;
-uniform vec2 uScreen;
-out vec2 vUV;
-out vec4 vColor;
-out float vText;
-void main() {
-  vUV = aUV;
-  vColor = aColor;
-  vText = aPos.z;
-  gl_Position = vec4(aPos.x / uScreen.x * 2.0 - 1.0, aPos.y / uScreen.y * 2.0 - 1.0, 0.0, 1.0);
-}
-)";
-
-const char* kUiFS = R"(
-in vec2 vUV;
-in vec4 vColor;
-in float vText;
-uniform sampler2D uTex;
-uniform float uRadial;
-out vec4 fragColor;
-void main() {
-  vec4 t = texture(uTex, vUV);
-  vec4 c = vText > 0.5 ? vec4(vColor.rgb, vColor.a * t.a) : t * vColor;
-  if (uRadial < 1.0) {
-    // Radial fill: clockwise from the top, by the share of the full turn that is shown.
-    vec2 p = vUV - vec2(0.5);
-    p.y = -p.y;
-    float a = atan(p.x, p.y);
-    if (a < 0.0) a += 6.2831853;
-    if (a / 6.2831853 > uRadial) discard;
-  }
-  fragColor = c;
-}
-)";
-
-// ---- small matrix helpers -----------------------------------------------------------
-
-// The inverse transpose of the upper 3x3 (normals under non-uniform scale).
-void NormalMatrix(const engine::Matrix4x4& m, float out[9]) {
-  float a = m.m[0], b = m.m[4], c = m.m[8];
-  float d = m.m[1], e = m.m[5], f = m.m[9];
-  float g = m.m[2], h = m.m[6], i = m.m[10];
-  float A = e * i - f * h, B = -(d * i - f * g), C = d * h - e * g;
-  float D = -(b * i - c * h), E = a * i - c * g, F = -(a * h - b * g);
-  float G = b * f - c * e, H = -(a * f - c * d), I = a * e - b * d;
-  float det = a * A + b * B + c * C;
-  float s = std::fabs(det) > 1e-12f ? 1.0f / det : 0.0f;
-  // Column-major inverse-transpose = cofactor matrix / det.
-  out[0] = A * s; out[1] = B * s; out[2] = C * s;
-  out[3] = D * s; out[4] = E * s; out[5] = F * s;
-  out[6] = G * s; out[7] = H * s; out[8] = I * s;
-}
-
-Vector3 Normalized(Vector3 v) { return v.normalized(); }
-
-Color Mix(Color a, Color b, float t) { return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, 1}; }
-
-// The sky's horizon colour; fog fades into the same colour so far things melt into the sky.
-Color Horizon(Color base) { return Mix(base, Color::white(), 0.42f); }
-
-// Where the luminosity pass's depth haze starts and is complete, when the scene sets no fog.
-constexpr float kHazeStart = 22;
-constexpr float kHazeEnd = 130;
-
-// The sun: high, to the upper left and a little behind the camera, so balls show a soft
-// terminator on their lower right and the track's walls differ in shade.
-const Vector3 kLightDir = Vector3{-0.45f, 0.8f, -0.4f}.normalized();
+// What one frame may stream: far more than a run's busiest frame needs (about 150 KiB).
+constexpr size_t kStreamSectionBytes = size_t{2} << 20;
 
 }  // namespace
-
-struct GlRenderer::MeshDraw {
-  const engine::MeshRenderer* renderer;
-  const engine::Matrix4x4* model;
-  float distance;
-  bool transparent;
-};
 
 GlRenderer::~GlRenderer() {
   FreeTarget(scene_);
   FreeTarget(final_);
   textures_.Clear();
-  text_.Clear();
   for (auto& m : meshes_) {
     if (m.vbo) glDeleteBuffers(1, &m.vbo);
     if (m.ibo) glDeleteBuffers(1, &m.ibo);
     if (m.vao) glDeleteVertexArrays(1, &m.vao);
   }
-  for (GLuint* b : {&dynVbo_, &uiVbo_})
-    if (*b) glDeleteBuffers(1, b);
-  if (!streamBuffers_.empty()) glDeleteBuffers(static_cast<GLsizei>(streamBuffers_.size()), streamBuffers_.data());
   for (GLuint* a : {&dynVao_, &fsVao_, &uiVao_, &skyVao_})
     if (*a) glDeleteVertexArrays(1, a);
+  for (GLuint* b : {&fsVbo_, &skyVbo_})
+    if (*b) glDeleteBuffers(1, b);
   for (GlProgram* p : {&opaque_, &blended_, &sky_, &post_, &ui_})
     if (p->id) glDeleteProgram(p->id);
 }
 
-bool GlRenderer::Init(bool es, std::string& error) {
+bool GlRenderer::Init(bool es, const std::string& shaderCacheDir, std::string& error) {
   es_ = es;
   std::string bend = "#define BEND_SCALE " + std::to_string(kBendScale) + "\n";
-  std::string worldVS = bend + kWorldVS;
-  std::string blendedFS = std::string("#define BLENDED 1\n") + kWorldFS;
-  if (!BuildProgram(es, worldVS.c_str(), kWorldFS, opaque_, error) ||
-      !BuildProgram(es, worldVS.c_str(), blendedFS.c_str(), blended_, error) || !BuildProgram(es, kSkyVS, kSkyFS, sky_, error) ||
-      !BuildProgram(es, kPostVS, kPostFS, post_, error) || !BuildProgram(es, kUiVS, kUiFS, ui_, error)) {
+  std::string worldVS = bend + shaders::kWorldVS;
+  std::string blendedFS = std::string("#define BLENDED 1\n") + shaders::kWorldFS;
+  const std::string& cache = shaderCacheDir;
+  if (!BuildProgram(es, worldVS.c_str(), shaders::kWorldFS, opaque_, error, cache) ||
+      !BuildProgram(es, worldVS.c_str(), blendedFS.c_str(), blended_, error, cache) ||
+      !BuildProgram(es, shaders::kSkyVS, shaders::kSkyFS, sky_, error, cache) ||
+      !BuildProgram(es, shaders::kPostVS, shaders::kPostFS, post_, error, cache) ||
+      !BuildProgram(es, shaders::kUiVS, shaders::kUiFS, ui_, error, cache)) {
     error = "shader: " + error;
     return false;
   }
+  opaqueU_.Resolve(opaque_);
+  blendedU_.Resolve(blended_);
+  skyU_.Resolve(sky_);
+  postU_.Resolve(post_);
+  uiU_.Resolve(ui_);
+  glUseProgram(ui_.id);
+  glUniform1i(uiU_.tex, 0);
+  glUniform1i(uiU_.text, 1);
+  stream_.Init(kStreamSectionBytes);
+  // What draws without per-instance arrays (plates, trails, particles) is placed as is.
+  for (GLuint c = 0; c < 4; ++c) glVertexAttrib4f(kModelAttribute + c, c == 0, c == 1, c == 2, c == 3);
+  for (GLuint c = 0; c < 3; ++c) glVertexAttrib3f(kNormalAttribute + c, c == 0, c == 1, c == 2);
   // Static meshes.
-  for (int k = 1; k <= static_cast<int>(engine::MeshKind::Coin); ++k) {
-    MeshData d = BuildMesh(static_cast<engine::MeshKind>(k));
+  for (int k = 1; k < kSphereLevel1 + 2; ++k) {
+    MeshData d = k < kSphereLevel1 ? BuildMesh(static_cast<engine::MeshKind>(k)) : BuildSphereLevel(k - kSphereLevel1 + 1);
     MeshBuffers& b = meshes_[k];
     glGenVertexArrays(1, &b.vao);
     glBindVertexArray(b.vao);
@@ -308,13 +88,19 @@ bool GlRenderer::Init(bool es, std::string& error) {
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(24));
     glDisableVertexAttribArray(3);
+    // The instances' matrices come from the streamed buffer, set for each draw.
+    glBindBuffer(GL_ARRAY_BUFFER, stream_.id());
+    for (GLuint a = kModelAttribute; a < kNormalAttribute + 3; ++a) {
+      glEnableVertexAttribArray(a);
+      glVertexAttribPointer(a, a < kNormalAttribute ? 4 : 3, GL_FLOAT, GL_FALSE, sizeof(Instance), nullptr);
+      glVertexAttribDivisor(a, 1);
+    }
     b.count = static_cast<GLsizei>(d.indices.size());
   }
   // Streamed geometry (trails, particles, 3D text).
   glGenVertexArrays(1, &dynVao_);
   glBindVertexArray(dynVao_);
-  glGenBuffers(1, &dynVbo_);
-  glBindBuffer(GL_ARRAY_BUFFER, dynVbo_);
+  glBindBuffer(GL_ARRAY_BUFFER, stream_.id());
   for (GLuint i = 0; i < 4; ++i) glEnableVertexAttribArray(i);
   glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(DynVertex), reinterpret_cast<void*>(0));
   glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(DynVertex), reinterpret_cast<void*>(12));
@@ -323,9 +109,8 @@ bool GlRenderer::Init(bool es, std::string& error) {
   // One triangle covering the screen.
   glGenVertexArrays(1, &fsVao_);
   glBindVertexArray(fsVao_);
-  GLuint fsVbo = 0;
-  glGenBuffers(1, &fsVbo);
-  glBindBuffer(GL_ARRAY_BUFFER, fsVbo);
+  glGenBuffers(1, &fsVbo_);
+  glBindBuffer(GL_ARRAY_BUFFER, fsVbo_);
   const float tri[] = {-1, -1, 0, 3, -1, 0, -1, 3, 0};
   glBufferData(GL_ARRAY_BUFFER, sizeof tri, tri, GL_STATIC_DRAW);
   glEnableVertexAttribArray(0);
@@ -333,9 +118,8 @@ bool GlRenderer::Init(bool es, std::string& error) {
   // The sky grid: clip-space points, rows of triangle pairs.
   glGenVertexArrays(1, &skyVao_);
   glBindVertexArray(skyVao_);
-  GLuint skyVbo = 0;
-  glGenBuffers(1, &skyVbo);
-  glBindBuffer(GL_ARRAY_BUFFER, skyVbo);
+  glGenBuffers(1, &skyVbo_);
+  glBindBuffer(GL_ARRAY_BUFFER, skyVbo_);
   std::vector<float> grid;
   const int gx = 12, gy = 48;
   for (int j = 0; j < gy; ++j)
@@ -348,17 +132,16 @@ bool GlRenderer::Init(bool es, std::string& error) {
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(grid.size() * sizeof(float)), grid.data(), GL_STATIC_DRAW);
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 12, nullptr);
-  // UI quads: x, y, text flag, u, v, r, g, b, a.
+  // UI quads: x, y, what the picture is; u, v in the atlas; u, v of the picture and the
+  // radial fill; r, g, b, a.
   glGenVertexArrays(1, &uiVao_);
   glBindVertexArray(uiVao_);
-  glGenBuffers(1, &uiVbo_);
-  glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 36, nullptr);
-  glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 36, reinterpret_cast<void*>(12));
-  glEnableVertexAttribArray(3);
-  glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, 36, reinterpret_cast<void*>(20));
+  glBindBuffer(GL_ARRAY_BUFFER, stream_.id());
+  for (GLuint a = 0; a < 4; ++a) glEnableVertexAttribArray(a);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, kUiFloats * sizeof(float), nullptr);
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, kUiFloats * sizeof(float), reinterpret_cast<void*>(12));
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, kUiFloats * sizeof(float), reinterpret_cast<void*>(20));
+  glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, kUiFloats * sizeof(float), reinterpret_cast<void*>(32));
   glBindVertexArray(0);
 
   if (!text_.Open(fontError_)) engine::Debug::LogWarning("texts will not show: " + fontError_);
@@ -410,7 +193,7 @@ void GlRenderer::Resize(int width, int height) {
 
 void GlRenderer::Render(engine::Scene& scene) {
   ++frame_;
-  streamNext_ = 0;
+  stream_.BeginFrame();
   stats_ = {};
   engine::Screen::width = width_;
   engine::Screen::height = height_;
@@ -433,502 +216,80 @@ void GlRenderer::Render(engine::Scene& scene) {
   }
   DrawPost(cam);
   DrawUI();
-  text_.Evict(frame_);
+  stream_.EndFrame();
   glBindVertexArray(0);
 }
 
-void GlRenderer::DrawSky(const engine::Camera& cam) {
-  const engine::Transform& t = cam.transform();
-  float aspect = static_cast<float>(width_) / static_cast<float>(height_);
-  float th = std::tan(cam.fieldOfView * engine::kDeg2Rad * 0.5f);
-  Vector3 f = t.forward(), r = t.right() * (th * aspect), u = t.up() * th;
-  Color base = cam.backgroundColor;
-  Color horizon = Horizon(base);
-  Color zenith{base.r * 0.82f, base.g * 0.88f, std::min(1.0f, base.b * 1.02f), 1};
-  Color ground = Mix(horizon, base, 0.35f);
-  glUseProgram(sky_.id);
-  glUniform3f(sky_.Uniform("uFwd"), f.x, f.y, f.z);
-  glUniform3f(sky_.Uniform("uRight"), r.x, r.y, r.z);
-  glUniform3f(sky_.Uniform("uUp"), u.x, u.y, u.z);
-  glUniform3f(sky_.Uniform("uZenith"), zenith.r, zenith.g, zenith.b);
-  glUniform3f(sky_.Uniform("uHorizon"), horizon.r, horizon.g, horizon.b);
-  glUniform3f(sky_.Uniform("uGround"), ground.r, ground.g, ground.b);
-  glUniform3f(sky_.Uniform("uSunDir"), kLightDir.x, kLightDir.y, kLightDir.z);
-  // Drawn after the opaque world, at the far plane: only the pixels nothing covers are shaded.
-  glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_LEQUAL);
-  glDepthMask(GL_FALSE);
-  glBindVertexArray(skyVao_);
-  glDrawArrays(GL_TRIANGLES, 0, skyVertices_);
-  ++stats_.drawCalls;
-  glDepthMask(GL_TRUE);
-}
-
 void GlRenderer::UseWorldProgram(const GlProgram& p, const engine::Camera& cam) {
-  world_ = &p;
+  const WorldUniforms& u = &p == &opaque_ ? opaqueU_ : blendedU_;
+  wu_ = &u;
   float aspect = static_cast<float>(width_) / static_cast<float>(height_);
   engine::Matrix4x4 vp = cam.ProjectionMatrix(aspect) * cam.ViewMatrix();
   Vector3 fwd = cam.transform().forward();
   glUseProgram(p.id);
-  glUniformMatrix4fv(p.Uniform("uViewProj"), 1, GL_FALSE, vp.m);
-  glUniform3f(p.Uniform("uCamPos"), camPos_.x, camPos_.y, camPos_.z);
-  glUniform3f(p.Uniform("uCamFwd"), fwd.x, fwd.y, fwd.z);
-  glUniform2f(p.Uniform("uBend"), engine::Shader::GetGlobalFloat("_UpOrDown"), engine::Shader::GetGlobalFloat("_LeftOrRight"));
-  glUniform3f(p.Uniform("uLightDir"), kLightDir.x, kLightDir.y, kLightDir.z);
-  glUniform3f(p.Uniform("uLightColor"), 0.86f, 0.83f, 0.78f);
+  glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, vp.m);
+  glUniform3f(u.camPos, camPos_.x, camPos_.y, camPos_.z);
+  glUniform3f(u.camFwd, fwd.x, fwd.y, fwd.z);
+  glUniform2f(u.bend, engine::Shader::GetGlobalFloat("_UpOrDown"), engine::Shader::GetGlobalFloat("_LeftOrRight"));
+  glUniform3f(u.lightDir, kLightDir.x, kLightDir.y, kLightDir.z);
+  glUniform3f(u.lightColor, 0.86f, 0.83f, 0.78f);
   Color amb = engine::RenderSettings::ambientLight;
-  glUniform3f(p.Uniform("uAmbient"), amb.r, amb.g, amb.b);
+  glUniform3f(u.ambient, amb.r, amb.g, amb.b);
   Color sky = cam.backgroundColor;
-  glUniform3f(p.Uniform("uSkyColor"), sky.r * 0.6f + 0.25f, sky.g * 0.6f + 0.25f, sky.b * 0.6f + 0.25f);
-  glUniform3f(p.Uniform("uFogColor"), fogColor_.r, fogColor_.g, fogColor_.b);
-  glUniform3f(p.Uniform("uFogRange"), engine::RenderSettings::fogStartDistance, engine::RenderSettings::fogEndDistance,
+  glUniform3f(u.skyColor, sky.r * 0.6f + 0.25f, sky.g * 0.6f + 0.25f, sky.b * 0.6f + 0.25f);
+  glUniform3f(u.fogColor, fogColor_.r, fogColor_.g, fogColor_.b);
+  glUniform3f(u.fogRange, engine::RenderSettings::fogStartDistance, engine::RenderSettings::fogEndDistance,
               engine::RenderSettings::fog ? 1.0f : 0.0f);
-  glUniform1i(p.Uniform("uTex"), 0);
-  glUniform1f(p.Uniform("uRound"), 0);
-  glUniform1f(p.Uniform("uTextMode"), 0);
-  engine::Matrix4x4 identity;
-  const float nm[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-  glUniformMatrix4fv(p.Uniform("uModel"), 1, GL_FALSE, identity.m);
-  glUniformMatrix3fv(p.Uniform("uNormalMat"), 1, GL_FALSE, nm);
+  glUniform1i(u.tex, 0);
+  glUniform1f(u.round, 0);
+  glUniform1f(u.textMode, 0);
 }
 
 void GlRenderer::SetMaterial(const engine::Material* m, Color tint, bool forceUnlit) {
   Color c = m ? m->color : Color::white();
   c = {c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a};
-  glUniform4f(world_->Uniform("uColor"), c.r, c.g, c.b, c.a);
-  glUniform1f(world_->Uniform("uUnlit"), (forceUnlit || (m && m->unlit)) ? 1.0f : 0.0f);
-  glUniform1f(world_->Uniform("uEmission"), m ? m->emission : 0.0f);
+  glUniform4f(wu_->color, c.r, c.g, c.b, c.a);
+  glUniform1f(wu_->unlit, (forceUnlit || (m && m->unlit)) ? 1.0f : 0.0f);
+  glUniform1f(wu_->emission, m ? m->emission : 0.0f);
   const GlTexture& tex = (m && !m->mainTexture.empty()) ? textures_.Texture(m->mainTexture) : textures_.White();
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, tex.id);
   if (m)
-    glUniform4f(world_->Uniform("uUVScaleOffset"), m->mainTextureScale.x, m->mainTextureScale.y, m->mainTextureOffset.x,
+    glUniform4f(wu_->uvScaleOffset, m->mainTextureScale.x, m->mainTextureScale.y, m->mainTextureOffset.x,
                 m->mainTextureOffset.y);
   else
-    glUniform4f(world_->Uniform("uUVScaleOffset"), 1, 1, 0, 0);
-}
-
-void GlRenderer::DrawWorld(engine::Scene& scene, const engine::Camera& cam) {
-  Vector3 fwd = cam.transform().forward();
-  UseWorldProgram(opaque_, cam);
-  glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_LEQUAL);
-
-  static std::vector<MeshDraw> draws;
-  draws.clear();
-  static std::vector<const engine::TextMesh*> texts;
-  texts.clear();
-  scene.ForEachObject([&](engine::GameObject& o) {
-    if (!o.activeInHierarchy()) return;
-    for (auto& c : o.components()) {
-      if (auto* mr = dynamic_cast<const engine::MeshRenderer*>(c.get())) {
-        if (!mr->enabled || mr->mesh == engine::MeshKind::None) continue;
-        const engine::Matrix4x4& m = o.transform().localToWorld();
-        Vector3 p = m.GetPosition() - camPos_;
-        float along = Vector3::Dot(p, fwd);
-        float d2 = p.sqrMagnitude();
-        // Skip what lies wholly behind the camera or beyond the far plane, by a sphere
-        // around the mesh (long floor pieces reach far from their centres).
-        float sx = Vector3{m.m[0], m.m[1], m.m[2]}.magnitude(), sy = Vector3{m.m[4], m.m[5], m.m[6]}.magnitude();
-        float sz = Vector3{m.m[8], m.m[9], m.m[10]}.magnitude();
-        float extent = (mr->mesh == engine::MeshKind::Plane ? 5.0f : 1.0f) * std::max(sx, std::max(sy, sz)) * 1.75f;
-        if (along + extent < 0) continue;
-        if (d2 > (cam.farClipPlane + extent) * (cam.farClipPlane + extent)) continue;
-        bool tr = mr->sharedMaterial && (mr->sharedMaterial->transparent || mr->sharedMaterial->color.a < 0.999f);
-        draws.push_back({mr, &m, d2, tr});
-      } else if (auto* tm = dynamic_cast<const engine::TextMesh*>(c.get())) {
-        if (tm->enabled && !tm->text.empty()) texts.push_back(tm);
-      }
-    }
-  });
-  // Opaque things near to far (the depth test then skips hidden pixels), see-through ones
-  // far to near after them.
-  std::stable_sort(draws.begin(), draws.end(), [](const MeshDraw& a, const MeshDraw& b) {
-    if (a.transparent != b.transparent) return !a.transparent;
-    return a.transparent ? a.distance > b.distance : a.distance < b.distance;
-  });
-  const engine::Material* lastMat = nullptr;
-  bool first = true;
-  int lastMesh = -1;
-  bool skyDrawn = false;
-  for (const MeshDraw& d : draws) {
-    if (d.transparent && !skyDrawn) {
-      DrawSky(cam);
-      skyDrawn = true;
-      UseWorldProgram(blended_, cam);
-      glEnable(GL_DEPTH_TEST);
-      glEnable(GL_BLEND);
-      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-      glDepthMask(GL_FALSE);
-      first = true;
-      lastMesh = -1;
-    }
-    const engine::Material* mat = d.renderer->sharedMaterial.get();
-    if (first || mat != lastMat) {
-      SetMaterial(mat, Color::white(), false);
-      lastMat = mat;
-      first = false;
-    }
-    int kind = static_cast<int>(d.renderer->mesh);
-    if (kind != lastMesh) {
-      glBindVertexArray(meshes_[kind].vao);
-      glVertexAttrib4f(3, 1, 1, 1, 1);
-      lastMesh = kind;
-    }
-    float nm[9];
-    NormalMatrix(*d.model, nm);
-    glUniformMatrix4fv(world_->Uniform("uModel"), 1, GL_FALSE, d.model->m);
-    glUniformMatrix3fv(world_->Uniform("uNormalMat"), 1, GL_FALSE, nm);
-    glDrawElements(GL_TRIANGLES, meshes_[kind].count, GL_UNSIGNED_SHORT, nullptr);
-    ++stats_.drawCalls;
-    ++stats_.meshes;
-  }
-  glDisable(GL_BLEND);
-  glDepthMask(GL_TRUE);
-  if (!skyDrawn) DrawSky(cam);
-
-  // 3D texts: a picture of the string on a quad in the object's own x-y plane.
-  if (!texts.empty()) {
-    UseWorldProgram(blended_, cam);
-    glEnable(GL_DEPTH_TEST);
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glDepthMask(GL_FALSE);
-    glUniform4f(world_->Uniform("uColor"), 1, 1, 1, 1);
-    glUniform1f(world_->Uniform("uUnlit"), 1);
-    glUniform1f(world_->Uniform("uEmission"), 0);
-    glUniform1f(world_->Uniform("uTextMode"), 1);
-    glUniform4f(world_->Uniform("uUVScaleOffset"), 1, 1, 0, 0);
-    glActiveTexture(GL_TEXTURE0);
-    for (const engine::TextMesh* tm : texts) {
-      int size = tm->fontSize > 0 ? tm->fontSize : 48;
-      int px = std::clamp(size, 12, 128);
-      const TextPicture* pic = text_.Get({tm->text, px, false, 0, 0, 1, true}, frame_);
-      if (!pic) continue;
-      // World units per picture pixel: a line is about characterSize x fontSize / 10 tall.
-      float upp = tm->characterSize * static_cast<float>(size) * 0.1f / static_cast<float>(px) / 1.2f;
-      float w = upp * static_cast<float>(pic->width), h = upp * static_cast<float>(pic->height);
-      int col = static_cast<int>(tm->anchor) % 3, row = static_cast<int>(tm->anchor) / 3;
-      float x0 = -w * 0.5f * static_cast<float>(col), y1 = h * 0.5f * static_cast<float>(row);
-      const engine::Transform& t = tm->transform();
-      auto Quad = [&](const TextPicture& p, float grow, Color k) {
-        float gx = (static_cast<float>(p.width) * upp - w) * 0.5f + grow, gy = (static_cast<float>(p.height) * upp - h) * 0.5f + grow;
-        auto P = [&](float x, float y) { return t.TransformPoint({x, y, 0}); };
-        Vector3 a = P(x0 - gx, y1 - h - gy), b = P(x0 + w + gx, y1 - h - gy), c = P(x0 + w + gx, y1 + gy), e = P(x0 - gx, y1 + gy);
-        dyn_.clear();
-        auto V = [&](Vector3 q, float u, float v) { dyn_.push_back({q.x, q.y, q.z, 0, 0, -1, u, v, k.r, k.g, k.b, k.a}); };
-        V(a, 0, 1), V(b, 1, 1), V(c, 1, 0), V(a, 0, 1), V(c, 1, 0), V(e, 0, 0);
-        glBindTexture(GL_TEXTURE_2D, p.id);
-        DrawDynamic(dyn_, GL_TRIANGLES);
-      };
-      // A soft dark rim keeps light names readable over the pale track and sky.
-      if (const TextPicture* rim = text_.Get({tm->text, px, false, std::max(1, px / 16), 0, 1, true}, frame_))
-        Quad(*rim, 0, {0.08f, 0.12f, 0.28f, 0.45f * tm->color.a});
-      Quad(*pic, 0, tm->color);
-    }
-    glUniform1f(world_->Uniform("uTextMode"), 0);
-    glDisable(GL_BLEND);
-    glDepthMask(GL_TRUE);
-  }
-}
-
-GLuint GlRenderer::NextStreamBuffer() {
-  // A fresh buffer for every streamed draw of a frame: refilling a buffer that a queued
-  // draw still reads would make the software rasteriser finish all queued work first.
-  if (streamNext_ >= streamBuffers_.size()) {
-    GLuint b = 0;
-    glGenBuffers(1, &b);
-    streamBuffers_.push_back(b);
-  }
-  return streamBuffers_[streamNext_++];
+    glUniform4f(wu_->uvScaleOffset, 1, 1, 0, 0);
 }
 
 void GlRenderer::DrawDynamic(const std::vector<DynVertex>& verts, GLenum mode) {
   if (verts.empty()) return;
+  long at = stream_.Push(verts.data(), verts.size() * sizeof(DynVertex));
+  if (at < 0) return;
   glBindVertexArray(dynVao_);
-  glBindBuffer(GL_ARRAY_BUFFER, NextStreamBuffer());
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(DynVertex)), verts.data(), GL_STREAM_DRAW);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(DynVertex), reinterpret_cast<void*>(0));
-  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(DynVertex), reinterpret_cast<void*>(12));
-  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(DynVertex), reinterpret_cast<void*>(24));
-  glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(DynVertex), reinterpret_cast<void*>(32));
+  glBindBuffer(GL_ARRAY_BUFFER, stream_.id());
+  auto* base = reinterpret_cast<char*>(at);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(DynVertex), base);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(DynVertex), base + 12);
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(DynVertex), base + 24);
+  glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(DynVertex), base + 32);
   glDrawArrays(mode, 0, static_cast<GLsizei>(verts.size()));
   ++stats_.drawCalls;
 }
 
-void GlRenderer::DrawTrails(const engine::Camera& cam) {
-  auto& trails = engine::RenderRegistry::Get().trails;
-  if (trails.empty()) return;
-  UseWorldProgram(blended_, cam);
-  glEnable(GL_DEPTH_TEST);
-  glEnable(GL_BLEND);
-  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  glDepthMask(GL_FALSE);
-  static std::vector<Vector3> pts;
-  for (const engine::TrailRenderer* t : trails) {
-    if (!t->enabled || !t->gameObject().activeInHierarchy()) continue;
-    pts.clear();
-    for (size_t i = 0; i < t->pointCount(); ++i) pts.push_back(t->point(i).position);
-    Vector3 head = t->transform().position();
-    if (pts.empty() || (pts.back() - head).sqrMagnitude() > 1e-6f) pts.push_back(head);
-    if (pts.size() < 2) continue;
-    dyn_.clear();
-    size_t n = pts.size();
-    for (size_t i = 0; i < n; ++i) {
-      float s = static_cast<float>(i) / static_cast<float>(n - 1);  // 0 at the tail, 1 at the head
-      Vector3 dir = i + 1 < n ? pts[i + 1] - pts[i] : pts[i] - pts[i - 1];
-      Vector3 toCam = camPos_ - pts[i];
-      Vector3 side = Normalized(Vector3::Cross(dir, toCam));
-      float w = (t->endWidth + (t->startWidth - t->endWidth) * s) * 0.5f;
-      Color c = Color::Lerp(t->endColor, t->startColor, s);
-      Vector3 l = pts[i] - side * w, r = pts[i] + side * w;
-      dyn_.push_back({l.x, l.y, l.z, 0, 1, 0, s, 0, c.r, c.g, c.b, c.a});
-      dyn_.push_back({r.x, r.y, r.z, 0, 1, 0, s, 1, c.r, c.g, c.b, c.a});
-    }
-    SetMaterial(t->sharedMaterial.get(), Color::white(), true);
-    DrawDynamic(dyn_, GL_TRIANGLE_STRIP);
-  }
-  glDisable(GL_BLEND);
-  glDepthMask(GL_TRUE);
-}
-
-void GlRenderer::DrawParticles(const engine::Camera& cam) {
-  auto& systems = engine::RenderRegistry::Get().particles;
-  if (systems.empty()) return;
-  Vector3 right = cam.transform().right(), up = cam.transform().up();
-  UseWorldProgram(blended_, cam);
-  glEnable(GL_DEPTH_TEST);
-  glEnable(GL_BLEND);
-  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  glDepthMask(GL_FALSE);
-  for (const engine::ParticleSystem* ps : systems) {
-    if (ps->particleCount() == 0 || !ps->gameObject().activeInHierarchy()) continue;
-    dyn_.clear();
-    for (size_t i = 0; i < ps->particleCount(); ++i) {
-      const auto& p = ps->particle(i);
-      float life = p.lifetime > 0 ? p.age / p.lifetime : 1;
-      float fade = 1 - life;
-      float h = p.size * (0.6f + 0.4f * fade) * 0.5f;
-      Color c = p.color;
-      c.a *= std::min(1.0f, fade * 2.0f);
-      Vector3 r = right * h, u = up * h;
-      Vector3 a = p.position - r - u, b = p.position + r - u, d = p.position + r + u, e = p.position - r + u;
-      auto V = [&](Vector3 q, float uu, float vv) { dyn_.push_back({q.x, q.y, q.z, 0, 0, -1, uu, vv, c.r, c.g, c.b, c.a}); };
-      V(a, 0, 1), V(b, 1, 1), V(d, 1, 0), V(a, 0, 1), V(d, 1, 0), V(e, 0, 0);
-    }
-    const engine::Material* m = ps->sharedMaterial.get();
-    SetMaterial(m, Color::white(), true);
-    glUniform1f(world_->Uniform("uRound"), (!m || m->mainTexture.empty()) ? 1.0f : 0.0f);
-    DrawDynamic(dyn_, GL_TRIANGLES);
-  }
-  glUniform1f(world_->Uniform("uRound"), 0);
-  glDisable(GL_BLEND);
-  glDepthMask(GL_TRUE);
-}
-
-void GlRenderer::DrawPost(const engine::Camera* cam) {
-  glBindFramebuffer(GL_FRAMEBUFFER, final_.fbo);
-  glViewport(0, 0, width_, height_);
-  glDisable(GL_DEPTH_TEST);
-  glDisable(GL_BLEND);
-  float amount = 1, haze = 0;
-  bool effect = false;
-  if (cam) {
-    for (engine::ImageEffect* fx : cam->imageEffects) {
-      const engine::Material* m = fx ? fx->OnRenderImage() : nullptr;
-      if (m && m->shader == "Rollrun/Luminosity") {
-        amount *= m->GetFloat("_LuminosityAmount", 1);
-        haze = cam->depthTextureMode ? 0.85f : 0.0f;
-        effect = true;
-      }
-    }
-  }
-  if (!effect) {
-    // Nothing to change in the picture: a plain copy costs the software rasteriser least.
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, scene_.fbo);
-    glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, final_.fbo);
-    return;
-  }
-  glUseProgram(post_.id);
-  glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, scene_.color);
-  glActiveTexture(GL_TEXTURE1);
-  glBindTexture(GL_TEXTURE_2D, scene_.depth);
-  glActiveTexture(GL_TEXTURE0);
-  glUniform1i(post_.Uniform("uScene"), 0);
-  glUniform1i(post_.Uniform("uDepth"), 1);
-  glUniform1f(post_.Uniform("uAmount"), amount);
-  glUniform1f(post_.Uniform("uHaze"), haze);
-  // The haze fades into the sky's own horizon colour, whatever the theme has made it.
-  Color hz = Horizon(cam ? cam->backgroundColor : Color::white());
-  glUniform3f(post_.Uniform("uHazeColor"), hz.r, hz.g, hz.b);
-  float n = cam ? cam->nearClipPlane : 0.3f, f = cam ? cam->farClipPlane : 1000;
-  float hazeStart = kHazeStart, hazeEnd = kHazeEnd;
-  if (engine::RenderSettings::fog) {
-    hazeStart = engine::RenderSettings::fogStartDistance;
-    hazeEnd = engine::RenderSettings::fogEndDistance;
-  }
-  glUniform4f(post_.Uniform("uDepthRange"), n, f, hazeStart, hazeEnd);
-  glBindVertexArray(fsVao_);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
-  ++stats_.drawCalls;
-}
-
-void GlRenderer::UiUse(GLuint texture, Color color, bool text) {
-  if (texture != uiBatchTex_) {
-    UiFlush();
-    uiBatchTex_ = texture;
-  }
-  uiColor_ = color;
-  uiText_ = text;
-}
-
-void GlRenderer::UiFlush() {
-  if (uiBatch_.empty()) return;
-  glBindTexture(GL_TEXTURE_2D, uiBatchTex_);
-  glBindBuffer(GL_ARRAY_BUFFER, NextStreamBuffer());
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiBatch_.size() * sizeof(float)), uiBatch_.data(), GL_STREAM_DRAW);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 36, nullptr);
-  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 36, reinterpret_cast<void*>(12));
-  glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, 36, reinterpret_cast<void*>(20));
-  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(uiBatch_.size() / 9));
-  ++stats_.drawCalls;
-  uiBatch_.clear();
-}
-
-void GlRenderer::UiQuad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1) {
-  // Picture rows are stored top first: v0 belongs to the top edge.
-  float q[6][4] = {{x0, y0, u0, v1}, {x1, y0, u1, v1}, {x1, y1, u1, v0}, {x0, y0, u0, v1}, {x1, y1, u1, v0}, {x0, y1, u0, v0}};
-  for (auto& p : q) {
-    float x = p[0], y = p[1];
-    if (uiRotSin_ != 0 || uiRotCos_ != 1) {
-      float dx = x - uiPivot_.x, dy = y - uiPivot_.y;
-      x = uiPivot_.x + dx * uiRotCos_ - dy * uiRotSin_;
-      y = uiPivot_.y + dx * uiRotSin_ + dy * uiRotCos_;
-    }
-    uiBatch_.insert(uiBatch_.end(), {x, y, uiText_ ? 1.0f : 0.0f, p[2], p[3], uiColor_.r, uiColor_.g, uiColor_.b, uiColor_.a});
-  }
-}
-
-void GlRenderer::DrawUI() {
-  static std::vector<engine::UIDrawItem> items;
-  engine::CollectUIDrawList(items);
-  if (items.empty()) return;
-  glUseProgram(ui_.id);
-  glUniform2f(ui_.Uniform("uScreen"), static_cast<float>(width_), static_cast<float>(height_));
-  glUniform1i(ui_.Uniform("uTex"), 0);
-  glUniform1f(ui_.Uniform("uRadial"), 1);
-  glEnable(GL_BLEND);
-  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  glBindVertexArray(uiVao_);
-  glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
-  glActiveTexture(GL_TEXTURE0);
-  const float scale = engine::CanvasScale();
-  for (const engine::UIDrawItem& it : items) {
-    ++stats_.uiItems;
-    engine::Vector2 p0 = engine::CanvasToScreen({it.rect.x, it.rect.y});
-    float w = it.rect.width * scale, h = it.rect.height * scale;
-    Color col = it.graphic->color;
-    col.a *= it.alpha;
-    if (col.a <= 0.002f) continue;
-    uiRotCos_ = 1, uiRotSin_ = 0;
-    if (it.rotation != 0) {
-      uiRotCos_ = std::cos(it.rotation * engine::kDeg2Rad);
-      uiRotSin_ = std::sin(it.rotation * engine::kDeg2Rad);
-      uiPivot_ = {p0.x + w * 0.5f, p0.y + h * 0.5f};
-    }
-    if (auto* img = dynamic_cast<const engine::Image*>(it.graphic)) {
-      const GlTexture& tex = img->sprite.empty() ? textures_.White() : textures_.Sprite(img->sprite);
-      UiUse(tex.id, col, false);
-      float x0 = p0.x, y0 = p0.y, x1 = p0.x + w, y1 = p0.y + h;
-      if (img->preserveAspect && tex.width > 1 && tex.height > 1 && w > 0 && h > 0) {
-        float ta = static_cast<float>(tex.width) / static_cast<float>(tex.height);
-        if (w / h > ta) {
-          float nw = h * ta;
-          x0 += (w - nw) * 0.5f, x1 = x0 + nw;
-        } else {
-          float nh = w / ta;
-          y0 += (h - nh) * 0.5f, y1 = y0 + nh;
-        }
-      }
-      bool hasBorder = tex.border[0] + tex.border[1] + tex.border[2] + tex.border[3] > 0;
-      if (img->type == engine::ImageType::Filled) {
-        float f = engine::Mathf::Clamp01(img->fillAmount);
-        if (img->fillMethod == engine::FillMethod::Horizontal) {
-          UiQuad(x0, y0, x0 + (x1 - x0) * f, y1, 0, 0, f, 1);
-        } else if (img->fillMethod == engine::FillMethod::Vertical) {
-          UiQuad(x0, y0, x1, y0 + (y1 - y0) * f, 0, 1 - f, 1, 1);
-        } else {
-          UiFlush();
-          glUniform1f(ui_.Uniform("uRadial"), f);
-          UiQuad(x0, y0, x1, y1, 0, 0, 1, 1);
-          UiFlush();
-          glUniform1f(ui_.Uniform("uRadial"), 1);
-        }
-      } else if (img->type == engine::ImageType::Sliced && hasBorder) {
-        // Nine pieces: the corners keep their size (in canvas units, one per picture pixel),
-        // the edges and the middle stretch. Borders shrink when the rectangle is too small.
-        float bl = tex.border[0], bb = tex.border[1], br = tex.border[2], bt = tex.border[3];
-        float sx = std::min(1.0f, (x1 - x0) / std::max(1e-3f, (bl + br) * scale));
-        float sy = std::min(1.0f, (y1 - y0) / std::max(1e-3f, (bb + bt) * scale));
-        float k = std::min(sx, sy) * scale;
-        float xs[4] = {x0, x0 + bl * k, x1 - br * k, x1}, ys[4] = {y0, y0 + bb * k, y1 - bt * k, y1};
-        float tw = static_cast<float>(tex.width), th = static_cast<float>(tex.height);
-        float us[4] = {0, bl / tw, 1 - br / tw, 1}, vs[4] = {1, 1 - bb / th, bt / th, 0};  // v from the bottom row up
-        for (int j = 0; j < 3; ++j)
-          for (int i = 0; i < 3; ++i) UiQuad(xs[i], ys[j], xs[i + 1], ys[j + 1], us[i], vs[j + 1], us[i + 1], vs[j]);
-      } else {
-        UiQuad(x0, y0, x1, y1, 0, 0, 1, 1);
-      }
-    } else if (auto* txt = dynamic_cast<const engine::Text*>(it.graphic)) {
-      if (txt->text.empty()) continue;
-      int px = std::max(1, static_cast<int>(std::lround(static_cast<float>(txt->fontSize) * scale)));
-      int col3 = static_cast<int>(txt->alignment) % 3, row = static_cast<int>(txt->alignment) / 3;
-      bool bold = txt->fontStyle == engine::FontStyle::Bold;
-      int wrap = w > 4 ? static_cast<int>(w) : 0;
-      const TextPicture* pic = text_.Get({txt->text, px, bold, 0, wrap, col3}, frame_);
-      if (!pic) continue;
-      float tw = static_cast<float>(pic->width), th = static_cast<float>(pic->height);
-      float x = col3 == 0 ? p0.x : col3 == 1 ? p0.x + (w - tw) * 0.5f : p0.x + w - tw;
-      float y = row == 0 ? p0.y + h - th : row == 1 ? p0.y + (h - th) * 0.5f : p0.y;
-      x = std::round(x), y = std::round(y);  // whole pixels keep the glyphs crisp
-      if (txt->outlineColor.a > 0.001f) {
-        int o = std::max(1, px / 14);
-        if (const TextPicture* out = text_.Get({txt->text, px, bold, o, wrap, col3}, frame_)) {
-          Color oc = txt->outlineColor;
-          oc.a *= it.alpha;
-          UiUse(out->id, oc, true);
-          // The outlined picture is larger by the outline on every side: centre it on the text.
-          float ox = std::round(x + (tw - static_cast<float>(out->width)) * 0.5f);
-          float oy = std::round(y + (th - static_cast<float>(out->height)) * 0.5f);
-          UiQuad(ox, oy, ox + static_cast<float>(out->width), oy + static_cast<float>(out->height), 0, 0, 1, 1);
-        }
-      }
-      UiUse(pic->id, col, true);
-      UiQuad(x, y, x + tw, y + th, 0, 0, 1, 1);
-    }
-  }
-  UiFlush();
-  uiBatchTex_ = 0;
-  uiRotCos_ = 1, uiRotSin_ = 0;
-  glDisable(GL_BLEND);
-}
-
 void GlRenderer::Present() {
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, final_.fbo);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, shown_->fbo);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
   glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 bool GlRenderer::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) {
-  if (!final_.fbo) return false;
+  if (!shown_->fbo) return false;
   width = width_;
   height = height_;
   rgba.resize(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4);
   std::vector<uint8_t> flipped(rgba.size());
-  glBindFramebuffer(GL_FRAMEBUFFER, final_.fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, shown_->fbo);
   glPixelStorei(GL_PACK_ALIGNMENT, 4);
   glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
   glBindFramebuffer(GL_FRAMEBUFFER, 0);

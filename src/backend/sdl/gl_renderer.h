@@ -2,8 +2,15 @@
 //
 // A frame: the sky (a gradient from the camera's background colour), the world's meshes,
 // 3D texts, trails and particles into an off-screen picture with a depth texture; the
-// camera's image effects (or a plain copy) into the final picture; the UI canvases on top.
+// camera's image effects into the final picture (without effects the off-screen picture
+// is the final one); the UI canvases on top.
 // The final picture is what the window shows and what screenshots save.
+//
+// Each pass has its file: gl_world.cpp (meshes, sky, plates), gl_effects.cpp (trails and
+// particles), gl_post.cpp (image effects) and gl_ui.cpp (canvases); the shaders are in
+// gl_shaders.cpp. What a frame streams (plates, trails, particles, UI quads and mesh
+// instances) goes through one StreamBuffer; no GL object is made while drawing, once the
+// pictures a screen shows are in their atlases.
 //
 // The world's vertex shader bends everything ahead of the camera by the global values
 // "_UpOrDown" and "_LeftOrRight" (a curve growing with the square of the distance), and the
@@ -12,10 +19,13 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "backend/sdl/gl.h"
+#include "backend/sdl/stream_buffer.h"
 #include "backend/sdl/text.h"
+#include "backend/sdl/text_atlas.h"
 #include "backend/sdl/textures.h"
 #include "engine/math.h"
 
@@ -43,7 +53,8 @@ class GlRenderer {
   GlRenderer(const GlRenderer&) = delete;
   GlRenderer& operator=(const GlRenderer&) = delete;
 
-  bool Init(bool es, std::string& error);
+  // `shaderCacheDir`: where linked programs are kept between runs (empty: none).
+  bool Init(bool es, const std::string& shaderCacheDir, std::string& error);
   void Resize(int width, int height);  // drawable pixels
   void Render(engine::Scene& scene);
   // Copies the final picture to the window's framebuffer (before the swap).
@@ -65,6 +76,13 @@ class GlRenderer {
     float px, py, pz, nx, ny, nz, u, v, r, g, b, a;
   };
   struct MeshDraw;
+  // One drawn copy of a mesh: its model matrix and normal matrix, by columns.
+  struct Instance {
+    float model[16];
+    float normal[9];
+  };
+  static constexpr GLuint kModelAttribute = 4;   // four columns
+  static constexpr GLuint kNormalAttribute = 8;  // three columns
 
   void MakeTarget(Target& t, bool withDepth);
   void FreeTarget(Target& t);
@@ -76,29 +94,40 @@ class GlRenderer {
   void DrawUI();
   void UseWorldProgram(const GlProgram& p, const engine::Camera& cam);
   void SetMaterial(const engine::Material* m, engine::Color tint, bool forceUnlit);
-  GLuint NextStreamBuffer();
   void DrawDynamic(const std::vector<DynVertex>& verts, GLenum mode);
-  void UiUse(GLuint texture, engine::Color color, bool text);  // state of the next quads
+  // The picture and colour of the next quads: a sprite (or a texture), or a UI text.
+  void UiUse(const GlTexture& texture, engine::Color color);
+  void UiUseText(const AtlasPlace& place, engine::Color color);
   void UiFlush();
-  void UiQuad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1);
+  void UiQuad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1, float fill = 1);
+  static constexpr int kUiFloats = 12;  // a UI vertex
 
   bool es_ = true;
   int width_ = 0, height_ = 0;
   Target scene_, final_;
+  const Target* shown_ = &final_;  // the final picture: final_ after an effect, else scene_
   GlProgram opaque_, blended_, sky_, post_, ui_;
-  const GlProgram* world_ = &opaque_;  // the world program in use
-  MeshBuffers meshes_[9];
-  GLuint dynVao_ = 0, dynVbo_ = 0, fsVao_ = 0, uiVao_ = 0, uiVbo_ = 0, skyVao_ = 0;
+  WorldUniforms opaqueU_{}, blendedU_{};
+  SkyUniforms skyU_{};
+  PostUniforms postU_{};
+  UiUniforms uiU_{};
+  const WorldUniforms* wu_ = &opaqueU_;  // the uniforms of the world program in use
+  // One per engine::MeshKind, then the coarser spheres (levels 1 and 2).
+  static constexpr int kSphereLevel1 = 9;
+  MeshBuffers meshes_[kSphereLevel1 + 2];
+  GLuint dynVao_ = 0, fsVao_ = 0, uiVao_ = 0, skyVao_ = 0, fsVbo_ = 0, skyVbo_ = 0;
   GLsizei skyVertices_ = 0;
-  std::vector<GLuint> streamBuffers_;
-  size_t streamNext_ = 0;
+  StreamBuffer stream_;
   TextureCache textures_;
   TextCache text_;
+  TextAtlas plates_;         // the world's name and rank plates
+  TextAtlas uiText_{false};  // the UI's texts
   std::string fontError_;
   RenderStats stats_;
   int frame_ = 0;
   std::vector<DynVertex> dyn_;
-  std::vector<MeshDraw>* draws_ = nullptr;
+  std::vector<Instance> instances_;
+  std::vector<std::pair<const engine::Material*, int>> groupOf_;  // material and mesh of each group
   engine::Vector3 camPos_{};
   engine::Color fogColor_{};
   float uiRotCos_ = 1, uiRotSin_ = 0;  // the UI item being drawn turns about uiPivot_
@@ -106,7 +135,8 @@ class GlRenderer {
   std::vector<float> uiBatch_;  // quads waiting to be drawn with uiBatchTex_
   GLuint uiBatchTex_ = 0;
   engine::Color uiColor_{};
-  bool uiText_ = false;
+  float uiMode_ = 0;  // 0 a sprite, 1 a text
+  float uiRect_[4] = {0, 0, 1, 1};
 };
 
 }  // namespace backend

@@ -74,19 +74,18 @@ void Cap(Builder& b, float radius, float y, float facing, int segments) {
   }
 }
 
-// 18 rings of 28: round at phone sizes with the light worked out per vertex, and few
-// enough vertices that a screen of balls stays cheap on the game's thread.
-MeshData Sphere() {
+// 18 rings of 28 near the camera: round at phone sizes with the light worked out per
+// vertex. Farther balls use the coarser levels of detail.
+MeshData Sphere(int rings, int segments) {
   Builder b;
   std::vector<engine::Vector2> prof, norm;
-  const int rings = 18;
   for (int r = 0; r <= rings; ++r) {
     float t = kPi * static_cast<float>(r) / rings;  // from the bottom pole up
     float y = -std::cos(t), rad = std::sin(t);
     prof.push_back({0.5f * rad, 0.5f * y});
     norm.push_back({rad, y});
   }
-  Lathe(b, prof, norm, 28);
+  Lathe(b, prof, norm, segments);
   return b.m;
 }
 
@@ -187,9 +186,22 @@ MeshData Diamond() {
 
 }  // namespace
 
+MeshData BuildSphereLevel(int level) {
+  switch (level) {
+    case 0: return Sphere(18, 28);
+    case 1: return Sphere(12, 18);
+    default: return Sphere(8, 12);
+  }
+}
+
+int SphereLevel(float pixelRadius) {
+  if (pixelRadius >= kSphereFullDetailPixels) return 0;
+  return pixelRadius >= kSphereCoarsePixels ? 1 : 2;
+}
+
 MeshData BuildMesh(engine::MeshKind kind) {
   switch (kind) {
-    case engine::MeshKind::Sphere: return Sphere();
+    case engine::MeshKind::Sphere: return Sphere(18, 28);
     case engine::MeshKind::Box: return Box();
     case engine::MeshKind::Cylinder: return Cylinder(0.5f, 1.0f, 32);
     case engine::MeshKind::Quad: return Quad();

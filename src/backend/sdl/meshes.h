@@ -22,4 +22,12 @@ struct MeshData {
 
 MeshData BuildMesh(engine::MeshKind kind);
 
+// Balls far off are drawn from coarser spheres: at the sizes they show, the silhouette
+// stays within about half a pixel of the finest sphere's. Level 0 is BuildMesh(Sphere).
+inline constexpr int kSphereLevels = 3;
+inline constexpr float kSphereFullDetailPixels = 40;  // on-screen radius for level 0
+inline constexpr float kSphereCoarsePixels = 14;      // and for level 1; below it level 2
+MeshData BuildSphereLevel(int level);
+int SphereLevel(float pixelRadius);
+
 }  // namespace backend

@@ -11,6 +11,7 @@
 #include "backend/sdl/gl.h"
 #include "backend/sdl/gl_renderer.h"
 #include "backend/sdl/mixer_audio.h"
+#include "backend/sdl/text.h"
 #include "engine/audio.h"
 #include "engine/game_object.h"
 #include "engine/input.h"
@@ -58,6 +59,7 @@ class SdlPlatform final : public engine::Platform {
 
   bool Open(const WindowOptions& o, std::string& error) {
     options_ = o;
+    OpenCjkFontSoon();  // while the window and its GL context open
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // touches are handled as touches
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
@@ -103,7 +105,7 @@ class SdlPlatform final : public engine::Platform {
     vsyncActive_ = o.vsync && SDL_GL_SetSwapInterval(1) == 0;
     if (!o.vsync) SDL_GL_SetSwapInterval(0);
     renderer_ = std::make_unique<GlRenderer>();
-    if (!renderer_->Init(es_, error)) return false;
+    if (!renderer_->Init(es_, o.shaderCacheDir, error)) return false;
     UpdateSize();
     engine::Debug::Log(std::string("window (") + driverName + "): " + (es_ ? "OpenGL ES " : "OpenGL ") +
                        reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " on " +

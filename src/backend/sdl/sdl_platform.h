@@ -16,6 +16,9 @@ struct WindowOptions {
   bool vsync = true;    // false: no waiting at all between frames (benchmarks)
   bool hidden = false;  // an off-screen window (tests)
   bool audio = true;    // false: no sound device, clips are only recorded
+  // Where linked shader programs are kept between runs (under the data directory); empty:
+  // built anew every start.
+  std::string shaderCacheDir;
 };
 
 // The window platform, or null with `error` set (no display, no usable GL context).

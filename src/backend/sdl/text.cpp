@@ -5,6 +5,8 @@
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
+#include <cstring>
+#include <future>
 
 #include "engine/log.h"
 
@@ -55,55 +57,57 @@ bool FindCjkFont(std::string& file, int& index) {
 }
 
 TextCache::~TextCache() {
-  Clear();
   if (font_) TTF_CloseFont(font_);
 }
 
-bool TextCache::Open(std::string& error) {
+namespace {
+struct OpenedFont {
+  TTF_Font* font = nullptr;
+  std::string file, error;
+};
+
+OpenedFont OpenCjkFont() {
+  OpenedFont r;
   if (!TTF_WasInit() && TTF_Init() != 0) {
-    error = std::string("SDL_ttf: ") + TTF_GetError();
-    return false;
+    r.error = std::string("SDL_ttf: ") + TTF_GetError();
+    return r;
   }
   int index = ChosenFont().index;
-  fontFile_ = ChosenFont().file;
-  if (fontFile_.empty() && !FindCjkFont(fontFile_, index)) {
-    error = "no font for Chinese text was found (install fonts-wqy-microhei)";
-    return false;
+  r.file = ChosenFont().file;
+  if (r.file.empty() && !FindCjkFont(r.file, index)) {
+    r.error = "no font for Chinese text was found (install fonts-wqy-microhei)";
+    return r;
   }
-  font_ = TTF_OpenFontIndex(fontFile_.c_str(), 32, index);
+  r.font = TTF_OpenFontIndex(r.file.c_str(), 32, index);
+  if (!r.font) r.error = "cannot open the font " + r.file + ": " + TTF_GetError();
+  return r;
+}
+
+// The search started by OpenCjkFontSoon, if any and not yet taken.
+std::future<OpenedFont>& Pending() {
+  static std::future<OpenedFont> pending;
+  return pending;
+}
+}  // namespace
+
+void OpenCjkFontSoon() {
+  if (!Pending().valid() && !TTF_WasInit()) Pending() = std::async(std::launch::async, OpenCjkFont);
+}
+
+bool TextCache::Open(std::string& error) {
+  OpenedFont r = Pending().valid() ? Pending().get() : OpenCjkFont();
+  fontFile_ = r.file;
+  font_ = r.font;
   if (!font_) {
-    error = "cannot open the font " + fontFile_ + ": " + TTF_GetError();
+    error = r.error;
     return false;
   }
   TTF_SetFontHinting(font_, TTF_HINTING_LIGHT);
   return true;
 }
 
-void TextCache::Clear() {
-  for (auto& [k, p] : pictures_)
-    if (p.id) glDeleteTextures(1, &p.id);
-  pictures_.clear();
-}
-
-void TextCache::Evict(int frame) {
-  for (auto it = pictures_.begin(); it != pictures_.end();) {
-    if (frame - it->second.lastUsed > 60) {
-      if (it->second.id) glDeleteTextures(1, &it->second.id);
-      it = pictures_.erase(it);
-    } else {
-      ++it;
-    }
-  }
-}
-
-const TextPicture* TextCache::Get(const TextKey& key, int frame) {
-  if (!font_ || key.text.empty() || key.pixelSize <= 0) return nullptr;
-  if (auto it = pictures_.find(key); it != pictures_.end()) {
-    it->second.lastUsed = frame;
-    return it->second.id ? &it->second : nullptr;
-  }
-  TextPicture pic;
-  pic.lastUsed = frame;
+bool TextCache::Draw(const TextKey& key, std::vector<uint8_t>& rgba, int& width, int& height) {
+  if (!font_ || key.text.empty() || key.pixelSize <= 0) return false;
   TTF_SetFontSize(font_, std::clamp(key.pixelSize, 4, 400));
   TTF_SetFontStyle(font_, key.bold ? TTF_STYLE_BOLD : TTF_STYLE_NORMAL);
   TTF_SetFontOutline(font_, key.outline);
@@ -114,30 +118,22 @@ const TextPicture* TextCache::Get(const TextKey& key, int frame) {
   SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(font_, key.text.c_str(), white,
                                                   static_cast<Uint32>(std::max(0, key.wrapWidth)));
   TTF_SetFontOutline(font_, 0);
-  if (s) {
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ABGR8888, 0);
-    SDL_FreeSurface(s);
-    if (rgba) {
-      glGenTextures(1, &pic.id);
-      glBindTexture(GL_TEXTURE_2D, pic.id);
-      glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-      glPixelStorei(GL_UNPACK_ROW_LENGTH, rgba->pitch / 4);
-      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, rgba->w, rgba->h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba->pixels);
-      glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-      if (key.mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, key.mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-      pic.width = rgba->w;
-      pic.height = rgba->h;
-      SDL_FreeSurface(rgba);
-    }
-  } else {
+  if (!s) {
     engine::Debug::LogWarning(std::string("text could not be drawn: ") + TTF_GetError());
+    return false;
   }
-  auto& slot = pictures_[key] = pic;
-  return slot.id ? &slot : nullptr;
+  SDL_Surface* converted = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ABGR8888, 0);  // bytes R,G,B,A
+  SDL_FreeSurface(s);
+  if (!converted) return false;
+  width = converted->w;
+  height = converted->h;
+  rgba.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+  for (int y = 0; y < height; ++y)
+    std::memcpy(rgba.data() + static_cast<size_t>(y) * static_cast<size_t>(width) * 4,
+                static_cast<const uint8_t*>(converted->pixels) + static_cast<size_t>(y) * static_cast<size_t>(converted->pitch),
+                static_cast<size_t>(width) * 4);
+  SDL_FreeSurface(converted);
+  return true;
 }
 
 }  // namespace backend

@@ -1,11 +1,12 @@
 // Text pictures: UTF-8 strings drawn with the CJK system font (WenQuanYi Micro Hei, found
-// through fontconfig) into white textures that the renderer tints. Each distinct string,
-// size and style is drawn once and kept while it is in use; a text not drawn for a second
-// is let go, so counters that change every frame do not pile up.
+// through fontconfig) into white pixels that the renderer tints. The atlases (TextAtlas)
+// keep each distinct string, size and style once drawn.
 #pragma once
+#include <cstdint>
 #include <map>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "backend/sdl/gl.h"
 
@@ -27,27 +28,20 @@ struct TextKey {
   }
 };
 
-struct TextPicture {
-  GLuint id = 0;
-  int width = 0, height = 0;
-  int lastUsed = 0;
-};
-
 class TextCache {
  public:
   ~TextCache();
-  // Finds and opens the font; false with a message when there is none.
+  // Finds and opens the font (or takes what OpenCjkFontSoon found); false with a message
+  // when there is none.
   bool Open(std::string& error);
   const std::string& fontFile() const { return fontFile_; }
-  // The picture for `key`, or null when the text is empty or the font is missing.
-  const TextPicture* Get(const TextKey& key, int frame);
-  void Evict(int frame);  // drops pictures unused for a while
-  void Clear();
+  // The pixels of `key` (RGBA, top row first, white with the glyphs in alpha); false when
+  // the text is empty, the font is missing or it cannot be drawn.
+  bool Draw(const TextKey& key, std::vector<uint8_t>& rgba, int& width, int& height);
 
  private:
   TTF_Font* font_ = nullptr;
   std::string fontFile_;
-  std::map<TextKey, TextPicture> pictures_;
 };
 
 // The file (and face index) of the best font for Chinese text, through fontconfig.
@@ -56,5 +50,10 @@ bool FindCjkFont(std::string& file, int& index);
 // platforms without fontconfig (Android: a font in the APK or under /system/fonts).
 // An empty file goes back to the search.
 void SetFontFile(std::string file, int index = 0);
+
+// Starts finding and opening that font on another thread (fontconfig reads its whole
+// configuration first: some 15 ms), so that it is ready when the window is; the next
+// TextCache::Open takes the result. Nothing else may use SDL_ttf until then.
+void OpenCjkFontSoon();
 
 }  // namespace backend

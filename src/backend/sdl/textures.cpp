@@ -5,6 +5,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
 #include "engine/assets.h"
 #include "engine/log.h"
 
@@ -13,13 +17,18 @@ namespace backend {
 TextureCache::~TextureCache() { Clear(); }
 
 void TextureCache::Clear() {
-  for (auto* m : {&textures_, &sprites_})
-    for (auto& [k, t] : *m)
-      if (t.id) glDeleteTextures(1, &t.id);
+  for (auto& [k, t] : textures_)
+    if (t.id) glDeleteTextures(1, &t.id);
+  for (auto& [k, t] : sprites_)
+    if (t.id && t.id != atlas_) glDeleteTextures(1, &t.id);
   textures_.clear();
   sprites_.clear();
   if (white_.id) glDeleteTextures(1, &white_.id);
   white_ = {};
+  if (atlas_) glDeleteTextures(1, &atlas_);
+  atlas_ = 0;
+  spriteWhite_ = {};
+  packer_.Clear();
 }
 
 const GlTexture& TextureCache::White() {
@@ -35,25 +44,30 @@ const GlTexture& TextureCache::White() {
   return white_;
 }
 
-bool TextureCache::Load(const std::string& relative, GlTexture& out, bool mipmaps) {
+namespace {
+// The picture as R,G,B,A bytes, rows top first and packed (4 bytes a pixel keep every row
+// aligned), or null when it is missing or unreadable.
+SDL_Surface* LoadRgba(const std::string& relative) {
   std::string file = engine::AssetPath(relative);
   if (file.size() < 4 || file.compare(file.size() - 4, 4, ".png") != 0) file += ".png";
   SDL_Surface* raw = IMG_Load(file.c_str());
   if (!raw) {
     engine::Debug::LogWarning("missing picture " + relative + " (" + IMG_GetError() + ")");
-    return false;
+    return nullptr;
   }
-  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ABGR8888, 0);  // bytes R,G,B,A
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ABGR8888, 0);
   SDL_FreeSurface(raw);
-  if (!rgba) return false;
+  return rgba;
+}
+
+void Upload(const SDL_Surface& rgba, GlTexture& out, bool mipmaps) {
   glGenTextures(1, &out.id);
   glBindTexture(GL_TEXTURE_2D, out.id);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
   // Rows go in top first, so v = 0 is the top of the picture, as the UV layouts expect.
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, rgba->w, rgba->h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba->pixels);
-  out.width = rgba->w;
-  out.height = rgba->h;
-  SDL_FreeSurface(rgba);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, rgba.w, rgba.h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.pixels);
+  out.width = rgba.w;
+  out.height = rgba.h;
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   if (mipmaps) {
     glGenerateMipmap(GL_TEXTURE_2D);
@@ -65,7 +79,79 @@ bool TextureCache::Load(const std::string& relative, GlTexture& out, bool mipmap
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   }
+}
+}  // namespace
+
+bool TextureCache::Load(const std::string& relative, GlTexture& out, bool mipmaps) {
+  SDL_Surface* rgba = LoadRgba(relative);
+  if (!rgba) return false;
+  Upload(*rgba, out, mipmaps);
+  SDL_FreeSurface(rgba);
   return true;
+}
+
+// The gap around each sprite repeats its edge pixels, so filtering at its edges reads the
+// sprite's own colours, as a texture of its own clamped at the edge would.
+constexpr int kPad = 2;
+
+bool TextureCache::Place(const uint8_t* rgba, int w, int h, GlTexture& out) {
+  if (!atlas_) {
+    glGenTextures(1, &atlas_);
+    glBindTexture(GL_TEXTURE_2D, atlas_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kAtlasSize, kAtlasSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  }
+  int pw = w + 2 * kPad, ph = h + 2 * kPad, x = 0, y = 0;
+  if (!packer_.Place(pw, ph, x, y)) return false;
+  std::vector<uint8_t> padded(static_cast<size_t>(pw) * static_cast<size_t>(ph) * 4);
+  for (int r = 0; r < ph; ++r) {
+    int sr = std::clamp(r - kPad, 0, h - 1);
+    for (int c = 0; c < pw; ++c) {
+      int sc = std::clamp(c - kPad, 0, w - 1);
+      std::memcpy(&padded[(static_cast<size_t>(r) * static_cast<size_t>(pw) + static_cast<size_t>(c)) * 4],
+                  rgba + (static_cast<size_t>(sr) * static_cast<size_t>(w) + static_cast<size_t>(sc)) * 4, 4);
+    }
+  }
+  glBindTexture(GL_TEXTURE_2D, atlas_);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, pw, ph, GL_RGBA, GL_UNSIGNED_BYTE, padded.data());
+  const float k = 1.0f / kAtlasSize;
+  out.id = atlas_;
+  out.width = w;
+  out.height = h;
+  out.uv[0] = static_cast<float>(x + kPad) * k;
+  out.uv[1] = static_cast<float>(y + kPad) * k;
+  out.uv[2] = static_cast<float>(x + kPad + w) * k;
+  out.uv[3] = static_cast<float>(y + kPad + h) * k;
+  return true;
+}
+
+bool TextureCache::LoadIntoAtlas(const std::string& relative, GlTexture& out) {
+  SDL_Surface* rgba = LoadRgba(relative);
+  if (!rgba) return false;
+  bool large = rgba->w > kAtlasLargest || rgba->h > kAtlasLargest;
+  // A large one, or one that finds the atlas full, gets a texture of its own.
+  if (large || !Place(static_cast<const uint8_t*>(rgba->pixels), rgba->w, rgba->h, out)) Upload(*rgba, out, false);
+  SDL_FreeSurface(rgba);
+  return true;
+}
+
+const GlTexture& TextureCache::SpriteWhite() {
+  if (!spriteWhite_.id) {
+    const uint8_t px[4 * 4 * 4] = {255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255,
+                                   255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255,
+                                   255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255,
+                                   255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255};
+    if (!Place(px, 4, 4, spriteWhite_)) spriteWhite_ = White();
+    // Only its middle is sampled: plain white wherever the quad's corners fall.
+    float du = (spriteWhite_.uv[2] - spriteWhite_.uv[0]) * 0.375f, dv = (spriteWhite_.uv[3] - spriteWhite_.uv[1]) * 0.375f;
+    spriteWhite_.uv[0] += du, spriteWhite_.uv[2] -= du, spriteWhite_.uv[1] += dv, spriteWhite_.uv[3] -= dv;
+    spriteWhite_.width = spriteWhite_.height = 1;
+  }
+  return spriteWhite_;
 }
 
 const GlTexture& TextureCache::Texture(const std::string& path) {
@@ -101,14 +187,14 @@ void TextureCache::LoadSpriteBorders() {
 }
 
 const GlTexture& TextureCache::Sprite(const std::string& name) {
-  if (auto it = sprites_.find(name); it != sprites_.end()) return it->second.id ? it->second : White();
+  if (auto it = sprites_.find(name); it != sprites_.end()) return it->second.id ? it->second : SpriteWhite();
   if (!bordersLoaded_) LoadSpriteBorders();
   GlTexture t;
-  Load("Sprites/" + name, t, false);
+  LoadIntoAtlas("Sprites/" + name, t);
   if (auto it = borders_.find(name); it != borders_.end())
     for (int i = 0; i < 4; ++i) t.border[i] = it->second[static_cast<size_t>(i)];
   auto& slot = sprites_[name] = t;
-  return slot.id ? slot : White();
+  return slot.id ? slot : SpriteWhite();
 }
 
 }  // namespace backend

@@ -1,11 +1,15 @@
 // Textures and UI sprites from PNG files under the asset root, uploaded once and kept.
 // A missing picture is logged once and drawn as plain white (its material colour shows).
+// UI sprites share one atlas texture (all but very large ones), so a screen of buttons,
+// panels and icons draws from one texture; each sprite knows its place in it.
 #pragma once
 #include <array>
+#include <cstdint>
 #include <map>
 #include <string>
 
 #include "backend/sdl/gl.h"
+#include "backend/sdl/shelf_packer.h"
 
 namespace backend {
 
@@ -13,6 +17,7 @@ struct GlTexture {
   GLuint id = 0;
   int width = 0, height = 0;
   float border[4] = {0, 0, 0, 0};  // 9-slice border in pixels: left, bottom, right, top
+  float uv[4] = {0, 0, 1, 1};      // the picture's place in the texture: u0, v0 (top), u1, v1
 };
 
 class TextureCache {
@@ -23,16 +28,25 @@ class TextureCache {
   // A UI sprite by name ("btn_green"): assets/Sprites/<name>.png with its slicing border.
   const GlTexture& Sprite(const std::string& name);
   const GlTexture& White();
+  // Plain white inside the sprite atlas, for images without a sprite.
+  const GlTexture& SpriteWhite();
   void Clear();
+
+  static constexpr int kAtlasSize = 2048;
+  static constexpr int kAtlasLargest = 512;  // sprites larger than this get their own texture
 
  private:
   bool Load(const std::string& relative, GlTexture& out, bool mipmaps);
+  bool LoadIntoAtlas(const std::string& relative, GlTexture& out);
+  bool Place(const uint8_t* rgba, int w, int h, GlTexture& out);
   void LoadSpriteBorders();
   std::map<std::string, GlTexture, std::less<>> textures_;
   std::map<std::string, GlTexture, std::less<>> sprites_;
   std::map<std::string, std::array<float, 4>, std::less<>> borders_;
   bool bordersLoaded_ = false;
-  GlTexture white_;
+  GlTexture white_, spriteWhite_;
+  GLuint atlas_ = 0;
+  ShelfPacker packer_{kAtlasSize, 4};
 };
 
 }  // namespace backend

@@ -1,0 +1,33 @@
+// The start-up floor of a window program: SDL2 opens a window with an OpenGL ES 3.0
+// context, clears it once, swaps and quits. It links SDL2 alone (GL comes through SDL).
+#include <SDL.h>
+
+#include <cstdio>
+
+int main(int, char**) {
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    std::fprintf(stderr, "no display: %s\n", SDL_GetError());
+    return 3;
+  }
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_Window* w = SDL_CreateWindow("floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 540, 960, SDL_WINDOW_OPENGL);
+  SDL_GLContext c = w ? SDL_GL_CreateContext(w) : nullptr;
+  if (!c) {
+    std::fprintf(stderr, "no GL ES 3.0 context: %s\n", SDL_GetError());
+    return 3;
+  }
+  using ClearColor = void (*)(float, float, float, float);
+  using Clear = void (*)(unsigned);
+  auto clearColor = reinterpret_cast<ClearColor>(SDL_GL_GetProcAddress("glClearColor"));
+  auto clear = reinterpret_cast<Clear>(SDL_GL_GetProcAddress("glClear"));
+  clearColor(0.2f, 0.4f, 0.8f, 1);
+  clear(0x00004000);  // GL_COLOR_BUFFER_BIT
+  SDL_GL_SwapWindow(w);
+  SDL_GL_DeleteContext(c);
+  SDL_DestroyWindow(w);
+  SDL_Quit();
+  return 0;
+}
