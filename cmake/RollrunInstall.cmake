@@ -1,5 +1,5 @@
 # What `cmake --install` puts where (GNU layout under the prefix):
-#   bin/rollrun                                   the game
+#   bin/rollrun, bin/rollrun-window               the game (lean; the window program it hands over to)
 #   share/rollrun/                                the assets (found as ../share/rollrun from bin/)
 #   share/applications/rollrun.desktop            the menu entry
 #   share/icons/hicolor/<size>/apps/rollrun.*     icons made by tools/gen_icons.py
