@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/device.h"
 #include "engine/log.h"
@@ -51,6 +52,8 @@ class StoreTest : public ::testing::Test {
   }
   std::string path(std::string_view name) const { return dir_ + "/" + std::string(name); }
   bool exists(std::string_view name) const { return std::filesystem::exists(path(name)); }
+  // The recovery copies of `<data-dir>/<base>`, oldest first.
+  std::vector<std::string> copies(std::string_view base) const { return engine::RecoveryCopies(path(base)); }
 
   std::string dir_;
 };
