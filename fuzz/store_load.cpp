@@ -45,6 +45,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto back = StringEncryption::TryDecryptDES(stored, kKey);
     if (!back || *back != save_text::DecodeUtf8(rest)) std::abort();
   }
+  // Damage at one place never hands on a record the text did not hold.
+  if (data[0] % 3 == 2 && r.text != stored) {
+    const std::string original = "|*|" + save_text::DecodeUtf8(rest.substr(2)) + "|*|";
+    size_t start = 0;
+    while (start <= r.text.size()) {
+      size_t at = r.text.find("|*|", start);
+      size_t end = at == std::string::npos ? r.text.size() : at;
+      const std::string record = r.text.substr(start, end - start);
+      if (!record.empty() && original.find("|*|" + record + "|*|") == std::string::npos) std::abort();
+      if (at == std::string::npos) break;
+      start = at + 3;
+    }
+  }
   StringEncryption::DecryptDES(stored, kKey);
   engine::Debug::ClearRecent();
   return 0;

@@ -371,20 +371,16 @@ TEST_F(StoreTest, AnotherVectorLosesOnlyTheFirstRecordAndSaysWhich) {
   EXPECT_EQ(copies("GameData.damaged").size(), 1u);
 }
 
-TEST_F(StoreTest, RecordsThatDoNotParseAreNamedAndTheRestLoads) {
+TEST_F(StoreTest, RecordsTheStoreWroteItselfAreNoDamage) {
+  // Clean bytes that do not read as records come from the store's own writes (a key or
+  // text holding a separator, an empty text): named in a warning, never kept as damage.
   engine::PlayerPrefs::SetString(
-      "GameData", StringEncryption::EncryptDES("1|#|a|#|1|*|1|#|n|#|12x|*|stray|*|7|#|k|#|v|*|2|#|s|#|t", "3d1219c7"));
+      "GameData", StringEncryption::EncryptDES("1|#|a|#|1|*|1|#|n|#|12x|*|stray|*|7|#|k|#|v|*|2|#|Lv|#||*|2|#|s|#|t", "3d1219c7"));
   GameData& g = GameData::Instance();
   EXPECT_EQ(g.SaveText(), "1|#|a|#|1|*|2|#|s|#|t");
-  EXPECT_TRUE(Logged(LogLevel::Error, "3 record(s) lost: record 2 \"1|#|n|#|12x\"; record 3 \"stray\"; record 4 \"7|#|k|#|v\"; "
-                                      "2 intact record(s) kept"));
-  EXPECT_EQ(copies("GameData.damaged").size(), 1u);
-  // An intact store reports nothing and keeps no copy.
-  Restart();
-  GameData::Instance().SetInt("a", 2);
-  Restart();
-  engine::Debug::ClearRecent();
-  EXPECT_EQ(GameData::Instance().GetInt("a"), 2);
+  EXPECT_TRUE(Logged(LogLevel::Warning, "skipped record 3 \"stray\""));
+  EXPECT_TRUE(Logged(LogLevel::Warning, "skipped record 4 \"7|#|k|#|v\""));
+  EXPECT_FALSE(Logged(LogLevel::Warning, "record 5"));
   EXPECT_FALSE(Logged(LogLevel::Error, "GameData"));
-  EXPECT_EQ(copies("GameData.damaged").size(), 1u);
+  EXPECT_TRUE(copies("GameData.damaged").empty());
 }

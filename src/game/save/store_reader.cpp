@@ -88,6 +88,15 @@ Form FormOf(std::string_view record) {
   return ec == std::errc() && end == fields[2].data() + fields[2].size() ? Form::Good : Form::BadNumber;
 }
 
+// "2|#|key|#|": a text record of an empty text, which the store writes but never reads
+// back.
+bool EmptyText(std::string_view record) {
+  const std::string_view delim = GameData::_smallDelimiter;
+  if (record.substr(0, 1 + delim.size()) != "2|#|") return false;
+  const std::string_view rest = record.substr(1 + delim.size());
+  return rest.size() > delim.size() && rest.find(delim) == rest.size() - delim.size();
+}
+
 // What a person can still read of a dropped record: noise blocks and unprintable bytes
 // shown as '?'.
 std::string Legible(std::string_view record, size_t offset, const std::vector<bool>& noisy) {
@@ -132,9 +141,14 @@ StoreReading ReadStoreEntry(std::string_view stored, std::string_view key) {
       bool touched = false;
       for (size_t b = start / kBlock; b <= (end - 1) / kBlock && !touched; ++b) touched = suspect[b];
       const Form form = touched ? Form::Malformed : FormOf(record);
-      if (form != Form::Good) {
-        r.lost.push_back("record " + std::to_string(number) + " \"" + Legible(record, start, noisy) + "\"");
+      const std::string what = "record " + std::to_string(number) + " \"" + Legible(record, start, noisy) + "\"";
+      if (touched) {
+        r.lost.push_back(what);
         r.damaged = true;
+      } else if (form == Form::Malformed && !EmptyText(record)) {
+        // Clean bytes as the store wrote them: a key or text holding a separator splits
+        // its record. Not damage, but no longer silent.
+        engine::Debug::LogWarning("GameData: skipped " + what + ": not \"type|#|key|#|value\"");
       }
       // A record whose number does not read goes on to Load, which names it in a warning.
       if (form != Form::Malformed) {

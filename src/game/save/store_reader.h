@@ -6,10 +6,10 @@
 // noise and changes one bit of the next block; another vector turns the first block into
 // noise. Noise shows as bytes a save text does not hold (control bytes, broken UTF-8,
 // two-byte UTF-8), so a block with one of them is taken as damaged, with the block after
-// it; eight random bytes pass for text about once in a thousand. Every
-// record touching a damaged block is dropped, and so is every record that does not read
-// as "type|#|key|#|value" with type 1 or 2 and, for type 1, a 32-bit decimal value. The
-// records left are the intact ones.
+// it; eight random bytes pass for text about once in a thousand. Every record touching a
+// damaged block is dropped and named. A record of clean bytes that does not read as
+// "type|#|key|#|value" is as the store wrote it (a key or text holding a separator): it
+// is skipped with a warning, as before, but is not damage.
 #pragma once
 #include <string>
 #include <string_view>
@@ -22,7 +22,7 @@ struct StoreReading {
   // noise shown as '?'.
   std::vector<std::string> lost;
   size_t kept = 0;        // records in `text`
-  bool damaged = false;   // something was dropped, or the cipher text needed mending
+  bool damaged = false;   // a record was dropped as damaged
 };
 
 // The records of a stored entry under `key`. An entry that is no cipher text for this key
