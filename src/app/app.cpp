@@ -3,9 +3,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "app/runner.h"
@@ -22,7 +25,7 @@
 namespace app {
 
 namespace {
-enum Exit { kOk = 0, kScriptFailed = 1, kUsage = 2, kNoDisplay = 3, kStartFailed = 4 };
+enum Exit { kOk = 0, kScriptFailed = 1, kUsage = 2, kNoDisplay = 3, kStartFailed = 4, kSaveFailed = 5 };
 
 const char* kUsageText =
     "usage: rollrun [OPTION]...\n"
@@ -45,15 +48,32 @@ const char* kUsageText =
     "\n"
     "Environment: ROLLRUN_ASSETS (the asset folder when the game is not installed),\n"
     "ROLLRUN_DEVICE_ID (the device identifier the save is keyed to).\n"
-    "Exit status: 0 done, 1 script or output failed, 2 bad usage, 3 no display, 4 start failed.\n";
+    "Exit status: 0 done, 1 script or output failed, 2 bad usage, 3 no display, 4 start failed,\n"
+    "5 the game could not be saved.\n";
+
+// As many frames as a script's "frames" command takes.
+constexpr long kMaxFrames = 100000000;
 
 struct Args {
   bool headless = false, vsync = true, quiet = false, version = false;
   RunnerOptions runner;
-  long frames = -1;
+  long frames = -1;  // -1: not given
   std::string script, dump, screenshot;
   int width = 540, height = 960;
 };
+
+// A whole number from 0 to `max`, digits only: no sign, no blanks, no wrap-around.
+template <class T>
+bool ParseWhole(const std::string& option, const std::string& text, T max, T& out, std::string& error) {
+  T v = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (text.empty() || text[0] == '-' || ec != std::errc() || end != text.data() + text.size() || v > max) {
+    error = option + " needs a whole number from 0 to " + std::to_string(max) + ", not \"" + text + "\"";
+    return false;
+  }
+  out = v;
+  return true;
+}
 
 bool ParseArgs(int argc, char** argv, Args& a, std::string& error) {
   for (int i = 1; i < argc; ++i) {
@@ -74,15 +94,9 @@ bool ParseArgs(int argc, char** argv, Args& a, std::string& error) {
     } else if (arg == "--quiet") {
       a.quiet = true;
     } else if (arg == "--seed") {
-      if (!value(v)) return false;
-      char* end = nullptr;
-      a.runner.seed = std::strtoull(v.c_str(), &end, 10);
-      if (*end) return (error = "--seed needs a whole number"), false;
+      if (!value(v) || !ParseWhole(arg, v, std::numeric_limits<uint64_t>::max(), a.runner.seed, error)) return false;
     } else if (arg == "--frames") {
-      if (!value(v)) return false;
-      char* end = nullptr;
-      a.frames = std::strtol(v.c_str(), &end, 10);
-      if (*end || a.frames < 0) return (error = "--frames needs a whole number, 0 or more"), false;
+      if (!value(v) || !ParseWhole(arg, v, kMaxFrames, a.frames, error)) return false;
     } else if (arg == "--data-dir") {
       if (!value(a.runner.dataDir)) return false;
     } else if (arg == "--script") {
@@ -95,8 +109,10 @@ bool ParseArgs(int argc, char** argv, Args& a, std::string& error) {
       if (!value(a.runner.firstScene)) return false;
     } else if (arg == "--size") {
       if (!value(v)) return false;
-      if (std::sscanf(v.c_str(), "%dx%d", &a.width, &a.height) != 2 || a.width < 64 || a.height < 64)
-        return (error = "--size needs WIDTHxHEIGHT"), false;
+      const size_t x = v.find('x');
+      if (x == std::string::npos || !ParseWhole(arg, v.substr(0, x), 16384, a.width, error) ||
+          !ParseWhole(arg, v.substr(x + 1), 16384, a.height, error) || a.width < 64 || a.height < 64)
+        return (error = "--size needs WIDTHxHEIGHT, each from 64 to 16384, not \"" + v + "\""), false;
     } else if (arg == "--version") {
       a.version = true;
     } else if (arg == "--help" || arg == "-h") {
@@ -124,6 +140,18 @@ int Main(int argc, char** argv) {
     return kOk;
   }
   engine::Debug::SetEcho(!args.quiet);
+  // The script is read before anything starts, so a bad path is a usage error at once.
+  std::string scriptText;
+  if (!args.script.empty()) {
+    std::string why;
+    switch (engine::ReadRegularFile(args.script, scriptText, why)) {
+      case engine::FileRead::Read: break;
+      case engine::FileRead::Missing: why = "no such file"; [[fallthrough]];
+      case engine::FileRead::Refused:
+        std::fprintf(stderr, "rollrun: cannot read the script %s: %s\n", args.script.c_str(), why.c_str());
+        return kUsage;
+    }
+  }
 
   std::unique_ptr<engine::Platform> platform;
   if (args.headless) {
@@ -171,12 +199,7 @@ int Main(int argc, char** argv) {
     return kStartFailed;
   }
   if (!args.script.empty()) {
-    auto text = engine::ReadFileText(args.script);
-    if (!text) {
-      std::fprintf(stderr, "rollrun: cannot read the script %s\n", args.script.c_str());
-      return kUsage;
-    }
-    if (!runner.RunScript(*text, args.script, error)) {
+    if (!runner.RunScript(scriptText, args.script, error)) {
       std::fprintf(stderr, "rollrun: %s\n", error.c_str());
       return kScriptFailed;
     }
@@ -193,11 +216,17 @@ int Main(int argc, char** argv) {
     std::fprintf(stderr, "rollrun: %s\n", error.c_str());
     return kScriptFailed;
   }
-  // Entries written without a save of their own (the day-rollover stamp) reach storage now.
-  engine::PlayerPrefs::Save();
+  // Entries written without a save of their own (the day-rollover stamp) reach storage now;
+  // a save that failed during the run is tried once more here.
+  const bool saved = engine::PlayerPrefs::Save();
   if (!args.dump.empty() && !runner.WriteDump(args.dump, error)) {
     std::fprintf(stderr, "rollrun: %s\n", error.c_str());
     return kScriptFailed;
+  }
+  if (!saved) {
+    std::fprintf(stderr, "rollrun: the game could not be saved in %s (see the log); this run's progress is lost\n",
+                 engine::PlayerPrefs::DataDirectory().c_str());
+    return kSaveFailed;
   }
   return kOk;
 }

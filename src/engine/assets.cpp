@@ -1,9 +1,15 @@
 #include "engine/assets.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+
+#include "engine/log.h"
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -55,12 +61,69 @@ std::string AssetPath(std::string_view relative) {
 
 void SetAssetReader(AssetReader* reader) { g_reader = reader; }
 
+namespace {
+const char* KindOf(mode_t mode) {
+  if (S_ISDIR(mode)) return "a directory, not a regular file";
+  if (S_ISFIFO(mode)) return "a pipe, not a regular file";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device, not a regular file";
+  if (S_ISSOCK(mode)) return "a socket, not a regular file";
+  return "not a regular file";
+}
+
+std::string SizeText(size_t bytes) {
+  if (bytes % (size_t{1} << 20) == 0) return std::to_string(bytes >> 20) + " MiB";
+  return std::to_string(bytes) + " bytes";
+}
+}  // namespace
+
+FileRead ReadRegularFile(const std::string& path, std::string& out, std::string& why, size_t limit) {
+  out.clear();
+  // Non-blocking, so that opening a FIFO with no writer returns at once; for a regular
+  // file the flag changes nothing.
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT) return FileRead::Missing;
+    why = std::strerror(errno);
+    return FileRead::Refused;
+  }
+  auto refuse = [&](std::string reason) {
+    ::close(fd);
+    out.clear();
+    why = std::move(reason);
+    return FileRead::Refused;
+  };
+  struct stat st;
+  if (::fstat(fd, &st) != 0) return refuse(std::string("cannot inspect: ") + std::strerror(errno));
+  if (!S_ISREG(st.st_mode)) return refuse(KindOf(st.st_mode));
+  const std::string tooLarge = "larger than " + SizeText(limit);
+  if (st.st_size > 0 && static_cast<unsigned long long>(st.st_size) > limit) return refuse(tooLarge);
+  if (st.st_size > 0) out.reserve(static_cast<size_t>(st.st_size));
+  // The size may change while reading (or be 0, as for files under /proc): the limit is
+  // checked on what is read, not only on what fstat said.
+  char buf[65536];
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return refuse(std::string("cannot read: ") + std::strerror(errno));
+    }
+    if (n == 0) break;
+    if (out.size() + static_cast<size_t>(n) > limit) return refuse(tooLarge);
+    out.append(buf, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return FileRead::Read;
+}
+
 std::optional<std::string> ReadFileText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
+  std::string text, why;
+  switch (ReadRegularFile(path, text, why)) {
+    case FileRead::Read: return text;
+    case FileRead::Missing: return std::nullopt;
+    case FileRead::Refused: break;
+  }
+  Debug::LogError("cannot read " + path + ": " + why);
+  return std::nullopt;
 }
 
 std::optional<std::string> ReadAssetText(std::string_view relative) {

@@ -1,5 +1,6 @@
 #include "engine/prefab.h"
 
+#include <algorithm>
 #include <map>
 #include <unordered_map>
 
@@ -262,10 +263,58 @@ void ApplyCommon(const json& node, GameObject& o, const LoadContext& ctx, const 
   if (auto it = node.find("scale"); it != node.end() && FromJson(*it, v)) t.SetLocalScale(v);
 }
 
+// Nesting across files: the prefab and scene files being built, outermost first, and the
+// depth of the node that placed the innermost one. A prefab that places itself, directly
+// or through others, is a cycle; the depth limit counts every level of every file.
+constexpr int kMaxDepth = 64;
+struct Nesting {
+  std::vector<std::string> files;
+  int baseDepth = 0;
+};
+Nesting& CurrentNesting() {
+  static Nesting n;
+  return n;
+}
+
+std::string NestingPath(const std::vector<std::string>& files, const std::string& last = {}) {
+  std::string out;
+  for (const std::string& f : files) out += (out.empty() ? "" : " > ") + f;
+  if (!last.empty()) out += (out.empty() ? "" : " > ") + last;
+  return out;
+}
+
+// Enters `file` for the life of the guard; entered() is false (and an error logged) when
+// the file is already being built, a cycle.
+class NestingGuard {
+ public:
+  NestingGuard(const std::string& file, int baseDepth) : n_(CurrentNesting()), savedBase_(n_.baseDepth) {
+    if (std::find(n_.files.begin(), n_.files.end(), file) != n_.files.end()) {
+      Debug::LogError(file + ": prefab cycle: " + NestingPath(n_.files, file) + "; the nested copy is left out");
+      return;
+    }
+    n_.files.push_back(file);
+    n_.baseDepth = baseDepth;
+    entered_ = true;
+  }
+  ~NestingGuard() {
+    if (!entered_) return;
+    n_.files.pop_back();
+    n_.baseDepth = savedBase_;
+  }
+  NestingGuard(const NestingGuard&) = delete;
+  NestingGuard& operator=(const NestingGuard&) = delete;
+  bool entered() const { return entered_; }
+
+ private:
+  Nesting& n_;
+  int savedBase_;
+  bool entered_ = false;
+};
+
 GameObject* BuildNode(const json& node, Transform* parent, const LoadContext& ctx, std::vector<PendingRefs>& refs,
                       const std::string& where, int depth);
 GameObject* InstantiateJson(const json& rootNode, const std::string& file, Transform* parent, bool worldStays,
-                            bool cloneName, bool activate);
+                            bool cloneName, bool activate, int baseDepth = 0);
 
 void BuildBody(const json& node, GameObject& o, const LoadContext& ctx, std::vector<PendingRefs>& refs,
                const std::string& where, int depth) {
@@ -290,8 +339,14 @@ void BuildBody(const json& node, GameObject& o, const LoadContext& ctx, std::vec
 GameObject* BuildNode(const json& node, Transform* parent, const LoadContext& ctx, std::vector<PendingRefs>& refs,
                       const std::string& where, int depth) {
   Scene* scene = Scene::Current();
-  if (!node.is_object() || depth > 64) {
+  if (!node.is_object()) {
     Debug::LogError(ctx.file + ": " + where + ": a node must be an object");
+    return nullptr;
+  }
+  const int totalDepth = CurrentNesting().baseDepth + depth;
+  if (totalDepth > kMaxDepth) {
+    Debug::LogError(ctx.file + ": " + where + ": nodes nest deeper than " + std::to_string(kMaxDepth) +
+                    " levels (in " + NestingPath(CurrentNesting().files) + "); the rest is left out");
     return nullptr;
   }
   GameObject* o = nullptr;
@@ -300,8 +355,9 @@ GameObject* BuildNode(const json& node, Transform* parent, const LoadContext& ct
   if (auto it = node.find("prefab"); it != node.end() && it->is_string()) {
     Prefab* inner = Resources::Load(it->get<std::string>());
     if (!inner) return nullptr;
-    // The copy waits inactive with the rest of the tree.
-    o = InstantiateJson(inner->data().root, inner->path(), nullptr, false, false, false);
+    // The copy waits inactive with the rest of the tree. Its root takes this node's level
+    // and its levels count on from here.
+    o = InstantiateJson(inner->data().root, inner->path(), nullptr, false, false, false, totalDepth);
     if (!o) return nullptr;
     bool active = inner->data().root.value("active", true);
     o->transform().SetParent(parent, false);
@@ -317,14 +373,20 @@ GameObject* BuildNode(const json& node, Transform* parent, const LoadContext& ct
 }
 
 GameObject* InstantiateJson(const json& rootNode, const std::string& file, Transform* parent, bool worldStays,
-                            bool cloneName, bool activate) {
+                            bool cloneName, bool activate, int baseDepth) {
   Scene* scene = Scene::Current();
   if (!scene) return nullptr;
   LoadContext ctx{file, nullptr, nullptr};
   std::vector<PendingRefs> refs;
   // The root waits inactive until every field and reference is in place.
   bool active = rootNode.is_object() ? rootNode.value("active", true) : true;
-  GameObject* root = BuildNode(rootNode, nullptr, ctx, refs, "", 0);
+  GameObject* root = nullptr;
+  {
+    // Only the building nests: hooks and look-ups after it start a fresh chain.
+    NestingGuard guard(file, baseDepth);
+    if (!guard.entered()) return nullptr;
+    root = BuildNode(rootNode, nullptr, ctx, refs, "", 0);
+  }
   if (!root) return nullptr;
   ctx.root = root;
   for (auto& r : refs) {
@@ -449,11 +511,15 @@ std::vector<GameObject*> LoadSceneJsonText(std::string_view text, std::string_vi
   std::vector<PendingRefs> refs;
   std::vector<bool> activeFlags;
   LoadContext ctx{file, nullptr, &roots};
-  for (const json& node : doc["roots"]) {
-    GameObject* r = BuildNode(node, nullptr, ctx, refs, "", 0);
-    if (!r) continue;
-    activeFlags.push_back(node.value("active", true));
-    roots.push_back(r);
+  {
+    NestingGuard guard(file, 0);
+    if (!guard.entered()) return roots;
+    for (const json& node : doc["roots"]) {
+      GameObject* r = BuildNode(node, nullptr, ctx, refs, "", 0);
+      if (!r) continue;
+      activeFlags.push_back(node.value("active", true));
+      roots.push_back(r);
+    }
   }
   // References in a scene file are relative to the root they are written under.
   for (auto& r : refs) {

@@ -4,6 +4,9 @@
 // "rotation" (Euler degrees, or x,y,z,w), "scale", "components": [{"type": "...", fields}],
 // "children": [nodes]}. A node may also be {"prefab": "path", ...overrides} to place a copy
 // of another prefab (name, transform, active, extra components and children override).
+// A prefab that places itself, directly or through others, is reported with the chain of
+// files and that copy is left out; nodes deeper than 64 levels, counted across every
+// nested file, are reported and left out.
 // Reference fields hold a path relative to the prefab's root ("Ball/Trail", "." for the
 // root itself) or, with a leading "/", a path from a scene root. Unknown component types
 // and bad fields are logged with the file and the node's path, and loading goes on.

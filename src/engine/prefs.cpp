@@ -5,14 +5,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <filesystem>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include "engine/assets.h"
 #include "engine/log.h"
 
 namespace engine {
@@ -95,32 +99,6 @@ bool WriteAndSync(const std::string& path, std::string_view contents) {
   return true;
 }
 
-enum class ReadResult { Missing, Read, Failed };
-
-ReadResult ReadWhole(const std::string& path, std::string& out, std::string& why) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    if (errno == ENOENT) return ReadResult::Missing;
-    why = "cannot open: " + ErrnoText(errno);
-    return ReadResult::Failed;
-  }
-  out.clear();
-  std::array<char, 65536> buf;
-  for (;;) {
-    ssize_t n = ::read(fd, buf.data(), buf.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      why = "cannot read: " + ErrnoText(errno);
-      ::close(fd);
-      return ReadResult::Failed;
-    }
-    if (n == 0) break;
-    out.append(buf.data(), static_cast<size_t>(n));
-  }
-  ::close(fd);
-  return ReadResult::Read;
-}
-
 struct Generation {
   uint64_t generation = 0;
   std::map<std::string, std::string, std::less<>> entries;
@@ -173,11 +151,44 @@ std::optional<Generation> ParseGeneration(const std::string& text, std::string& 
 }
 
 void KeepDamaged(const std::string& path) {
-  std::string aside = path + ".damaged";
-  if (::rename(path.c_str(), aside.c_str()) == 0)
-    Debug::LogError("preferences: the damaged file is kept as " + aside);
-  else
-    Debug::LogError("preferences: cannot move the damaged file " + path + " aside: " + ErrnoText(errno));
+  std::string aside = MoveToRecoveryCopy(path, path + ".damaged");
+  if (!aside.empty()) Debug::LogError("preferences: the damaged file is kept as " + aside);
+}
+
+// A name for the next copy of `base`, sorting after every copy there is; empty when the
+// counter of one second is used up.
+std::string NewCopyPath(const std::string& base) {
+  std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  ::gmtime_r(&now, &utc);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &utc);
+  const std::string plain = base + "-" + stamp;
+  const std::vector<std::string> existing = RecoveryCopies(base);
+  int next = 0;
+  if (!existing.empty() && existing.back().compare(0, plain.size(), plain) == 0) {
+    const std::string& last = existing.back();
+    next = last.size() == plain.size() ? 1 : std::atoi(last.c_str() + plain.size() + 1) + 1;
+  }
+  for (; next < 10000; ++next) {
+    std::string candidate = plain;
+    if (next > 0) {
+      char counter[8];
+      std::snprintf(counter, sizeof counter, "-%04d", next);
+      candidate += counter;
+    }
+    struct stat st;
+    if (::lstat(candidate.c_str(), &st) != 0 && errno == ENOENT) return candidate;
+  }
+  return {};
+}
+
+// Removes the oldest copies of `base` beyond the newest kRecoveryCopies.
+void PruneCopies(const std::string& base) {
+  std::vector<std::string> copies = RecoveryCopies(base);
+  for (size_t i = 0; i + kRecoveryCopies < copies.size(); ++i)
+    if (::unlink(copies[i].c_str()) != 0)
+      Debug::LogWarning("cannot remove the old recovery copy " + copies[i] + ": " + ErrnoText(errno));
 }
 
 void EnsureLoaded() {
@@ -194,10 +205,10 @@ void EnsureLoaded() {
 
   auto attempt = [&](const std::string& path, bool& damaged) -> std::optional<Generation> {
     std::string text, why;
-    switch (ReadWhole(path, text, why)) {
-      case ReadResult::Missing: return std::nullopt;
-      case ReadResult::Failed: break;
-      case ReadResult::Read:
+    switch (ReadRegularFile(path, text, why)) {
+      case FileRead::Missing: return std::nullopt;
+      case FileRead::Refused: break;
+      case FileRead::Read:
         if (auto g = ParseGeneration(text, why)) return g;
         break;
     }
@@ -241,25 +252,6 @@ std::string HomeDirectory() {
   return ".";
 }
 
-// Length of the valid UTF-8 sequence at s[i], or 0 when the bytes there are not one.
-size_t Utf8Length(std::string_view s, size_t i) {
-  auto at = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
-  unsigned char b = at(i);
-  size_t len = 0;
-  unsigned char lo = 0x80, hi = 0xBF;
-  if (b >= 0xC2 && b <= 0xDF) len = 2;
-  else if (b == 0xE0) len = 3, lo = 0xA0;
-  else if ((b >= 0xE1 && b <= 0xEC) || b == 0xEE || b == 0xEF) len = 3;
-  else if (b == 0xED) len = 3, hi = 0x9F;
-  else if (b == 0xF0) len = 4, lo = 0x90;
-  else if (b >= 0xF1 && b <= 0xF3) len = 4;
-  else if (b == 0xF4) len = 4, hi = 0x8F;
-  if (len == 0 || i + len > s.size()) return 0;
-  if (at(i + 1) < lo || at(i + 1) > hi) return 0;
-  for (size_t k = 2; k < len; ++k)
-    if (at(i + k) < 0x80 || at(i + k) > 0xBF) return 0;
-  return len;
-}
 
 // A JSON string; invalid UTF-8 is written as U+FFFD rather than refusing the whole save.
 // Hand-made because it runs over the whole store on every setter, and long runs of plain
@@ -334,6 +326,25 @@ std::string Serialise(uint64_t generation, const std::map<std::string, std::stri
 
 }  // namespace
 
+size_t Utf8Length(std::string_view s, size_t i) {
+  auto at = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
+  unsigned char b = at(i);
+  size_t len = 0;
+  unsigned char lo = 0x80, hi = 0xBF;
+  if (b >= 0xC2 && b <= 0xDF) len = 2;
+  else if (b == 0xE0) len = 3, lo = 0xA0;
+  else if ((b >= 0xE1 && b <= 0xEC) || b == 0xEE || b == 0xEF) len = 3;
+  else if (b == 0xED) len = 3, hi = 0x9F;
+  else if (b == 0xF0) len = 4, lo = 0x90;
+  else if (b >= 0xF1 && b <= 0xF3) len = 4;
+  else if (b == 0xF4) len = 4, hi = 0x8F;
+  if (len == 0 || i + len > s.size()) return 0;
+  if (at(i + 1) < lo || at(i + 1) > hi) return 0;
+  for (size_t k = 2; k < len; ++k)
+    if (at(i + k) < 0x80 || at(i + k) > 0xBF) return 0;
+  return len;
+}
+
 uint32_t Crc32(std::string_view bytes) {
   // CRC-32 (IEEE, as zlib), eight bytes at a time: it runs over the whole file on every save.
   static const auto tables = [] {
@@ -375,6 +386,68 @@ bool MakeDirectories(const std::string& dir) {
     }
   }
   return true;
+}
+
+std::vector<std::string> RecoveryCopies(const std::string& base) {
+  std::vector<std::string> copies;
+  const std::string dir = DirOf(base);
+  const std::string prefix = base.substr(base.find_last_of('/') + 1) + "-";
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(dir, ec)) {
+    std::string name = e.path().filename().string();
+    // <prefix>YYYYMMDDTHHMMSSZ with an optional -NNNN
+    if (name.size() < prefix.size() + 16 || name.compare(0, prefix.size(), prefix) != 0) continue;
+    if (name[prefix.size() + 8] != 'T' || name[prefix.size() + 15] != 'Z') continue;
+    copies.push_back(dir + "/" + name);
+  }
+  // The stamp sorts by time and the counter after it.
+  std::sort(copies.begin(), copies.end());
+  return copies;
+}
+
+std::string MoveToRecoveryCopy(const std::string& path, const std::string& base) {
+  const std::string copy = NewCopyPath(base);
+  if (copy.empty()) {
+    Debug::LogError("cannot move " + path + " aside: too many recovery copies this second");
+    return {};
+  }
+  // A second link cannot replace a file that appeared meanwhile; without hard links, a
+  // rename to the name just found free does it.
+  bool moved = false;
+  if (::link(path.c_str(), copy.c_str()) == 0) {
+    moved = true;
+    if (::unlink(path.c_str()) != 0) Debug::LogWarning("cannot remove " + path + " after copying it: " + ErrnoText(errno));
+  } else if (errno != EEXIST) {
+    moved = ::rename(path.c_str(), copy.c_str()) == 0;
+  }
+  if (!moved) {
+    Debug::LogError("cannot move " + path + " aside as " + copy + ": " + ErrnoText(errno));
+    return {};
+  }
+  SyncDirectory(DirOf(copy));
+  PruneCopies(base);
+  return copy;
+}
+
+std::string WriteRecoveryCopy(const std::string& base, std::string_view contents) {
+  const std::string dir = DirOf(base);
+  if (!MakeDirectories(dir)) return {};
+  const std::string copy = NewCopyPath(base);
+  if (copy.empty()) {
+    Debug::LogError("cannot keep a copy as " + base + ": too many recovery copies this second");
+    return {};
+  }
+  const std::string tmp = copy + ".tmp";
+  if (!WriteAndSync(tmp, contents)) return {};
+  if (::link(tmp.c_str(), copy.c_str()) != 0 && (errno == EEXIST || ::rename(tmp.c_str(), copy.c_str()) != 0)) {
+    Debug::LogError("cannot keep a copy as " + copy + ": " + ErrnoText(errno));
+    ::unlink(tmp.c_str());
+    return {};
+  }
+  ::unlink(tmp.c_str());
+  SyncDirectory(dir);
+  PruneCopies(base);
+  return copy;
 }
 
 bool WriteFileAtomically(const std::string& path, std::string_view contents) {

@@ -6,8 +6,9 @@
 //   <data-dir>/prefs.json       the current generation
 //   <data-dir>/prefs.json.bak   the generation before it
 //   <data-dir>/prefs.json.tmp   a write in progress (never read)
-//   <data-dir>/prefs.json.damaged, prefs.json.bak.damaged
+//   <data-dir>/prefs.json.damaged-<time>, prefs.json.bak.damaged-<time>
 //                               a file that failed its check at load, kept for a person
+//                               (a recovery copy, see below)
 //
 // The file is a JSON object {"rollrun-prefs": 1, "generation": n, "crc32": "xxxxxxxx",
 // "entries": {key: text, ...}}; the CRC-32 covers the entries' JSON text exactly as
@@ -73,5 +74,20 @@ bool WriteFileAtomically(const std::string& path, std::string_view contents);
 bool MakeDirectories(const std::string& dir);
 
 uint32_t Crc32(std::string_view bytes);
+// Length of the valid UTF-8 sequence at s[i], or 0 when the bytes there are not one.
+size_t Utf8Length(std::string_view s, size_t i);
+
+// Recovery copies: files kept for a person after damage, named
+// `<base>-YYYYMMDDTHHMMSSZ` (UTC; `-0001`, `-0002`... for more in the same second). A copy is
+// never overwritten; after each new one, only the newest kRecoveryCopies of that base are
+// kept. `base` is a full path such as "<data-dir>/prefs.json.damaged".
+inline constexpr int kRecoveryCopies = 5;
+// Moves the file at `path` aside as a new copy of `base`; the copy's path, or empty
+// (logged) when it cannot be moved.
+std::string MoveToRecoveryCopy(const std::string& path, const std::string& base);
+// Writes `contents` durably as a new copy of `base`; the copy's path, or empty (logged).
+std::string WriteRecoveryCopy(const std::string& base, std::string_view contents);
+// The copies of `base` there are, oldest first.
+std::vector<std::string> RecoveryCopies(const std::string& base);
 
 }  // namespace engine

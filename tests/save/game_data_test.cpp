@@ -1,5 +1,6 @@
 // The save store: the stored format, its edge cases, the failure paths and the open choices.
 #include <fstream>
+#include <map>
 
 #include "engine/assets.h"
 #include "save/store_fixture.h"
@@ -168,7 +169,8 @@ TEST_F(StoreTest, AStoreFromAnotherDeviceStartsEmptyAndIsKeptAside) {
   EXPECT_TRUE(g.IntEntries().empty() && g.StringEntries().empty());
   EXPECT_TRUE(Logged(LogLevel::Info, "catch"));
   EXPECT_TRUE(Logged(LogLevel::Error, "no readable record"));
-  EXPECT_EQ(Read(path("GameData.unreadable")), theirs);
+  ASSERT_EQ(copies("GameData.unreadable").size(), 1u);
+  EXPECT_EQ(Read(copies("GameData.unreadable")[0]), theirs);
   // The first setter overwrites the old entry, as the design has it.
   g.SetInt("DiamondsNum", 1);
   Restart();
@@ -320,4 +322,103 @@ TEST_F(StoreTest, TypedKeysUseTheStoredNamesAndTheirDefaults) {
   EXPECT_EQ(g.GetInt("Player3"), 1);
   EXPECT_EQ(g.GetString("dayBool2"), "True");
   EXPECT_EQ(g.GetString("Teaching"), "true");
+}
+
+TEST_F(StoreTest, EachUnreadableEntryIsKeptInItsOwnCopy) {
+  // Two device-key changes in a row: the second must not replace the first copy. (DES
+  // ignores the lowest bit of each key byte, so "2" and "3" would be the same key.)
+  std::vector<std::string> entries;
+  for (const char* device : {"11111111aaaa", "44444444bbbb", "77777777cccc"}) {
+    engine::SystemInfo::SetDeviceUniqueIdentifier(std::string(device));
+    Restart();
+    store().SetInt("DiamondsNum", static_cast<int>(entries.size()) + 100);
+    store().Flush();
+    entries.push_back(engine::PlayerPrefs::GetString("GameData"));
+  }
+  const auto kept = copies("GameData.unreadable");
+  ASSERT_EQ(kept.size(), 2u);
+  EXPECT_EQ(Read(kept[0]), entries[0]);
+  EXPECT_EQ(Read(kept[1]), entries[1]);
+}
+
+namespace {
+// A store of enough records to span many cipher blocks.
+const char* kRecords =
+    "1|#|DiamondsNum|#|900|*|1|#|maxScore|#|123456|*|1|#|NowMaterialID|#|4|*|1|#|runTime|#|77|*|"
+    "2|#|NowPlayer|#|Player4|*|2|#|nickName|#|\xE9\x87\x91\xE9\x92\xB1\xE8\xB1\xB9|*|2|#|Music|#|True";
+
+std::map<std::string, std::string> RecordsOf(const GameData& g) {
+  std::map<std::string, std::string> out;
+  for (auto& [k, v] : g.IntEntries()) out["1:" + k] = std::to_string(v);
+  for (auto& [k, v] : g.StringEntries()) out["2:" + k] = v;
+  return out;
+}
+}  // namespace
+
+TEST_F(StoreTest, DamageInsideTheEntryDropsOnlyTheTouchedRecordsAndIsReported) {
+  const std::string good = StringEncryption::EncryptDES(kRecords, "3d1219c7");
+  engine::PlayerPrefs::SetString("GameData", good);
+  const auto original = RecordsOf(store());
+  ASSERT_EQ(original.size(), 7u);
+  ASSERT_TRUE(copies("GameData.damaged").empty());
+
+  // Every single Base64 character changed, to another Base64 character and to one that
+  // is not Base64: no record may come back with another value, every loss is reported
+  // and the entry is kept.
+  const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  size_t reported = 0;
+  for (size_t i = 0; i < good.size() && good[i] != '='; ++i) {
+    for (char replacement : {alphabet[(alphabet.find(good[i]) + 17) % 64], '!'}) {
+      SCOPED_TRACE("character " + std::to_string(i) + " -> " + replacement);
+      std::string bad = good;
+      bad[i] = replacement;
+      engine::PlayerPrefs::SetString("GameData", bad);
+      Forget();
+      engine::Debug::ClearRecent();
+      const auto loaded = RecordsOf(store());
+      for (auto& [k, v] : loaded) {
+        ASSERT_TRUE(original.count(k)) << "a record that was never stored: " << k;
+        EXPECT_EQ(v, original.at(k)) << k;
+      }
+      if (loaded.size() < original.size()) {
+        ++reported;
+        EXPECT_TRUE(Logged(LogLevel::Error, "the stored entry is damaged; ")) << "a silent loss";
+        EXPECT_TRUE(Logged(LogLevel::Error, std::to_string(loaded.size()) + " intact record(s) kept"));
+        ASSERT_FALSE(copies("GameData.damaged").empty());
+        EXPECT_EQ(Read(copies("GameData.damaged").back()), bad);
+      }
+      // One changed character spoils at most the records over three cipher blocks.
+      EXPECT_GE(loaded.size(), original.size() - 4);
+    }
+  }
+  EXPECT_GT(reported, good.size());
+  EXPECT_LE(copies("GameData.damaged").size(), static_cast<size_t>(engine::kRecoveryCopies));
+}
+
+TEST_F(StoreTest, AnotherVectorLosesOnlyTheFirstRecordAndSaysWhich) {
+  ASSERT_TRUE(StringEncryption::SetKeysHex("0011223344556677"));
+  engine::PlayerPrefs::SetString("GameData", StringEncryption::EncryptDES(kRecords, "3d1219c7"));
+  StringEncryption::ResetKeys();
+  GameData& g = store();
+  EXPECT_EQ(g.GetInt("DiamondsNum", -1), -1);
+  EXPECT_EQ(g.GetInt("maxScore", 0), 123456);
+  EXPECT_EQ(g.GetString("nickName"), "\xE9\x87\x91\xE9\x92\xB1\xE8\xB1\xB9");
+  EXPECT_EQ(RecordsOf(g).size(), 6u);
+  // The first 8 bytes are noise; the rest of the record is still legible.
+  EXPECT_TRUE(Logged(LogLevel::Error, "1 record(s) lost: record 1 \"????????ondsNum|#|900\""));
+  EXPECT_EQ(copies("GameData.damaged").size(), 1u);
+}
+
+TEST_F(StoreTest, RecordsTheStoreWroteItselfAreNoDamage) {
+  // Clean bytes that do not read as records come from the store's own writes (a key or
+  // text holding a separator, an empty text): named in a warning, never kept as damage.
+  engine::PlayerPrefs::SetString(
+      "GameData", StringEncryption::EncryptDES("1|#|a|#|1|*|1|#|n|#|12x|*|stray|*|7|#|k|#|v|*|2|#|Lv|#||*|2|#|s|#|t", "3d1219c7"));
+  GameData& g = store();
+  EXPECT_EQ(g.SaveText(), "1|#|a|#|1|*|2|#|s|#|t");
+  EXPECT_TRUE(Logged(LogLevel::Warning, "skipped record 3 \"stray\""));
+  EXPECT_TRUE(Logged(LogLevel::Warning, "skipped record 4 \"7|#|k|#|v\""));
+  EXPECT_FALSE(Logged(LogLevel::Warning, "record 5"));
+  EXPECT_FALSE(Logged(LogLevel::Error, "GameData"));
+  EXPECT_TRUE(copies("GameData.damaged").empty());
 }

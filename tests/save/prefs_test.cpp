@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <functional>
 
 #include "save/store_fixture.h"
 
@@ -114,7 +115,8 @@ TEST_F(PrefsTest, ADamagedFileIsReportedAndTheLastGoodGenerationLoads) {
     EXPECT_EQ(PlayerPrefs::LastLoad().loadedFrom, path("prefs.json.bak"));
     EXPECT_TRUE(Logged(LogLevel::Error, path("prefs.json") + " is damaged"));
     EXPECT_TRUE(Logged(LogLevel::Error, "last good generation (1)"));
-    EXPECT_EQ(Read(path("prefs.json.damaged")), d.apply(good));
+    ASSERT_EQ(copies("prefs.json.damaged").size(), 1u);
+    EXPECT_EQ(Read(copies("prefs.json.damaged")[0]), d.apply(good));
     // The next save rewrites the current file even with nothing changed, and must not
     // rotate anything over the good backup.
     EXPECT_TRUE(PlayerPrefs::Save());
@@ -136,11 +138,11 @@ TEST_F(PrefsTest, BothGenerationsDamagedStartsEmptyButKeepsTheFiles) {
   Restart();
   EXPECT_TRUE(PlayerPrefs::Entries().empty());
   EXPECT_TRUE(Logged(LogLevel::Error, "no good generation"));
-  EXPECT_TRUE(exists("prefs.json.damaged"));
-  EXPECT_TRUE(exists("prefs.json.bak.damaged"));
+  ASSERT_EQ(copies("prefs.json.damaged").size(), 1u);
+  EXPECT_EQ(copies("prefs.json.bak.damaged").size(), 1u);
   PlayerPrefs::SetString("a", "fresh");
   EXPECT_TRUE(PlayerPrefs::Save());
-  EXPECT_EQ(Read(path("prefs.json.damaged")), "{\"rollrun-prefs\":1,");
+  EXPECT_EQ(Read(copies("prefs.json.damaged")[0]), "{\"rollrun-prefs\":1,");
 }
 
 TEST_F(PrefsTest, AMissingCurrentFileFallsBackToTheBackup) {
@@ -216,4 +218,59 @@ TEST_F(PrefsTest, DeviceIdentifierComesFromTheMachineIdOrAKeptStandIn) {
   EXPECT_EQ(engine::SystemInfo::deviceUniqueIdentifier(), "override");
   if (env) setenv("ROLLRUN_DEVICE_ID", savedEnv.c_str(), 1); else unsetenv("ROLLRUN_DEVICE_ID");
   engine::SystemInfo::SetMachineIdPaths(engine::SystemInfo::DefaultMachineIdPaths());
+}
+
+TEST_F(PrefsTest, EveryDamagedFileIsKeptUpToTheNewestFive) {
+  // Seven incidents in a row: none replaces the copy of the one before, and only the five
+  // newest stay.
+  for (int i = 0; i < 7; ++i) {
+    PlayerPrefs::SetString("a", std::to_string(i));
+    ASSERT_TRUE(PlayerPrefs::Save());
+    ASSERT_TRUE(PlayerPrefs::Save());
+    PlayerPrefs::SetString("a", std::to_string(i) + "+");
+    ASSERT_TRUE(PlayerPrefs::Save());
+    Write(path("prefs.json"), "damage " + std::to_string(i));
+    Restart();
+    EXPECT_EQ(PlayerPrefs::GetString("a"), std::to_string(i));
+    ASSERT_TRUE(PlayerPrefs::Save());
+  }
+  const auto kept = copies("prefs.json.damaged");
+  ASSERT_EQ(kept.size(), static_cast<size_t>(engine::kRecoveryCopies));
+  for (size_t k = 0; k < kept.size(); ++k) EXPECT_EQ(Read(kept[k]), "damage " + std::to_string(k + 2));
+}
+
+TEST_F(PrefsTest, APreferencesFileThatIsNotARegularFileIsRefusedAtOnce) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::string&)> make;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"a FIFO", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }, "a pipe, not a regular file"},
+      {"a link to /dev/zero", [](const std::string& p) { ASSERT_EQ(symlink("/dev/zero", p.c_str()), 0); },
+       "a device, not a regular file"},
+      {"a directory", [](const std::string& p) { ASSERT_TRUE(std::filesystem::create_directory(p)); },
+       "a directory, not a regular file"},
+      {"17 MiB", [](const std::string& p) {
+         Write(p, "{");
+         std::filesystem::resize_file(p, 17u << 20);
+       },
+       "larger than 16 MiB"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    TwoGenerations();
+    std::filesystem::remove(path("prefs.json"));
+    c.make(path("prefs.json"));
+    Restart();
+    EXPECT_EQ(PlayerPrefs::GetString("a"), "1");
+    EXPECT_TRUE(Logged(LogLevel::Error, path("prefs.json") + " is damaged: " + c.reason));
+    EXPECT_EQ(copies("prefs.json.damaged").size(), 1u);
+    EXPECT_TRUE(PlayerPrefs::Save());
+    Restart();
+    EXPECT_EQ(PlayerPrefs::GetString("a"), "1");
+    EXPECT_FALSE(PlayerPrefs::LastLoad().primaryDamaged);
+  }
 }

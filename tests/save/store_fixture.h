@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/device.h"
 #include "engine/log.h"
@@ -52,6 +53,8 @@ class StoreTest : public ::testing::Test {
     store_.reset();
     engine::PlayerPrefs::Reload();
   }
+  // Drop the store object alone; the preferences in memory stay as they are.
+  void Forget() { store_.reset(); }
   GameData& store() {
     if (!store_) store_ = std::make_unique<GameData>();
     return *store_;
@@ -63,6 +66,8 @@ class StoreTest : public ::testing::Test {
   }
   std::string path(std::string_view name) const { return dir_ + "/" + std::string(name); }
   bool exists(std::string_view name) const { return std::filesystem::exists(path(name)); }
+  // The recovery copies of `<data-dir>/<base>`, oldest first.
+  std::vector<std::string> copies(std::string_view base) const { return engine::RecoveryCopies(path(base)); }
 
   std::string dir_;
   std::unique_ptr<GameData> store_;

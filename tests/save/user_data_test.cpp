@@ -315,3 +315,16 @@ TEST_F(ProfileTest, SaveExitGameTimeStampsEvery600Calls) {
   EXPECT_EQ(u->time1, 0);
   EXPECT_EQ(u->time2, 0);
 }
+
+TEST_F(ProfileTest, AStoredScoreBeyondTheIntRangeIsClamped) {
+  UserData* u = MakeProfile();
+  g().SetString("localRankData", R"([{"rankIndex":"0","avatarID":"1","nickName":"a","score":1e300},
+      {"rankIndex":"1","avatarID":"1","nickName":"b","score":12.7},
+      {"rankIndex":"2","avatarID":"1","nickName":"c","score":-3.5},
+      {"rankIndex":"3","avatarID":"1","nickName":"d","score":-1e300}])");
+  u->ChangeLocalRankData(20, 0);
+  ASSERT_EQ(u->localRankData.size(), 4u);
+  std::multiset<int> scores;
+  for (const auto& r : u->localRankData) scores.insert(r.score);
+  EXPECT_EQ(scores, (std::multiset<int>{2147483647, 12, -3, -2147483647 - 1}));
+}

@@ -5,6 +5,7 @@
 #include "engine/device.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
+#include "game/save/store_reader.h"
 #include "game/save/string_encryption.h"
 
 namespace {
@@ -56,16 +57,30 @@ std::string GameData::EncryptKeyFor(std::string_view deviceId) {
 GameData::GameData() {
   _encryptKey = EncryptKeyFor(engine::SystemInfo::deviceUniqueIdentifier());
   const std::string stored = engine::PlayerPrefs::GetString(_key, "");
-  const std::string text = StringEncryption::DecryptDES(stored, _encryptKey);
-  Load(text);
+  const StoreReading reading = ReadStoreEntry(stored, _encryptKey);
+  Load(reading.text);
+  ReportDamage(stored, reading);
+}
+
+void GameData::ReportDamage(const std::string& stored, const StoreReading& reading) const {
+  const std::string dir = engine::PlayerPrefs::DataDirectory();
   if (!stored.empty() && _dictIntData.size() == 0 && _dictStrData.size() == 0) {
     // Another device's key (or another vector) gives no record; the design then starts
     // empty and the first setter overwrites the entry. Keep a copy for a person first.
-    const std::string copy = engine::PlayerPrefs::DataDirectory() + "/GameData.unreadable";
-    engine::WriteFileAtomically(copy, stored);
+    const std::string copy = engine::WriteRecoveryCopy(dir + "/GameData.unreadable", stored);
     engine::Debug::LogError("GameData: the stored entry holds no readable record (written under another device key "
-                            "or vector?); the store starts empty; the entry is copied to " + copy);
+                            "or vector?); the store starts empty; the entry is copied to " +
+                            (copy.empty() ? std::string("nowhere (see above)") : copy));
+    return;
   }
+  if (!reading.damaged) return;
+  const std::string copy = engine::WriteRecoveryCopy(dir + "/GameData.damaged", stored);
+  std::string lost;
+  for (const std::string& l : reading.lost) lost += (lost.empty() ? "" : "; ") + l;
+  engine::Debug::LogError("GameData: the stored entry is damaged; " + std::to_string(reading.lost.size()) +
+                          " record(s) lost: " + (lost.empty() ? std::string("none") : lost) + "; " +
+                          std::to_string(reading.kept) + " intact record(s) kept; the entry is copied to " +
+                          (copy.empty() ? std::string("nowhere (see above)") : copy));
 }
 
 void GameData::Load(std::string_view text) {

@@ -18,7 +18,9 @@
 //     stays enciphered;
 //   - a Boolean text that is neither "True" nor "False" reads as the caller's default;
 //   - a non-empty "GameData" entry that yields no record at all (another device's key) is
-//     logged and copied to <data-dir>/GameData.unreadable before the store starts empty.
+//     logged and copied to <data-dir>/GameData.unreadable-<time> before the store starts
+//     empty; an entry with damaged records (store_reader.h) loads its intact records,
+//     names the lost ones and is copied to <data-dir>/GameData.damaged-<time>.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -67,6 +69,8 @@ class OrderedEntries {
   std::vector<Entry> entries_;
   std::unordered_map<std::string, size_t, Hash, std::equal_to<>> index_;
 };
+
+struct StoreReading;
 
 class GameData {
  public:
@@ -125,6 +129,8 @@ class GameData {
 
  private:
   void Load(std::string_view text);
+  // Logs what the load dropped and keeps a recovery copy of the entry.
+  void ReportDamage(const std::string& stored, const StoreReading& reading) const;
   void BuildSaveText(std::string& out) const;
 
   OrderedEntries<int> _dictIntData;

@@ -4,6 +4,7 @@
 #include <nettle/cbc.h>
 #include <nettle/des.h>
 
+#include <algorithm>
 #include <cstring>
 #include <nlohmann/json.hpp>
 #include <vector>
@@ -163,8 +164,10 @@ std::optional<std::string> StringEncryption::TryEncryptDES(std::string_view plai
   return out;
 }
 
-std::optional<std::string> StringEncryption::TryDecryptDES(std::string_view base64, std::string_view key) {
-  if (key.size() != DES_KEY_SIZE) return std::nullopt;
+namespace {
+// Base64 decoding and DES-CBC deciphering of whole blocks; nullopt when `base64` is not
+// Base64 or not whole blocks. The padding is left in.
+std::optional<std::vector<uint8_t>> DecipherBlocks(std::string_view base64, std::string_view key) {
   std::vector<uint8_t> buf(BASE64_DECODE_LENGTH(base64.size()));
   base64_decode_ctx ctx;
   base64_decode_init(&ctx);
@@ -172,14 +175,67 @@ std::optional<std::string> StringEncryption::TryDecryptDES(std::string_view base
   if (!base64_decode_update(&ctx, &len, buf.data(), base64.size(), base64.data()) || !base64_decode_final(&ctx))
     return std::nullopt;
   if (len == 0 || len % DES_BLOCK_SIZE != 0) return std::nullopt;
+  buf.resize(len);
   Des des(key);
-  std::array<uint8_t, 8> iv = Keys();
+  std::array<uint8_t, 8> iv = StringEncryption::Keys();
   cbc_decrypt(&des.ctx, DecryptBlocks, DES_BLOCK_SIZE, iv.data(), len, buf.data(), buf.data());
-  const uint8_t pad = buf[len - 1];
-  if (pad < 1 || pad > DES_BLOCK_SIZE) return std::nullopt;
-  for (size_t k = len - pad; k < len; ++k)
-    if (buf[k] != pad) return std::nullopt;
-  return save_text::DecodeUtf8(std::string_view(reinterpret_cast<const char*>(buf.data()), len - pad));
+  return buf;
+}
+
+// The padding length when the last block ends in good PKCS#7 padding, else 0.
+size_t GoodPadding(const std::vector<uint8_t>& buf) {
+  const uint8_t pad = buf.back();
+  if (pad < 1 || pad > DES_BLOCK_SIZE) return 0;
+  for (size_t k = buf.size() - pad; k < buf.size(); ++k)
+    if (buf[k] != pad) return 0;
+  return pad;
+}
+}  // namespace
+
+std::optional<std::string> StringEncryption::TryDecryptDES(std::string_view base64, std::string_view key) {
+  if (key.size() != DES_KEY_SIZE) return std::nullopt;
+  auto buf = DecipherBlocks(base64, key);
+  if (!buf) return std::nullopt;
+  const size_t pad = GoodPadding(*buf);
+  if (pad == 0) return std::nullopt;
+  return save_text::DecodeUtf8(std::string_view(reinterpret_cast<const char*>(buf->data()), buf->size() - pad));
+}
+
+std::optional<StringEncryption::RawDecipher> StringEncryption::DecipherRaw(std::string_view base64,
+                                                                           std::string_view key) {
+  if (key.size() != DES_KEY_SIZE || base64.empty()) return std::nullopt;
+  auto isBase64 = [](char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/';
+  };
+  // Padding '=' is allowed only at the very end.
+  size_t body = base64.size();
+  while (body > 0 && base64.size() - body < 2 && base64[body - 1] == '=') --body;
+  std::string text(base64);
+  std::vector<size_t> repaired;
+  constexpr size_t kMaxRepairs = 4;
+  for (size_t i = 0; i < body; ++i) {
+    if (isBase64(text[i])) continue;
+    // More than a few, or a record separator: this is not a damaged cipher text.
+    if (repaired.size() == kMaxRepairs || text[i] == '|') return std::nullopt;
+    text[i] = 'A';
+    repaired.push_back(i);
+  }
+  if (!repaired.empty() && text.size() % 4 != 0) return std::nullopt;
+  auto buf = DecipherBlocks(text, key);
+  if (!buf) return std::nullopt;
+  RawDecipher out;
+  const size_t blocks = buf->size() / DES_BLOCK_SIZE;
+  for (size_t i : repaired) {
+    // A changed cipher block garbles its own plain block and changes one bit of the next.
+    const size_t block = i * 3 / 4 / DES_BLOCK_SIZE;
+    for (size_t b = block; b < std::min(block + 2, blocks); ++b)
+      if (std::find(out.suspectBlocks.begin(), out.suspectBlocks.end(), b) == out.suspectBlocks.end())
+        out.suspectBlocks.push_back(b);
+  }
+  const size_t pad = GoodPadding(*buf);
+  out.paddingGood = pad > 0;
+  out.bytes.assign(reinterpret_cast<const char*>(buf->data()), buf->size() - pad);
+  return out;
 }
 
 std::string StringEncryption::EncryptDES(std::string_view encryptString, std::string_view encryptKey) {

@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class StringEncryption {
  public:
@@ -39,6 +40,18 @@ class StringEncryption {
   // The same without the fallbacks: nullopt when the operation fails.
   static std::optional<std::string> TryEncryptDES(std::string_view plain, std::string_view key);
   static std::optional<std::string> TryDecryptDES(std::string_view base64, std::string_view key);
+
+  // Deciphering a store that may be damaged: the plain bytes as they are (not UTF-8
+  // decoded), and which cipher blocks cannot be trusted. A few characters that are not
+  // Base64 (a hand edit) are read as 'A', and the blocks they fall in are marked. Nullopt
+  // when `base64` is no cipher text for this key at all: a key that is not 8 bytes, text
+  // that is not Base64, or not whole blocks.
+  struct RawDecipher {
+    std::string bytes;         // without the padding when the padding is good
+    bool paddingGood = false;  // false: `bytes` holds every block, the last one suspect
+    std::vector<size_t> suspectBlocks;  // 8-byte blocks of `bytes` changed by the repair
+  };
+  static std::optional<RawDecipher> DecipherRaw(std::string_view base64, std::string_view key);
 };
 
 // Helpers shared with the store.

@@ -2,6 +2,7 @@
 #include "game/context/game_context.h"
 
 #include <algorithm>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "engine/clock.h"
@@ -157,6 +158,16 @@ rankData UserData::PlayerRow() const {
   return me;
 }
 
+namespace {
+// A stored score written as a fraction, truncated; one beyond the int range (1e300) is
+// clamped to it rather than converted out of range.
+int ScoreFromDouble(double d) {
+  if (!(d > static_cast<double>(std::numeric_limits<int>::min()))) return std::numeric_limits<int>::min();
+  if (!(d < static_cast<double>(std::numeric_limits<int>::max()))) return std::numeric_limits<int>::max();
+  return static_cast<int>(d);
+}
+}  // namespace
+
 bool UserData::LoadRanking(const std::string& json) {
   nlohmann::json doc = nlohmann::json::parse(json, nullptr, false);
   if (doc.is_discarded() || !doc.is_array()) return false;
@@ -175,7 +186,7 @@ bool UserData::LoadRanking(const std::string& json) {
     if (!text("avatarID", r.avatarID) || !text("nickName", r.nickName) || !text("rankIndex", r.rankIndex)) return false;
     if (auto it = e.find("score"); it != e.end()) {
       if (!it->is_number()) return false;
-      r.score = it->is_number_integer() ? it->get<int>() : static_cast<int>(it->get<double>());
+      r.score = it->is_number_integer() ? it->get<int>() : ScoreFromDouble(it->get<double>());
     }
     rows.push_back(std::move(r));
   }
