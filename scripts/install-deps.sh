@@ -11,6 +11,7 @@ PACKAGES=(
   libfontconfig-dev fonts-wqy-microhei
   libgl1-mesa-dri libegl-mesa0 libgles-dev
   xvfb xauth openssl python3
+  libboost1.81-dev libsqlite3-dev sqlite3 libpq-dev postgresql wrk
 )
 
 if [ "$(id -u)" -eq 0 ]; then SUDO=(); else SUDO=(sudo); fi
