@@ -20,7 +20,7 @@ inline void CheckStrings(const json::Value& v) {
     if (!again || again->text != v.text) std::abort();
   }
   for (const auto& item : v.items) CheckStrings(item);
-  for (const auto& [name, member] : v.members) CheckStrings(member);
+  for (const auto& member : v.member_values) CheckStrings(member);
 }
 
 inline void RequestOnce(const std::uint8_t* data, std::size_t size) {

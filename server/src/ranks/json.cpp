@@ -5,8 +5,8 @@
 namespace ranks::json {
 
 const Value* Value::Find(std::string_view name) const {
-  for (const auto& [key, value] : members) {
-    if (key == name) return &value;
+  for (std::size_t i = 0; i < member_names.size(); ++i) {
+    if (member_names[i] == name) return &member_values[i];
   }
   return nullptr;
 }
@@ -99,8 +99,8 @@ class Reader {
       if (Peek() != '"') return Fail("expected a member name");
       std::string name;
       if (!ReadString(name)) return false;
-      for (const auto& m : v.members) {
-        if (m.first == name) return Fail("duplicate member");
+      for (const auto& seen : v.member_names) {
+        if (seen == name) return Fail("duplicate member");
       }
       SkipSpace();
       if (Peek() != ':') return Fail("expected ':'");
@@ -108,7 +108,8 @@ class Reader {
       SkipSpace();
       Value child;
       if (!ReadValue(child, depth + 1)) return false;
-      v.members.emplace_back(std::move(name), std::move(child));
+      v.member_names.push_back(std::move(name));
+      v.member_values.push_back(std::move(child));
       SkipSpace();
       if (Peek() == ',') { ++pos_; continue; }
       if (Peek() == '}') { ++pos_; return true; }

@@ -20,8 +20,9 @@ struct Value {
   Kind kind = Kind::Null;
   bool boolean = false;
   std::string text;  // a string's decoded UTF-8, or a number's literal
-  std::vector<Value> items;
-  std::vector<std::pair<std::string, Value>> members;
+  std::vector<Value> items;                // an array's values
+  std::vector<std::string> member_names;   // an object's members, in order
+  std::vector<Value> member_values;
 
   const Value* Find(std::string_view name) const;
   bool IsString() const { return kind == Kind::String; }
