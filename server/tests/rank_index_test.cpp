@@ -92,7 +92,17 @@ TEST(RankIndex, MatchesASortedListThroughRandomChanges) {
     });
     ASSERT_EQ(index.ranked(), sorted.size());
     ASSERT_EQ(index.players(), model.size());
-    for (std::size_t i = 0; i < sorted.size(); ++i) ASSERT_EQ(index.RankOf(sorted[i].key), static_cast<std::int64_t>(i));
+    // Loaded at once, as at start, the same players rank the same.
+    RankIndex loaded(40);
+    std::vector<PlayerState> all;
+    for (auto& [id, p] : model) all.push_back(p);
+    std::shuffle(all.begin(), all.end(), rng);
+    loaded.Load(all);
+    ASSERT_EQ(loaded.ranked(), sorted.size());
+    for (std::size_t i = 0; i < sorted.size(); ++i) {
+      ASSERT_EQ(index.RankOf(sorted[i].key), static_cast<std::int64_t>(i));
+      ASSERT_EQ(loaded.RankOf(sorted[i].key), static_cast<std::int64_t>(i));
+    }
     auto page = index.Top(3, 100);
     for (std::size_t i = 0; i < page.size(); ++i) ASSERT_EQ(page[i].key, sorted[i + 3].key);
     for (auto& [id, p] : model) {

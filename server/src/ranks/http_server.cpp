@@ -65,6 +65,17 @@ class Session : public std::enable_shared_from_this<Session> {
       return Close();
     }
     if (ec) return Close();
+    // Small requests usually arrive whole: take the body from what is buffered already.
+    while (!parser_->is_done() && buffer_.size() > 0) {
+      std::size_t used = parser_->put(buffer_.data(), ec);
+      buffer_.consume(used);
+      if (ec == http::error::need_more) {
+        ec = {};
+        break;
+      }
+      if (ec || used == 0) break;
+    }
+    if (ec || parser_->is_done()) return OnBody(ec);
     stream_.expires_after(std::chrono::milliseconds(shared_.config.body_timeout_ms));
     http::async_read(stream_, buffer_, *parser_,
                      [self = shared_from_this()](beast::error_code e, std::size_t) { self->OnBody(e); });

@@ -41,7 +41,7 @@ NameTable NameTable::FromNames(std::vector<std::string> names) {
 }
 
 std::uint16_t NameTable::Row(std::string_view name, const PlayerKey& key) const {
-  auto it = rows_.find(std::string(name));
+  auto it = rows_.find(name);
   return it == rows_.end() ? Replacement(key) : it->second;
 }
 

@@ -29,7 +29,11 @@ class NameTable {
  private:
   std::vector<std::string> names_;
   std::vector<std::string> json_;
-  std::unordered_map<std::string, std::uint16_t> rows_;
+  struct Hash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  std::unordered_map<std::string, std::uint16_t, Hash, std::equal_to<>> rows_;
 };
 
 }  // namespace ranks

@@ -8,6 +8,7 @@ namespace ranks {
 RankIndex::RankIndex(std::uint32_t score_cap) : cap_(score_cap) {
   if (score_cap == 0 || score_cap > 16'777'215u) throw std::invalid_argument("score cap must be 1 to 16777215");
   tree_.assign(static_cast<std::size_t>(cap_) + 1, 0);
+  ties_.resize(static_cast<std::size_t>(cap_) + 1);
   while (tree_top_bit_ * 2 <= cap_) tree_top_bit_ *= 2;
   table_.assign(1024, kEmpty);
 }
@@ -64,6 +65,12 @@ void RankIndex::Link(std::uint32_t slot) {
   if (!Ranked(p)) return;
   auto& ties = ties_[p.score];
   Tie t{p.seq, slot};
+  if (!ties.empty() && ties.back() < t) {  // the usual case: the newest reach
+    ties.push_back(t);
+    TreeAdd(p.score, 1);
+    ++ranked_;
+    return;
+  }
   ties.insert(std::upper_bound(ties.begin(), ties.end(), t), t);
   TreeAdd(p.score, 1);
   ++ranked_;
@@ -72,16 +79,48 @@ void RankIndex::Link(std::uint32_t slot) {
 void RankIndex::Unlink(std::uint32_t slot) {
   const PlayerState& p = slots_[slot];
   if (!Ranked(p)) return;
-  auto it = ties_.find(p.score);
-  if (it == ties_.end()) return;
-  auto& ties = it->second;
+  auto& ties = ties_[p.score];
   Tie t{p.seq, slot};
   auto pos = std::lower_bound(ties.begin(), ties.end(), t);
   if (pos == ties.end() || pos->slot != slot) return;
   ties.erase(pos);
-  if (ties.empty()) ties_.erase(it);
+  if (ties.empty()) ties.shrink_to_fit();
   TreeAdd(p.score, -1);
   --ranked_;
+}
+
+void RankIndex::Load(std::vector<PlayerState> players) {
+  if (live_ != 0 || !slots_.empty()) throw std::logic_error("RankIndex::Load needs an empty index");
+  ++version_;
+  slots_ = std::move(players);
+  std::size_t size = 1024;
+  while (size < slots_.size() * 2) size *= 2;
+  table_.assign(size, kEmpty);
+  std::vector<std::uint32_t> per_score(static_cast<std::size_t>(cap_) + 1, 0);
+  for (std::uint32_t slot = 0; slot < slots_.size(); ++slot) {
+    PlayerState& p = slots_[slot];
+    if (p.score > cap_) p.score = cap_;
+    table_[Probe(p.key)] = slot;
+    if (Ranked(p)) ++per_score[p.score];
+  }
+  live_ = slots_.size();
+  for (std::uint32_t s = 1; s <= cap_; ++s) {
+    if (per_score[s]) ties_[s].reserve(per_score[s]);
+  }
+  for (std::uint32_t slot = 0; slot < slots_.size(); ++slot) {
+    const PlayerState& p = slots_[slot];
+    if (Ranked(p)) ties_[p.score].push_back(Tie{p.seq, slot});
+  }
+  for (std::uint32_t s = 1; s <= cap_; ++s) {
+    if (per_score[s] > 1) std::sort(ties_[s].begin(), ties_[s].end());
+    ranked_ += per_score[s];
+  }
+  // A Fenwick tree built from the counts in one pass.
+  for (std::uint32_t i = 1; i <= cap_; ++i) {
+    tree_[i] += per_score[i];
+    std::uint32_t parent = i + (i & (~i + 1));
+    if (parent <= cap_) tree_[parent] += tree_[i];
+  }
 }
 
 void RankIndex::Put(const PlayerState& in) {
@@ -140,7 +179,7 @@ std::int64_t RankIndex::RankOf(const PlayerKey& key) const {
   const PlayerState& p = slots_[slot];
   if (!Ranked(p)) return -1;
   std::uint64_t above = ranked_ - AtMost(p.score);
-  const auto& ties = ties_.at(p.score);
+  const auto& ties = ties_[p.score];
   auto pos = std::lower_bound(ties.begin(), ties.end(), Tie{p.seq, slot});
   return static_cast<std::int64_t>(above + static_cast<std::uint64_t>(pos - ties.begin()));
 }
@@ -151,7 +190,7 @@ std::vector<PlayerState> RankIndex::Top(std::size_t from, std::size_t count) con
   while (out.size() < count && rank < ranked_) {
     // The player at `rank` (0-based, best first) is the (ranked - rank)-th smallest.
     std::uint32_t score = NthSmallest(ranked_ - rank);
-    const auto& ties = ties_.at(score);
+    const auto& ties = ties_[score];
     std::uint64_t above = ranked_ - AtMost(score);
     for (std::size_t i = static_cast<std::size_t>(rank - above); i < ties.size() && out.size() < count; ++i) {
       out.push_back(slots_[ties[i].slot]);

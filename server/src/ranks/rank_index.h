@@ -3,7 +3,8 @@
 //
 // Layout: players live in a slot vector found through an open-addressing table of slot
 // numbers; a Fenwick tree over the score values 1..cap counts ranked players per score,
-// and each score with players keeps their (reach order, slot) pairs sorted. The rank of
+// and each score keeps its players' (reach order, slot) pairs sorted, in a vector
+// indexed by the score (28 bytes per possible score: 28 MB for the default cap). The rank of
 // one player is the number of players above its score (one Fenwick prefix sum) plus its
 // place among equal scores (one binary search): O(log cap + log ties), no counting of rows.
 // Players with score 0 and banned players are kept but not ranked.
@@ -12,7 +13,6 @@
 #pragma once
 #include <cstdint>
 #include <optional>
-#include <unordered_map>
 #include <vector>
 
 #include "ranks/player.h"
@@ -25,6 +25,8 @@ class RankIndex {
   explicit RankIndex(std::uint32_t score_cap);
 
   void Reserve(std::size_t players);
+  // Fills an empty index at once (much faster than one Put per player); keys must be unique.
+  void Load(std::vector<PlayerState> players);
   // Inserts or replaces the player with this key.
   void Put(const PlayerState& p);
   bool Erase(const PlayerKey& key);
@@ -61,7 +63,7 @@ class RankIndex {
   std::uint32_t cap_;
   std::vector<std::uint32_t> tree_;  // Fenwick tree, index = score
   std::uint32_t tree_top_bit_ = 1;
-  std::unordered_map<std::uint32_t, std::vector<Tie>> ties_;
+  std::vector<std::vector<Tie>> ties_;  // by score: the players holding it, in reach order
   std::vector<PlayerState> slots_;
   std::vector<std::uint32_t> free_slots_;
   std::vector<std::uint32_t> table_;  // slot numbers, kEmpty for free

@@ -79,8 +79,10 @@ Service::~Service() { Stop(); }
 
 void Service::Start() {
   {
+    std::vector<PlayerState> everyone;
+    store_->LoadAll([&](const PlayerState& p) { everyone.push_back(p); });
     std::unique_lock lock(index_mutex_);
-    store_->LoadAll([this](const PlayerState& p) { index_.Put(p); });
+    index_.Load(std::move(everyone));
     index_version_ = index_.version();
   }
   writer_ = std::thread([this] { WriterLoop(); });
