@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
     }
     store->Apply(batch);
   }
-  store->Maintain();
+  store.reset();  // checkpoints
   double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   std::printf("seeded %ld players in %.1f s\n", n, s);
   return 0;

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Benchmarks of the ranking server on loopback, bounded in time (about two minutes):
 #   bash server/bench/run_benchmarks.sh [build-dir]     (default build/release)
+# RANKS_BENCH_NO_POSTGRES=1 stops after the embedded store.
 # With one million players: rank of one in process, ready time, resident memory, the
 # world page at 256 keep-alive connections and new-best uploads at 64, each beside its
 # floor (the admin /health answer through the same HTTP stack); then two nodes on one
@@ -85,6 +86,7 @@ kill -9 "$node_pid"; wait "$node_pid" 2>/dev/null || true
 rows=$(sqlite3 "$work/sqlite/ranks.sqlite3" "SELECT count(*) FROM players")
 echo "after kill -9: $rows rows; $players seeded + ${acked:-0} acknowledged = $(( players + ${acked:-0} ))"
 
+[ -n "${RANKS_BENCH_NO_POSTGRES:-}" ] && exit 0
 pgbin=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort | tail -1 || true)
 if [ -z "$pgbin" ] || [ ! -x "$pgbin/initdb" ]; then
   echo "== two nodes on PostgreSQL: skipped, no PostgreSQL binaries under /usr/lib/postgresql/*/bin"

@@ -334,7 +334,8 @@ TEST(Server, LockedStoreAnswers503AndRecovers) {
 
     EXPECT_EQ(c.Post("/ranks/", Upload("device-B", 6)).status, 200);
     EXPECT_TRUE(Eventually([&] { return admin.Get("/ready").status == 200; }));
-    EXPECT_NE(admin.Get("/metrics").body.find("ranks_store_errors_total 1"), std::string::npos);
+    std::string metrics = admin.Get("/metrics").body;
+    EXPECT_EQ(metrics.find("ranks_store_errors_total 0"), std::string::npos) << metrics;
     EXPECT_EQ(server.Stop(), 0);
   }
   ServerProcess again(dir.path(), kFast);

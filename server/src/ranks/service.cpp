@@ -270,7 +270,7 @@ void Service::Poll() {
 }
 
 void Service::WriterLoop() {
-  auto next_maintain = Clock::now() + std::chrono::seconds(1);
+  auto next_ping = Clock::now() + std::chrono::seconds(1);
   auto next_poll = Clock::now() + std::chrono::milliseconds(config_.poll_ms);
   std::vector<Pending> batch;
   const bool shared = store_->Shared();
@@ -278,7 +278,7 @@ void Service::WriterLoop() {
     bool stop;
     {
       std::unique_lock lock(queue_mutex_);
-      auto wake = shared ? std::min(next_maintain, next_poll) : next_maintain;
+      auto wake = shared ? std::min(next_ping, next_poll) : next_ping;
       queue_cv_.wait_until(lock, wake, [&] { return stopping_ || !queue_.empty(); });
       batch.swap(queue_);
       stop = stopping_;
@@ -316,15 +316,14 @@ void Service::WriterLoop() {
         if (store_ok_.exchange(false)) log::Write(log::Level::Error, "store_unavailable", {{"error", e.what()}});
       }
     }
-    if (now >= next_maintain) {
-      next_maintain = now + std::chrono::seconds(1);
+    if (now >= next_ping) {
+      next_ping = now + std::chrono::seconds(1);
       try {
         if (!store_ok_) {
           store_->Ping();
           store_ok_ = true;
           log::Write(log::Level::Info, "store_recovered");
         }
-        store_->Maintain();
       } catch (const StoreError&) {
         metrics_.StoreError();
       }
@@ -333,10 +332,6 @@ void Service::WriterLoop() {
       std::lock_guard lock(queue_mutex_);
       if (queue_.empty()) break;
     }
-  }
-  try {
-    store_->Maintain();
-  } catch (const StoreError&) {
   }
 }
 

@@ -1,7 +1,14 @@
 // The embedded store: one SQLite file, WAL journal, synchronous=NORMAL. Commits are not
-// synced one by one; Maintain() checkpoints the journal, which syncs it, about once a
-// second, so an acknowledged best is on disk within a second even if the machine fails.
+// synced one by one; a checkpointer thread of its own, on a second connection, checkpoints
+// the journal (which syncs it) about once a second after commits, so an acknowledged best
+// is on disk within about a second even if the machine fails, and the writer never waits
+// for the disk.
 #include <sqlite3.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 #include "ranks/store.h"
 
@@ -66,15 +73,24 @@ class SqliteStore final : public Store {
       rollback_ = Statement(db_, "ROLLBACK");
       Statement max_seq(db_, "SELECT COALESCE(MAX(seq),0) FROM players");
       if (sqlite3_step(max_seq.get()) == SQLITE_ROW) next_seq_ = static_cast<std::uint64_t>(sqlite3_column_int64(max_seq.get(), 0)) + 1;
+      if (sqlite3_open_v2(path.c_str(), &checkpoint_db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+        throw StoreError("cannot open " + path + " for checkpoints");
+      }
+      sqlite3_busy_timeout(checkpoint_db_, 250);
     } catch (...) {
       Close();
       throw;
     }
+    checkpointer_ = std::thread([this] { CheckpointLoop(); });
   }
   ~SqliteStore() override {
-    if (db_) {
-      sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    {
+      std::lock_guard lock(checkpoint_mutex_);
+      stop_ = true;
     }
+    checkpoint_cv_.notify_all();
+    if (checkpointer_.joinable()) checkpointer_.join();
+    if (db_) sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
     Close();
   }
 
@@ -107,11 +123,6 @@ class SqliteStore final : public Store {
     return out;
   }
 
-  void Maintain() override {
-    if (!dirty_) return;
-    int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-    if (rc == SQLITE_OK) dirty_ = false;
-  }
 
   void Ping() override {
     Step(begin_, "begin");
@@ -119,6 +130,18 @@ class SqliteStore final : public Store {
   }
 
  private:
+  void CheckpointLoop() {
+    std::unique_lock lock(checkpoint_mutex_);
+    while (!stop_) {
+      checkpoint_cv_.wait_for(lock, std::chrono::seconds(1), [this] { return stop_; });
+      if (stop_ || !dirty_.exchange(false)) continue;
+      lock.unlock();
+      int rc = sqlite3_wal_checkpoint_v2(checkpoint_db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+      if (rc != SQLITE_OK) dirty_ = true;  // try again next time
+      lock.lock();
+    }
+  }
+
   void Close() {
     upsert_profile_ = Statement();
     upsert_best_ = Statement();
@@ -131,6 +154,8 @@ class SqliteStore final : public Store {
     rollback_ = Statement();
     sqlite3_close(db_);
     db_ = nullptr;
+    sqlite3_close(checkpoint_db_);
+    checkpoint_db_ = nullptr;
   }
 
   void Exec(const char* sql) {
@@ -178,7 +203,6 @@ class SqliteStore final : public Store {
   }
 
   StoreResult ApplyOne(const StoreOp& op) {
-    BindKey(select_, op.key);
     switch (op.kind) {
       case StoreOp::Kind::Profile:
         BindKey(upsert_profile_, op.key);
@@ -223,7 +247,12 @@ class SqliteStore final : public Store {
   sqlite3* db_ = nullptr;
   Statement upsert_profile_, upsert_best_, ban_, unban_, delete_, select_, begin_, commit_, rollback_;
   std::uint64_t next_seq_ = 1;
-  bool dirty_ = false;
+  sqlite3* checkpoint_db_ = nullptr;
+  std::atomic<bool> dirty_{false};
+  std::mutex checkpoint_mutex_;
+  std::condition_variable checkpoint_cv_;
+  bool stop_ = false;
+  std::thread checkpointer_;
 };
 
 }  // namespace

@@ -56,8 +56,6 @@ class Store {
     (void)changed;
     (void)erased;
   }
-  // Called about once a second from the writer thread while idle.
-  virtual void Maintain() {}
   // A cheap round trip that throws StoreError while the store is unreachable.
   virtual void Ping() = 0;
 };
