@@ -60,6 +60,15 @@ wrk_run() {
   echo "$rps $p99 ${errors:-0}"
 }
 
+# buckets ADMIN: the request-time histogram of the node, "le count" per line.
+buckets() { curl -s "http://127.0.0.1:$1/metrics" | sed -n 's/^ranks_request_seconds_bucket{le="\([^"]*\)"} \([0-9]*\)$/\1 \2/p'; }
+# server_p99 BEFORE AFTER: the bucket bound that holds 99 % of the requests in between, as
+# the server measured them (header read to answer), beside wrk's figure that adds the client.
+server_p99() {
+  paste -d' ' "$1" "$2" | awk '{ le[NR] = $1; n[NR] = $4 - $2 } END {
+    total = n[NR]; for (i = 1; i <= NR; i++) if (n[i] >= 0.99 * total) { printf "<= %s s", le[i]; exit } }'
+}
+
 echo "== rank of one player, in process"
 "$build/server/bench/ranks_index_bench"
 
@@ -72,13 +81,16 @@ start_node one --data-dir "$work/sqlite"
 echo "ready after start            ${node_ready_ms} ms"
 echo "resident memory after load   $(rss_mb "$node_pid") MB"
 read -r f_rps f_p99 _ < <(wrk_run 256 "http://127.0.0.1:$node_admin/health" "")
+buckets "$node_admin" >"$work/b0"
 read -r w_rps w_p99 w_err < <(wrk_run 256 "http://127.0.0.1:$node_port/ranks/" "$here/world.lua")
+buckets "$node_admin" >"$work/b1"
 echo "floor /health  256 conns     $f_rps req/s, p99 $f_p99"
-echo "world page     256 conns     $w_rps req/s, p99 $w_p99, non-200 $w_err ($(awk "BEGIN { printf \"%.2f\", $w_rps / $f_rps }") of the floor)"
+echo "world page     256 conns     $w_rps req/s, p99 $w_p99 (server side p99 $(server_p99 "$work/b0" "$work/b1")), non-200 $w_err ($(awk "BEGIN { printf \"%.2f\", $w_rps / $f_rps }") of the floor)"
 read -r f_rps f_p99 _ < <(wrk_run 64 "http://127.0.0.1:$node_admin/health" "")
 read -r u_rps u_p99 u_err < <(wrk_run 64 "http://127.0.0.1:$node_port/ranks/" "$here/upload.lua")
+buckets "$node_admin" >"$work/b2"
 echo "floor /health   64 conns     $f_rps req/s, p99 $f_p99"
-echo "new bests       64 conns     $u_rps req/s, p99 $u_p99, non-200 $u_err ($(awk "BEGIN { printf \"%.2f\", $u_rps / $f_rps }") of the floor)"
+echo "new bests       64 conns     $u_rps req/s, p99 $u_p99 (server side p99 $(server_p99 "$work/b1" "$work/b2")), non-200 $u_err ($(awk "BEGIN { printf \"%.2f\", $u_rps / $f_rps }") of the floor)"
 echo "resident memory after runs   $(rss_mb "$node_pid") MB"
 # Durability: kill without warning, then count what the file holds.
 acked=$(curl -s "http://127.0.0.1:$node_admin/metrics" | awk -F' ' '/ranks_requests_total\{rpc="201",code="200"\}/ { print $2 }')

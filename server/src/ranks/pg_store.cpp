@@ -16,7 +16,9 @@
 namespace ranks {
 namespace {
 
+// A primary that hangs must not hold requests for ever: each statement gets 5 s.
 constexpr const char* kSchema =
+    "SET statement_timeout = '5s';"
     "SELECT pg_advisory_lock(7480);"
     "CREATE SEQUENCE IF NOT EXISTS rank_reach;"
     "CREATE SEQUENCE IF NOT EXISTS rank_change;"

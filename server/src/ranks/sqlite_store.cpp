@@ -54,6 +54,7 @@ class SqliteStore final : public Store {
       Exec("PRAGMA journal_mode=WAL");
       Exec("PRAGMA synchronous=NORMAL");
       Exec("PRAGMA wal_autocheckpoint=0");
+      Exec("PRAGMA cache_size=-32768");  // 32 MiB: keeps the upper levels of a million-row tree in memory
       Exec(kSchema);
       upsert_profile_ = Statement(db_,
           "INSERT INTO players(id,score,seq,avatar,name,banned) VALUES(?1,0,0,?2,?3,0)"
