@@ -40,7 +40,13 @@ class PgInstance {
         error_ = "running as root and no unprivileged user to run PostgreSQL as";
         return;
       }
-      as_ = std::string("runuser -u ") + pw->pw_name + " -- ";
+      // setpriv needs no PAM set-up, which containers often lack; runuser otherwise.
+      if (std::filesystem::exists("/usr/bin/setpriv")) {
+        as_ = "/usr/bin/setpriv --reuid=" + std::to_string(pw->pw_uid) + " --regid=" + std::to_string(pw->pw_gid) +
+              " --clear-groups ";
+      } else {
+        as_ = std::string("runuser -u ") + pw->pw_name + " -- ";
+      }
       ::chown(dir_.path().c_str(), pw->pw_uid, pw->pw_gid);
     }
     std::string init = as_ + bin_ + "/initdb -D " + dir_.path() + "/data -A trust -U rollrun --no-sync -E UTF8 --locale=C >" +

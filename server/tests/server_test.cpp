@@ -346,5 +346,28 @@ TEST(Server, LockedStoreAnswers503AndRecovers) {
   EXPECT_EQ(Member(rows.items[1], "score").AsInteger(), 5);
 }
 
+// SIGTERM while an upload waits on the store: it still gets its answer before the exit.
+TEST(Server, SigtermLetsTheAnswerInFlightOut) {
+  TempDir dir;
+  ServerProcess server(dir.path(), kFast);
+  ASSERT_TRUE(server.ready()) << server.log();
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open((dir / "data/ranks.sqlite3").c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+  Connection c(server.port());
+  const std::string body = Upload("device-A", 5);
+  ASSERT_TRUE(c.Send("POST /ranks/ HTTP/1.1\r\nCLEARANCE: " + test::kClearance +
+                     "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body));
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the writer now waits for the lock
+  server.Signal(SIGTERM);
+  HttpResult r = c.Read();
+  EXPECT_EQ(r.status, 503);
+  EXPECT_TRUE(r.closed);  // draining: no keep-alive
+  sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(db);
+  int status = server.Stop();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
 }  // namespace
 }  // namespace ranks
