@@ -137,6 +137,25 @@ TEST(Server, AnswersTheClientsDocumentsAndKeepsTheBest) {
   EXPECT_EQ(Connection(again.port()).Post("/ranks/", World(0)).body, page);
 }
 
+// The world ranking is the top 100: a page never reaches past row 99.
+TEST(Server, WorldPageEndsAtTheHundredthRow) {
+  TempDir dir;
+  ServerProcess server(dir.path(), kFast);
+  ASSERT_TRUE(server.ready()) << server.log();
+  Connection c(server.port());
+  for (int i = 1; i <= 105; ++i) ASSERT_EQ(c.Post("/ranks/", Upload("device-" + std::to_string(i), i)).status, 200);
+  json::Value rows = Member(Parsed(c.Post("/ranks/", World(0))), "data");
+  ASSERT_EQ(rows.items.size(), 100u);
+  EXPECT_EQ(Member(rows.items[0], "score").AsInteger(), 105);
+  EXPECT_EQ(Member(rows.items[99], "rankIndex").text, "99");
+  EXPECT_EQ(Member(rows.items[99], "score").AsInteger(), 6);
+  rows = Member(Parsed(c.Post("/ranks/", World(99))), "data");
+  ASSERT_EQ(rows.items.size(), 1u);
+  EXPECT_EQ(Member(rows.items[0], "score").AsInteger(), 6);
+  // A player below the page still learns their rank.
+  EXPECT_EQ(c.Post("/ranks/", Upload("device-1", 1)).body, R"({"data":{"score":1,"rankIndex":"104"}})");
+}
+
 TEST(Server, RefusesWithAStatusAndAJsonError) {
   TempDir dir;
   ServerProcess server(dir.path(), kFast);
