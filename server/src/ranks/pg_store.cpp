@@ -105,27 +105,33 @@ class PostgresStore final : public Store {
       Check(r, PGRES_TUPLES_OK, "load");
       if (PQntuples(r.get()) == 1) start = std::strtoull(PQgetvalue(r.get(), 0, 0), nullptr, 10);
     }
-    Command("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
     try {
-      Command("DECLARE everyone NO SCROLL CURSOR FOR SELECT id, score, seq, avatar, name, banned FROM players");
-      for (;;) {
-        Result r(PQexecParams(conn_, "FETCH 50000 FROM everyone", 0, nullptr, nullptr, nullptr, nullptr, 1));
-        Check(r, PGRES_TUPLES_OK, "load");
-        int rows = PQntuples(r.get());
-        for (int i = 0; i < rows; ++i) {
-          PlayerState p;
-          if (!ReadKey(r.get(), i, 0, &p.key)) continue;
-          ReadRow(r.get(), i, 1, p);
-          each(p);
-        }
-        if (rows == 0) break;
-      }
-      Command("COMMIT");
+      LoadCopy(each);
     } catch (const StoreError&) {
-      Reset();
+      Reset();  // a COPY cut short leaves the session unusable
       throw;
     }
     cursor_ = lagged_cursor_ = start;
+  }
+
+  void LoadCopy(const std::function<void(const PlayerState&)>& each) {
+    // Binary COPY: quicker than fetching the rows through a cursor.
+    Result copy(PQexec(conn_, "COPY (SELECT id, score, seq, avatar, name, banned FROM players) TO STDOUT (FORMAT binary)"));
+    Check(copy, PGRES_COPY_OUT, "load");
+    bool first = true;
+    std::string bad;
+    for (;;) {
+      char* chunk = nullptr;
+      int len = PQgetCopyData(conn_, &chunk, 0);
+      if (len < 0) break;
+      if (bad.empty() && !ReadCopyRow(chunk, static_cast<std::size_t>(len), first, each)) bad = "malformed COPY row";
+      first = false;
+      PQfreemem(chunk);
+    }
+    Result done(PQgetResult(conn_));
+    Check(done, PGRES_COMMAND_OK, "load");
+    while (PGresult* extra = PQgetResult(conn_)) PQclear(extra);
+    if (!bad.empty()) throw StoreError("postgres load: " + bad);
   }
 
   std::vector<StoreResult> Apply(std::span<const StoreOp> ops) override {
@@ -240,6 +246,57 @@ class PostgresStore final : public Store {
   void Command(const char* sql) {
     Result r(PQexec(conn_, sql));
     Check(r, PGRES_COMMAND_OK, "command");
+  }
+
+  // One chunk of a binary COPY of (id, score, seq, avatar, name, banned); the first also
+  // carries the file header, the last is the trailer. False when it does not parse.
+  bool ReadCopyRow(const char* data, std::size_t len, bool first,
+                   const std::function<void(const PlayerState&)>& each) const {
+    std::size_t pos = 0;
+    auto take = [&](std::size_t n) -> const char* {
+      if (pos + n > len) return nullptr;
+      const char* at = data + pos;
+      pos += n;
+      return at;
+    };
+    auto big = [](const char* at, std::size_t n) {
+      std::uint64_t v = 0;
+      for (std::size_t i = 0; i < n; ++i) v = (v << 8) | static_cast<unsigned char>(at[i]);
+      return v;
+    };
+    if (first) {
+      const char* sig = take(11);
+      const char* flags = take(4);
+      const char* ext = take(4);
+      if (!sig || !flags || !ext || std::memcmp(sig, "PGCOPY\n\377\r\n\0", 11) != 0) return false;
+      if (!take(static_cast<std::size_t>(big(ext, 4)))) return false;
+    }
+    const char* count = take(2);
+    if (!count) return false;
+    if (big(count, 2) == 0xFFFF) return true;  // trailer
+    if (big(count, 2) != 6) return false;
+    const char* field[6];
+    std::size_t size[6];
+    for (int i = 0; i < 6; ++i) {
+      const char* l = take(4);
+      if (!l) return false;
+      std::uint64_t n = big(l, 4);
+      if (n == 0xFFFFFFFFu) return false;  // no column is ever null
+      size[i] = static_cast<std::size_t>(n);
+      field[i] = take(size[i]);
+      if (!field[i]) return false;
+    }
+    PlayerState p;
+    if (size[0] != p.key.bytes.size() || size[1] != 8 || size[2] != 8 || size[3] != 2 || size[5] != 1) return true;  // skipped
+    std::memcpy(p.key.bytes.data(), field[0], p.key.bytes.size());
+    p.score = static_cast<std::uint32_t>(big(field[1], 8));
+    p.seq = big(field[2], 8);
+    std::uint64_t avatar = big(field[3], 2);
+    p.avatar = static_cast<std::uint8_t>(avatar <= 5 ? avatar : 0);
+    p.name = names_->Row(std::string_view(field[4], size[4]), p.key);
+    p.banned = field[5][0] != 0;
+    each(p);
+    return true;
   }
 
   static bool ReadKey(const PGresult* r, int row, int col, PlayerKey* key) {
