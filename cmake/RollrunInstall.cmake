@@ -39,7 +39,7 @@ install(FILES ${pkg}/rollrun.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 
 # The ranking server lives under server/; its rules apply once that target exists.
 if(TARGET rollrun-ranks)
-  set(ROLLRUN_RANKS_LISTEN "127.0.0.1:8080" CACHE STRING "Address the installed ranking service listens on")
+  set(ROLLRUN_RANKS_LISTEN "127.0.0.1:7480" CACHE STRING "Address the installed ranking service listens on")
   set(ROLLRUN_RANKS_ARGS "--listen ${ROLLRUN_RANKS_LISTEN} --data-dir /var/lib/rollrun-ranks" CACHE STRING
       "Command-line options of the ranking service in its systemd unit")
   set(ROLLRUN_SYSTEMD_UNIT_DIR "lib/systemd/system" CACHE STRING "Where systemd unit files go, under the prefix")

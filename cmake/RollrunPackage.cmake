@@ -24,6 +24,10 @@ if(ROLLRUN_HAVE_SDL)
   list(APPEND rollrun_depends libsdl2-2.0-0 libsdl2-mixer-2.0-0 libsdl2-ttf-2.0-0 libsdl2-image-2.0-0
        libepoxy0 libfontconfig1 libfreetype6 libegl1 libgles2 fonts-wqy-microhei)
 endif()
+if(TARGET rollrun-ranks)
+  # The ranking server: its embedded store and the PostgreSQL client library.
+  list(APPEND rollrun_depends libsqlite3-0 libpq5)
+endif()
 if(ROLLRUN_SANITIZE)
   # GCC 12's sanitizer runtimes: a sanitizer build (the asan preset) is for testing, but
   # its package must still install and start.
