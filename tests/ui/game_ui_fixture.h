@@ -52,8 +52,10 @@ class GameUITest : public ::testing::Test {
     ASSERT_NE(ctx().ui(), nullptr);
   }
   // Closes the daily log-in panel a first start opens, as a player would.
+  // On the very first start closing it brings the first-time help, closed too.
   void CloseLogin() {
     if (ui().LoginEveryDayDlg && ui().LoginEveryDayDlg->activeSelf()) Click("LoginEveryDayDlg/Panel/CloseBtn");
+    if (ui().FirstHelp && ui().FirstHelp->activeSelf()) Click("FirstHelp/CloseBtn");
   }
   void Click(const std::string& target) { Run("click " + target); }
   void Run(const std::string& script) {
