@@ -40,7 +40,10 @@ class GameUITest : public ::testing::Test {
   // runs its first frames so every component has started.
   void Launch(std::optional<engine::DateTime> day = std::nullopt, int frames = 2) {
     runner.reset();
-    if (day) engine::LocalClock::Set(*day);
+    if (day) {
+      engine::Time::Reset();  // the runner starts its clocks at 0: the day is anchored there
+      engine::LocalClock::Set(*day);
+    }
     app::RunnerOptions o;
     o.dataDir = dir;
     o.firstScene = "Game";
