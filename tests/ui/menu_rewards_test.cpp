@@ -8,6 +8,7 @@
 #include "engine/ui/widgets.h"
 #include "game/run/sky_color.h"
 #include "game/services/native_sdk.h"
+#include "game/ui/screens/avatar_number.h"
 #include "game/ui/screens/main_dlg.h"
 #include "game/ui/screens/pig_info_dlg.h"
 #include "game/ui/screens/stored_moment.h"
@@ -446,4 +447,12 @@ TEST_F(MenuTest, TheSkyColourChosenShowsAtOnceOnTheMenuAndInARun) {
   Launch(kMonday);
   Frames(2);
   EXPECT_EQ(ctx().skyColor()->MainCamera->backgroundColor, want) << "and the next start too";
+}
+
+TEST(AvatarNumberTest, OnlyTheSixAvatarNumbersAreTakenAnythingElseIsAvatarZero) {
+  struct Case {
+    const char* text;
+    int avatar;
+  } cases[] = {{"0", 0}, {"3", 3}, {"5", 5}, {"", 0}, {"-1", 0}, {"6", 0}, {"12", 0}, {"3x", 0}, {" 3", 0}, {"+2", 0}};
+  for (const Case& c : cases) EXPECT_EQ(avatar_number::FromStore(c.text), c.avatar) << '"' << c.text << '"';
 }
