@@ -456,3 +456,20 @@ TEST(AvatarNumberTest, OnlyTheSixAvatarNumbersAreTakenAnythingElseIsAvatarZero) 
   } cases[] = {{"0", 0}, {"3", 3}, {"5", 5}, {"", 0}, {"-1", 0}, {"6", 0}, {"12", 0}, {"3x", 0}, {" 3", 0}, {"+2", 0}};
   for (const Case& c : cases) EXPECT_EQ(avatar_number::FromStore(c.text), c.avatar) << '"' << c.text << '"';
 }
+
+TEST_F(MenuTest, LeavingTheMenuPutsTheRedPacketBackInItsPlaceAndTheHelpPageCloses) {
+  Launch(kMonday);
+  ToMenu();
+  engine::Transform& packet = Find("MainDlg/CountDown")->transform();
+  const engine::Vector3 rest = packet.localPosition();
+  packet.SetLocalPosition({40, -25, 0});  // where an animation left it
+  ui().ShowDlg(DlgId::RunIngDlg);
+  EXPECT_EQ(packet.localPosition(), rest) << "its place in this layout";
+
+  ui().ShowDlg(DlgId::MainDlg);
+  Click("Bottom/HelpBtn");
+  ASSERT_TRUE(Shown(DlgId::HelpDlg));
+  Click("HelpDlg/Panel/CloseBtn");
+  EXPECT_FALSE(Shown(DlgId::HelpDlg));
+  EXPECT_TRUE(Shown(ui().Bottom));
+}
