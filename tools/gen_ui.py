@@ -17,6 +17,8 @@ import json
 import math
 import os
 
+import ui_menu
+
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 OUT = os.path.join(ROOT, "assets", "Scenes", "Game", "UI.json")
 
@@ -369,6 +371,26 @@ def main_dlg():
                                                     "hongBaoAnim2")])])
     start_pulse = anim([clip("Pulse", 1.4, [curve("scale", [(0, [1, 1]), (0.7, [1.05, 1.05]), (1.4, [1, 1])])], loop=True)],
                        "Pulse", auto=True)
+    refs = {
+        "type": "MainDlg", "id": 0,
+        "nowCheckpointNumText": "MainDlg/Level/nowCheckpointNumText",
+        "pigNumDay": "MainDlg/PigInfoBtn/pigNumDay",
+        "targetPigNumDay": "MainDlg/PigInfoBtn/targetPigNumDay",
+        "pigImageAnim": "MainDlg/PigInfoBtn",
+        "hongBaoAnim": "MainDlg/CountDown",
+        "prompt": "MainDlg/PigInfoBtn/prompt",
+        "hongBaoAnim2": "MainDlg/CountDown/CountDownBtn/hongBaoAnim2",
+        "douyinBtn": "MainDlg/DouyinBtn",
+        "rotateBg": "MainDlg/rotateBg",
+        "commentBtn": "MainDlg/CommentBtn",
+    }
+    # The advert box's window on the menu (CountDownAdTime); the result screen has no box.
+    box_timer = {"type": "CountDownAdTime", "box": "MainDlg/BoxImgBtn",
+                 "countDownTimeMain": "MainDlg/BoxImgBtn/Timer/countDownTimeMain", "windowSeconds": 1800}
+    # The red packet (CountDown): ready, or locked with the time left.
+    red_packet = {"type": "CountDown", "CountDownBtn": "MainDlg/CountDown/CountDownBtn",
+                  "Unlocked": "MainDlg/CountDown/CountDownBtn/Unlocked", "Lock": "MainDlg/CountDown/CountDownBtn/Lock",
+                  "CountDownText": "MainDlg/CountDown/CountDownBtn/Lock/CountDownText"}
     return dialog("MainDlg", 0, [
         picture("rotateBg", "glow_rays", 0, -60, 900, 900, "#FFFFFF26"),
         picture("Logo", "logo", 0, 420, 560, 219, preserve=True),
@@ -389,26 +411,37 @@ def main_dlg():
             picture("SkyIcon", "icon_sun", 0, 2, 62, 62, preserve=True),
             label("Caption", "天空", 0, -68, 120, 36, 24, WHITE, True, MC, OUTLINE),
         ]),
-        node("PigInfoBtn", [rt(-285, 90, 110, 110), img("btn_round_orange", None, False, True), {"type": "Button"},
-                            pig_anim], [
+        node("PigInfoBtn", [rt(-285, 90, 110, 110), img("btn_round_orange", None, False, True),
+                            {"type": "Button", "onClick": [bind("MainDlg", "onBtnLisenter")]}, pig_anim], [
             picture("Icon", "icon_pig", 0, 4, 70, 70, preserve=True),
             label("pigNumDay", "0", -36, -72, 60, 36, 26, WHITE, True, MR, OUTLINE),
             label("Slash", "/", 0, -72, 16, 36, 26, WHITE, True, MC, OUTLINE),
             label("targetPigNumDay", "10", 36, -72, 60, 36, 26, GOLD, True, ML, OUTLINE),
             picture("prompt", "badge_dot", 40, 40, 30, 30, active=False),
         ]),
-        node("BoxImgBtn", [rt(285, 90, 110, 110), img("btn_round_red", None, False, True), {"type": "Button"}, hb_anim], [
-            node("hongBaoAnim2", [rt(0, 4, 72, 72), anim([clip("HongBaoAnim2", 1.2, [
-                curve("rotation", [(0, [0]), (0.15, [10]), (0.3, [-10]), (0.45, [0]), (1.2, [0])])], loop=True)])], [
-                picture("Icon", "icon_redpacket", 0, 0, 72, 72, preserve=True)]),
-            label("Caption", "红包", 0, -72, 120, 36, 26, WHITE, True, MC, OUTLINE),
+        node("CountDown", [rt(285, 90, 110, 110), hb_anim, red_packet], [
+            node("CountDownBtn", [rt(0, 0, 110, 110), img("btn_round_red", None, False, True),
+                                  {"type": "Button", "onClick": [bind("MainDlg/CountDown", "BtnClick")]}], [
+                node("hongBaoAnim2", [rt(0, 4, 72, 72), anim([clip("HongBaoAnim2", 1.2, [
+                    curve("rotation", [(0, [0]), (0.15, [10]), (0.3, [-10]), (0.45, [0]), (1.2, [0])])], loop=True)])], [
+                    picture("Icon", "icon_redpacket", 0, 0, 72, 72, preserve=True)]),
+                label("Unlocked", "领红包", 0, -72, 140, 36, 26, GOLD, True, MC, OUTLINE),
+                node("Lock", [rt(0, -72, 150, 36)], [
+                    label("CountDownText", "00:00:00", 0, 0, 150, 36, 24, WHITE, True, MC, OUTLINE)], active=False),
+            ]),
         ]),
+        button("BoxImgBtn", -285, -120, 104, 104, "btn_round_purple", icon="icon_gift", target="MainDlg", sliced=False,
+               active=False, extra_children=[
+                   node("Timer", [rt(0, -68, 120, 36)], [
+                       label("countDownTimeMain", "30:00", 0, 0, 120, 36, 24, WHITE, True, MC, OUTLINE)]),
+               ]),
         button("StartBtn", 0, -110, 460, 150, "btn_green", "开始游戏", "icon_play", 56, extra_comps=[start_pulse]),
-        picture("commentBtn", "btn_round_purple", -285, -120, 96, 96, active=False,
-                children=[picture("Icon", "icon_star", 0, 2, 56, 56, preserve=True)]),
-        picture("douyinBtn", "btn_round_blue", 285, -120, 96, 96, active=False,
-                children=[picture("Icon", "icon_video", 0, 2, 56, 56, preserve=True)]),
-    ], active=True)
+        button("CommentBtn", 285, -120, 96, 96, "btn_round_yellow", icon="icon_star", target="MainDlg", sliced=False,
+               active=False, extra_children=[label("Caption", "好评", 0, -64, 120, 36, 24, WHITE, True, MC, OUTLINE)]),
+        button("DouyinBtn", -290, 575, 96, 96, "btn_round_blue", icon="icon_video", target="MainDlg", sliced=False,
+               active=False),
+        guide_endless(),
+    ], active=True, comps=[refs, box_timer])
 
 
 # ---- later dialogs: their layout, inert for now ---------------------------------------------
@@ -518,21 +551,13 @@ def help_dlg():
                     picture("Dot", "icon_star", -230, 0, 44, 44, preserve=True),
                     label("Text", t, 20, 0, 440, 70, 30, INK, True, ML),
                 ]) for i, t in enumerate(lines)]),
-            button("CloseBtn", 0, -250, 300, 100, "btn_green", "知道了", None, 38, inert=True),
+            button("CloseBtn", 0, -250, 300, 100, "btn_green", "知道了", None, 38, target="HelpDlg", method="BtnClose"),
         ], y=40),
-    ])
+    ], comps=[{"type": "HelpDlg", "id": 6}])
 
 
 def pig_info_dlg():
-    return dialog("PigInfoDlg", 8, [
-        dim(),
-        panel("Panel", 600, 720, "金猪存钱罐", [
-            picture("Pig", "icon_pig", 0, 140, 200, 200, preserve=True),
-            label("Today", "今日金猪 0/10", 0, 0, 480, 60, 36, INK, True),
-            label("Week", "本周金猪 0/1000", 0, -70, 480, 60, 32, INK_SOFT, True),
-            button("CloseBtn", 0, -230, 300, 100, "btn_orange", "返回", None, 38, method="AllBackMainBtn"),
-        ]),
-    ])
+    return ui_menu.pig_info_dlg()
 
 
 # ---- the revive offer ------------------------------------------------------------------
@@ -641,7 +666,10 @@ def sky_panel():
 
 
 def guide_endless():
-    return node("GuideEndlessDlg", [full()], [
+    # On the menu page: it hides with the menu, so it never stays over a run.
+    guide = {"type": "GuideEndlessDlg", "lockBigAnim": "MainDlg/GuideEndlessDlg/Bubble/lockBigAnim",
+             "noLockBigAinim": "MainDlg/GuideEndlessDlg/Bubble/noLockBigAinim"}
+    return node("GuideEndlessDlg", [full(), guide], [
         node("Bubble", [rt(0, -300, 440, 150)], [
             picture("Card", "panel", 0, 0, 440, 150, sliced=True),
             label("Text", "无尽模式已解锁！", 40, 20, 320, 60, 36, INK, True),
@@ -654,7 +682,8 @@ def guide_endless():
                                     anim([clip("noLockBigAinim", 1.0, [curve("scale", [(0, [1, 1]), (0.5, [1.15, 1.15]),
                                                                                       (1.0, [1, 1])])], loop=True)])],
                  active=False),
-            button("EndlessBtn", 0, -105, 240, 80, "btn_green", "开始", None, 34, inert=True),
+            button("EndlessBtn", 0, -105, 240, 80, "btn_green", "开始", None, 34, target="MainDlg/GuideEndlessDlg",
+                   method="EndlessBtn"),
         ]),
     ], active=False)
 
@@ -666,31 +695,13 @@ def first_help():
         dim(color="#0B103099"),
         picture("Finger", "finger", 0, 0, 150, 150, preserve=True),
         label("Text", "左右滑动手指，控制小球躲避障碍", 0, 80, 640, 70, 38, WHITE, True, MC, OUTLINE),
-        button("CloseBtn", 0, -330, 320, 110, "btn_green", "开始玩吧", None, 42, method="ClosePanel"),
+        button("CloseBtn", 0, -330, 320, 110, "btn_green", "开始玩吧", None, 42, target="HelpDlg",
+               method="FirstHelpClose"),
     ], active=False)
 
 
 def login_dlg():
-    cards = []
-    for d in range(7):
-        if d < 6:
-            x = -190 + (d % 3) * 190
-            y = 190 - (d // 3) * 200
-            w = 170
-        else:
-            x, y, w = 0, -210, 540
-        cards.append(picture("Day%d" % d, "panel_card", x, y, w, 180, sliced=True, children=[
-            label("Day", "第%d天" % (d + 1), 0, 58, 160, 44, 28, INK, True),
-            picture("Icon", "icon_gift" if d == 6 else "icon_diamond", 0, -4, 80, 80, preserve=True),
-            label("Num", "大礼包" if d == 6 else "+%d" % (50 * (d + 1)), 0, -62, 160, 40, 26, "#3A7BFF", True),
-        ]))
-    return node("LoginEveryDayDlg", [full(), anim([pop_in()], "PopIn", auto=True, unscaled=True)], [
-        dim(),
-        panel("Panel", 640, 900, "每日签到", cards + [
-            button("ReceiveBtn", 0, -370, 360, 110, "btn_green", "领取", None, 44, inert=True),
-            button("CloseBtn", 280, 410, 84, 84, "btn_close", method="ClosePanel", sliced=False),
-        ]),
-    ], active=False)
+    return ui_menu.login_dlg()
 
 
 def small_popup(name, title, text, icon, buttons=None, active=False):
@@ -718,9 +729,9 @@ def overlays():
         small_popup("LeveInfoDlg", "我的等级", "超越越多，等级越高", "level_0"),
         small_popup("ShowLvAddDlg", "等级提升", "恭喜你升级了！", "level_1"),
         small_popup("douYinTiShiObj", "小提示", "关注我们，获取更多福利", "icon_video"),
-        small_popup("countDownAd", "宝箱", "看视频领取钻石奖励", "icon_gift"),
+        ui_menu.countdown_ad(),
         small_popup("showDouble", "双倍奖励", "看视频奖励翻倍", "icon_diamond"),
-        small_popup("commentDlg", "给个好评", "喜欢这个游戏吗？给我们好评吧", "icon_star"),
+        ui_menu.comment_dlg(),
         small_popup("ExitGame", "退出游戏", "确定要退出游戏吗？", "icon_heart", [
             button("CloseBtn", -130, -170, 230, 100, "btn_green", "再玩会", None, 38, method="ClosePanel"),
             button("ExitGameBtn", 130, -170, 230, 100, "btn_red", "退出", None, 38, inert=True)]),
@@ -761,7 +772,7 @@ def ui_root():
         "lockNormal": "Bottom/StartBtn/lockNormal",
         "noLockBig": "Bottom/StartBtn/noLockBig",
         "noLockNormal": "Bottom/StartBtn/noLockNormal",
-        "GuideEndlessDlg": "GuideEndlessDlg",
+        "GuideEndlessDlg": "MainDlg/GuideEndlessDlg",
         # One image per tab: the settings, rankings and help pages switch theirs off.
         "BottomList3": ["Bottom/SetUpBtn/Off", "Bottom/RankingsBtn/Off", "Bottom/HelpBtn/Off", "Bottom/RoleSkinBtn/Off",
                         "Bottom/StartBtn/Hit"],
@@ -777,7 +788,7 @@ def ui_root():
     mount = {"type": "UIMount", "dlgs": DLG_ORDER}
     closer = {"type": "PanelCloser"}
     children = [hud(), main_dlg(), result_dlg(), shop_dlg(), setup_dlg(), rankings_dlg(), help_dlg(), pig_info_dlg(),
-                top_bar(), bottom(), sky_panel(), guide_endless(), revive_dlg(), first_help(), login_dlg()] + overlays()
+                top_bar(), bottom(), sky_panel(), revive_dlg(), first_help(), login_dlg()] + overlays()
     return node("UI", [{"type": "Canvas", "sortingOrder": 10}, {"type": "RectTransform"}, {"type": "EventSystem"},
                        controller, mount, closer], children)
 

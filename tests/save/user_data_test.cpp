@@ -90,20 +90,24 @@ TEST_F(ProfileTest, FirstStartGrantsTheGifts) {
     EXPECT_FALSE(g().GetString(key).empty()) << key;
 }
 
-TEST_F(ProfileTest, TheGiftsRepeatUntilTheFirstStartHelpIsClosed) {
+TEST_F(ProfileTest, TheFirstStartGiftsAreGrantedOnceEvenBeforeTheFirstHelpIsClosed) {
   MakeProfile();
   const int week = g().GetInt("weekDiamonds", 0);
-  g().SetInt("DiamondsNum", 50);
+  // Diamonds earned and a skin chosen before the first help was ever closed.
+  g().SetInt("DiamondsNum", 850);
+  g().SetString("NowPlayer", "Player4");
   g().SetInt("targetPigNumDay", 33);
   Restart();
-  MakeProfile();
-  EXPECT_EQ(g().GetInt("DiamondsNum", 0), 600);  // granted again: "firstTime" still empty
-  EXPECT_EQ(g().GetInt("targetPigNumDay", 0), 33);  // drawn only while it reads 0
+  UserData* u = MakeProfile();
+  EXPECT_EQ(u->firstTime, "") << "the first help is still to come";
+  EXPECT_EQ(g().GetInt("DiamondsNum", 0), 850) << "not reset to the gift";
+  EXPECT_EQ(g().GetString("NowPlayer"), "Player4");
+  EXPECT_EQ(g().GetInt("targetPigNumDay", 0), 33);
   EXPECT_EQ(g().GetInt("weekDiamonds", 0), week);
   g().SetString("firstTime", "false");
   g().SetInt("DiamondsNum", 50);
   Restart();
-  UserData* u = MakeProfile();
+  u = MakeProfile();
   EXPECT_EQ(g().GetInt("DiamondsNum", 0), 50);
   EXPECT_EQ(u->firstTime, "false");
 }

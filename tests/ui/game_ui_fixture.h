@@ -40,7 +40,10 @@ class GameUITest : public ::testing::Test {
   // runs its first frames so every component has started.
   void Launch(std::optional<engine::DateTime> day = std::nullopt, int frames = 2) {
     runner.reset();
-    if (day) engine::LocalClock::Set(*day);
+    if (day) {
+      engine::Time::Reset();  // the runner starts its clocks at 0: the day is anchored there
+      engine::LocalClock::Set(*day);
+    }
     app::RunnerOptions o;
     o.dataDir = dir;
     o.firstScene = "Game";
@@ -52,8 +55,10 @@ class GameUITest : public ::testing::Test {
     ASSERT_NE(ctx().ui(), nullptr);
   }
   // Closes the daily log-in panel a first start opens, as a player would.
+  // On the very first start closing it brings the first-time help, closed too.
   void CloseLogin() {
     if (ui().LoginEveryDayDlg && ui().LoginEveryDayDlg->activeSelf()) Click("LoginEveryDayDlg/Panel/CloseBtn");
+    if (ui().FirstHelp && ui().FirstHelp->activeSelf()) Click("FirstHelp/CloseBtn");
   }
   void Click(const std::string& target) { Run("click " + target); }
   void Run(const std::string& script) {

@@ -70,6 +70,14 @@ class RewardPopup {
  public:
   virtual ~RewardPopup() = default;
   virtual void ShowNewInfo() = 0;
+  // The double-reward popup (ShowDouble.add) for `paid` diamonds the caller has already
+  // paid and saved; a watched video may pay them once more. `done` runs when it closes.
+  virtual void ShowDouble(int paid, std::function<void()> done) {
+    (void)paid;
+    if (done) done();
+  }
+  // The short message popup (NotDiamonds) with `text`.
+  virtual void ShowMessage(const std::string& text) { (void)text; }
 };
 
 // The ranking client (Net.Send). The body is the request's JSON text; the reply handler

@@ -56,6 +56,7 @@ inline constexpr IntKey targetPigNumDay{"targetPigNumDay", 0, "today's gold-pig 
 inline constexpr IntKey targetPigNumWeek{"targetPigNumWeek", 0, "this week's gold-pig goal"};
 inline constexpr IntKey weekDiamonds{"weekDiamonds", 0, "this week's diamond reward"};
 inline constexpr IntKeyFamily Player{"Player", 0, "1 when skin N is owned"};
+inline constexpr IntKeyFamily dayNmae{"dayNmae", 0, "1 when day N of the log-in cycle was taken; days 0 to 8 go back to 0 after the seventh"};
 inline constexpr IntKeyFamily dayNmae2{"dayNmae2", 0, "1 when daily login day N is still to be taken"};
 
 // ---- texts ----
@@ -72,6 +73,7 @@ inline constexpr TextKey avatarID{"avatarID", "", "the player's avatar"};
 inline constexpr TextKey nickName{"nickName", "", "the player's name"};
 inline constexpr TextKey deviceID{"deviceID", "", "the device identifier the ranking knows"};
 inline constexpr TextKey ReceiveTime{"ReceiveTime", "", "when the last red packet was taken"};
+inline constexpr TextKey loginPaidDates{"loginPaidDates", "", "the dates (yyyy-MM-dd, comma-separated) whose log-in reward was paid in this cycle"};
 inline constexpr TextKey ShowTime{"ShowTime", "", "\"false\" once the timed reward was reset"};
 
 // ---- Booleans ----

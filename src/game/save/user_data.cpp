@@ -45,8 +45,12 @@ void UserData::Start() {
   if (SkyTheme* sky = GameContext::Of(*this).skyTheme()) sky->ColourTrack();
   Store().Set(save_keys::Teaching, "true");
   Refresh();
-  if (firstTime.empty()) {
-    // The first-start gifts, granted at every start until the first-start help is closed.
+  // The first-start gifts, once: a store that has never held a diamond balance. A player
+  // who earned diamonds before closing the first help keeps them at the next start.
+  const auto& ints = Store().IntEntries();
+  const bool everHadDiamonds = std::any_of(ints.begin(), ints.end(),
+                                           [](const auto& e) { return e.first == save_keys::DiamondsNum.name; });
+  if (firstTime.empty() && !everHadDiamonds) {
     Store().Set(save_keys::NowPlayer, "Player0");
     const int before = Store().Get(save_keys::DiamondsNum);
     Store().Set(save_keys::DiamondsNum, 600);

@@ -7,6 +7,8 @@
 #include "engine/reflect.h"
 #include "game/save/game_data.h"
 #include "game/save/user_data.h"
+#include "game/ui/screens/login_every_day_dlg.h"
+#include "game/ui/screens/stored_moment.h"
 #include "game/ui/ui.h"
 
 ROLLRUN_COMPONENT(UIDlg);
@@ -158,9 +160,11 @@ void UIMount::TimeInFo() {
     g.Set(save_keys::hideObj2, false);
     g.Set(save_keys::adTimeNum, 3);
     EveryDayNumPlayer();
-    g.SaveTime(today);
-    ShowLoginDialog(GameContext::Of(*this));
-    NextDay = days + 1 >= 7 ? 0 : days + 1;
+    // A clock moved back to a date already paid in this cycle offers nothing that day.
+    const bool paidToday =
+        LoginEveryDayDlg::PaidOn(g.Get(save_keys::loginPaidDates), stored_moment::DateText(now));
+    if (!paidToday) ShowLoginDialog(GameContext::Of(*this));
+    NextDay = paidToday ? days : (days + 1 >= 7 ? 0 : days + 1);
     g.Set(save_keys::NextDay, NextDay);
     g.Set(save_keys::NowTimeIndx, 1);
     g.Set(save_keys::ShowTime, "false");
@@ -179,6 +183,9 @@ void UIMount::TimeInFo() {
       g.Set(save_keys::weekBool, false);
       g.Set(save_keys::weekDiamonds, engine::Random::Range(2000, 3000));  // 2000 to 2999
     }
+    // The stamp is a preference written by the same durable write as the store (the
+    // frame's write), and set last: a kill leaves the whole reset or none of it.
+    g.SaveTime(today);
     if (GameContext::Of(*this).profile()) GameContext::Of(*this).profile()->Refresh();
   } else if (days != NextDay) {
     ShowLoginDialog(GameContext::Of(*this));  // today's log-in reward is still waiting
