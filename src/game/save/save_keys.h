@@ -56,6 +56,7 @@ inline constexpr IntKey targetPigNumDay{"targetPigNumDay", 0, "today's gold-pig 
 inline constexpr IntKey targetPigNumWeek{"targetPigNumWeek", 0, "this week's gold-pig goal"};
 inline constexpr IntKey weekDiamonds{"weekDiamonds", 0, "this week's diamond reward"};
 inline constexpr IntKeyFamily Player{"Player", 0, "1 when skin N is owned"};
+inline constexpr IntKeyFamily HaveAdNum{"HaveAdNum", 0, "videos watched toward premium skin N"};
 inline constexpr IntKeyFamily dayNmae2{"dayNmae2", 0, "1 when daily login day N is still to be taken"};
 
 // ---- texts ----
