@@ -65,6 +65,9 @@ void ShopDlg::Reflect(engine::FieldVisitor& v) {
   v.Field("showPlayerAnim", showPlayerAnim);
   v.Field("v1", v1);
   v.Field("v2", v2);
+  v.Field("cellFirst", cellFirst);
+  v.Field("cellStep", cellStep);
+  v.Field("columns", columns);
 }
 
 bool ShopDlg::spinning() const { return RotaryTable && RotaryTable->operation; }
@@ -94,8 +97,14 @@ void ShopDlg::BuildCards() {
     const int page = shop_pages::PageOf(static_cast<int>(k));
     engine::Transform* parent = static_cast<size_t>(page) < LeveList.size() ? LeveList[static_cast<size_t>(page)].get() : nullptr;
     if (!parent) continue;
+    const int slot = parent->childCount();
     GameObject* card = engine::InstantiateAny(*item, parent, false);
     if (!card) continue;
+    if (auto* rt = card->GetComponent<engine::RectTransform>()) {
+      const int cols = columns > 0 ? columns : 1;
+      rt->anchoredPosition = {cellFirst.x + static_cast<float>(slot % cols) * cellStep.x,
+                              cellFirst.y + static_cast<float>(slot / cols) * cellStep.y};
+    }
     card->SetActive(true);
     card->name = rows[k].Name;
     if (auto* b = card->GetComponent<ShopPlayerBtn>()) b->Info(static_cast<int>(k));

@@ -46,6 +46,9 @@ class ShopDlg : public UIDlg {
   int id2 = -1;
   engine::Ref<engine::Animation> showPlayerAnim;
   engine::Vector3 v1{15, 8, 0}, v2{15, 8, 0};
+  // The card grid of a page: the first card's centre, the step to the next column and row.
+  engine::Vector2 cellFirst{-210, 270}, cellStep{210, -180};
+  int columns = 3;
 
   void onBtnLisenter(engine::GameObject& btn);
   void RandomPlayer(int numDia);
