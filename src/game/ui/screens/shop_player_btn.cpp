@@ -111,7 +111,10 @@ void ShopPlayerBtn::Info(int i) {
   SetActive(SelectOk, true);
 }
 
-void ShopPlayerBtn::OnEnable() { ShowInfo(); }
+void ShopPlayerBtn::OnEnable() {
+  ShowInfo();
+  MarkInUse();
+}
 
 void ShopPlayerBtn::ShowInfo() {
   if (PlayerName.empty()) return;
@@ -245,6 +248,10 @@ void ShopPlayerBtn::Update() {
   ShopDlg* s = shop.get();
   if (GameObject* ball = Player.get(); ball && (Shown(unlocked) || (s && s->id2 == id)))
     ball->transform().Rotate({0, 0, -2});
+  MarkInUse();
+}
+
+void ShopPlayerBtn::MarkInUse() {
   UserData* p = GameContext::Of(*this).profile();
   if (p && p->NowPlayer == PlayerName && p->randomPlayer == 0) {
     SetActive(SelectOk, true);

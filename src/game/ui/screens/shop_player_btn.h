@@ -67,6 +67,7 @@ class ShopPlayerBtn : public engine::Behaviour, public engine::UIEventReceiver {
   void OwnedLook();
   void LockedLook();
   void MakeInUse();
+  void MarkInUse();  // the in-use mark, as every frame shows it
   bool Owned() const;
   bool HaveInTable() const;
 };
