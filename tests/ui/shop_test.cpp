@@ -9,6 +9,7 @@
 #include "engine/audio.h"
 #include "engine/render.h"
 #include "game/save/save_keys.h"
+#include "game/services/show_ad_tool.h"
 #include "game/ui/screens/rotary_table.h"
 #include "game/ui/screens/scroll_rect_helper.h"
 #include "game/ui/screens/shop_dlg.h"
@@ -356,4 +357,37 @@ TEST_F(ShopTest, TheBackButtonLeadsToTheMenuAndTheControllerKeepsItsButtons) {
   EXPECT_TRUE(Shown(ui().Bottom));
   Click("Bottom/SetUpBtn");
   EXPECT_TRUE(Shown(DlgId::SetUpDlg));
+}
+
+TEST_F(ShopTest, WithoutVideosThePremiumPageSellsForDiamondsAndAFullPageSaysSo) {
+  ctx().device()->haveVideo = "no";
+  OpenShop();
+  Frames(2);
+  EXPECT_TRUE(Active("ShopDlg/PayBtn2"));
+  EXPECT_FALSE(Active("ShopDlg/RegularBg"));
+  EXPECT_FALSE(Active("ShopDlg/Pages/Content/Page0/Player48/AdPlayer"));
+  Click("PayBtn2");
+  EXPECT_EQ(NoticeText(), "钻石不足！");
+  EXPECT_EQ(store().Get(save_keys::DiamondsNum), 600);
+
+  store().Set(save_keys::DiamondsNum, 1000);
+  Click("PayBtn2");
+  EXPECT_EQ(store().Get(save_keys::DiamondsNum), 0);
+  ASSERT_EQ(OwnedIn(48, 59).size(), 1u);
+  for (int i = 0; i < 600 && marquee().operation; ++i) Frames(1);
+  EXPECT_EQ(marquee().Number, shop_pages::SlotOf(OwnedIn(48, 59)[0]));
+  Frames(2);
+  Click("ShowNewInfo/Panel/CloseBtn");
+
+  // On an ordinary page with every skin owned nothing is spent.
+  Click("ShopDlg/RightBtn");
+  Frames(60);
+  EXPECT_FALSE(Active("ShopDlg/AdBtn")) << "no video to watch";
+  for (int k = 0; k <= 11; ++k) store().Set(save_keys::Player, k, 1);
+  store().Set(save_keys::DiamondsNum, 500);
+  Click("PayBtn1");
+  EXPECT_EQ(NoticeText(), "该页角色已经解锁完!");
+  EXPECT_TRUE(Logged("该页角色已经解锁完.."));
+  EXPECT_EQ(store().Get(save_keys::DiamondsNum), 500);
+  EXPECT_FALSE(marquee().operation);
 }
