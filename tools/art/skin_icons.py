@@ -20,7 +20,7 @@ from .canvas import pixels_png, smoothstep
 SIZE = 96          # pixels, square
 RADIUS = 0.84      # of the half-size
 TILT = math.radians(24)   # tipped towards the viewer: the north cap shows
-TURN = math.radians(-90)  # longitude facing the viewer
+TURN = 0.0  # the side the faces are painted on looks at the viewer
 LIGHT = skins.norm((-0.45, 0.6, 0.66))
 
 

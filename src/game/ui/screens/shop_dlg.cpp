@@ -137,9 +137,8 @@ void ShopDlg::onBtnLisenter(GameObject& btn) {
   const int d = ctx.store().Get(save_keys::DiamondsNum);
   if (AudioManager* a = ctx.audio()) a->PlayAudioEffect("Btn");
   const std::string& name = btn.name;
-  if (spinning() && name != "BackBtn") return;
+  if (spinning()) return;  // the buttons wait for the marquee (they are shown disabled)
   if (name == "BackBtn") {
-    if (spinning()) return;
     if (UI* ui = ctx.ui()) {
       ui->ShowDlg(DlgId::MainDlg);
       ui->BottomRefresh(2);
