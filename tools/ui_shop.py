@@ -38,7 +38,7 @@ def card_template(g):
         g.picture("Shine", "SkinIcons/shine", 0, 10, 112, 112),
         g.node("locked", [g.rt(0, 0, CARD_W, CARD_H)], [
             g.picture("Veil", "circle_white", 0, 10, 114, 114, "#28305C78"),
-            g.picture("Lock", "icon_lock", 0, 12, 50, 50, preserve=True),
+            g.picture("Lock", "icon_lock", 46, -28, 46, 46, preserve=True),
         ], active=False),
         g.picture("Cude", "icon_lock", 0, 10, 60, 60, active=False, preserve=True),
         g.picture("Diamond", "icon_diamond", -70, 60, 34, 34, active=False, preserve=True),
