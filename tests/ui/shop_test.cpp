@@ -18,7 +18,7 @@
 #include "game_ui_fixture.h"
 
 TEST(RotaryTableSteps, EveryStartLandsOnTheTarget) {
-  // The design's counts: a first spin to skin 5 makes 42 steps; after a stop on slot 5 a
+  // The counts the marquee has always made: a first spin to skin 5 takes 42 steps; after a stop on slot 5 a
   // spin to slot 2 makes 45.
   EXPECT_EQ(RotaryTable::StepsFor(-1, 5, 12), 42);
   EXPECT_EQ(RotaryTable::StepsFor(5, 2, 12), 45);
