@@ -469,28 +469,10 @@ def result_dlg():
 
 
 def shop_dlg():
-    cards = []
-    for i in range(12):
-        cx = -205 + (i % 3) * 205
-        cy = 250 - (i // 3) * 190
-        cards.append(picture("Card%d" % i, "panel_card_selected" if i == 0 else "panel_card", cx, cy, 180, 176, sliced=True,
-                             children=[picture("Ball", "icon_ball", 0, 12, 110, 110, preserve=True),
-                                       picture("Lock", "icon_lock", 52, -56, 44, 44, preserve=True, active=i > 3)]))
-    return dialog("ShopDlg", 3, [
-        picture("Bg", "bg_shop", 0, 0, W, H),
-        label("Title", "皮肤商店", 0, 520, 500, 90, 56, WHITE, True, MC, OUTLINE),
-        picture("Showcase", "glow_soft", 0, 330, 300, 160, "#FFFFFF66",
-                children=[picture("Ball", "icon_ball", 0, 0, 140, 140, preserve=True)]),
-        node("Pages", [rt(0, -90, 640, 800), {"type": "ScrollRect", "content": "ShopDlg/Pages/Content", "horizontal": True,
-                                              "pageCount": 7}], [
-            node("Content", [rt(0, 0, 640, 800)], cards),
-        ]),
-        node("PageList", [rt(0, -500, 300, 30)], [picture("Dot%d" % i, "page_dot_on" if i == 0 else "page_dot_off",
-                                                          -120 + i * 40, 0, 24, 24) for i in range(7)]),
-        button("PayBtn", 0, -575, 420, 120, "btn_yellow", "400 随机解锁", "icon_diamond", 38, inert=True, text_color=INK,
-               outline=None),
-        button("BackBtn", -300, 560, 96, 96, "btn_back", target=".", method="AllBackMainBtn", sliced=False),
-    ])
+    # The shop's layout lives in its own module; it builds with this file's helpers.
+    import sys
+    import ui_shop
+    return ui_shop.shop_dlg(sys.modules[__name__])
 
 
 def setup_dlg():

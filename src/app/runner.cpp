@@ -206,6 +206,27 @@ bool Runner::RunCommand(const std::vector<std::string>& w, std::string& error) {
     Frame();
     return true;
   }
+  if (cmd == "swipe") {
+    // A finger as the interface sees it too: scroll views page, buttons under it do not fire.
+    if (!need(5, 5, "swipe X Y DX DY FRAMES")) return false;
+    long long v[4];
+    for (int i = 0; i < 4; ++i)
+      if (!ParseInt(w[static_cast<size_t>(i) + 1], -100000, 100000, v[i]))
+        return (error = "swipe: X Y DX DY must be whole numbers of layout pixels"), false;
+    if (!ParseInt(w[5], 1, 100000, m)) return (error = "swipe: FRAMES must be 1 or more"), false;
+    const engine::Vector2 from{static_cast<float>(v[0]), static_cast<float>(v[1])};
+    Input::FingerDown(engine::CanvasToScreen(from));
+    pointerHeld_ = false;
+    Frame();
+    for (long long i = 1; i <= m; ++i) {
+      const float t = static_cast<float>(i) / static_cast<float>(m);
+      Input::FingerMove(engine::CanvasToScreen({from.x + t * static_cast<float>(v[2]), from.y + t * static_cast<float>(v[3])}));
+      Frame();
+    }
+    Input::FingerUp();
+    Frame();
+    return true;
+  }
   if (cmd == "key") {
     if (!need(1, 1, "key KEY")) return false;
     engine::KeyCode k;

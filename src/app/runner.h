@@ -6,6 +6,9 @@
 //   click NAME|PATH          pointer down on the active UI object's centre, then up (2 frames)
 //   press NAME|PATH          pointer down only (1 frame; the next command releases it)
 //   drag DX FRAMES           one finger: touch down, DX pixels over FRAMES frames, up
+//   swipe X Y DX DY FRAMES   one finger that the interface sees too (touch and pointer), from
+//                            layout point (X, Y) (720x1280, origin bottom-left) by (DX, DY)
+//                            over FRAMES frames: pages scroll views as a finger would
 //   key KEY                  a key pressed for one frame (W, A, D, S, Space, Escape, Back)
 //   native METHOD [TEXT]     a call-back from the device side, delivered by method name
 //   clock YYYY-MM-DDTHH:MM:SS  set the local clock

@@ -41,6 +41,11 @@ struct Input {
   static InputState& state();
   // Clears the per-frame parts (keys pressed, button edges) after a frame.
   static void EndFrame();
+  // One finger, as a phone reports it: touch 0 and the pointer the interface reads move
+  // together (down, moved to a point, up). For scripted input; call once per frame.
+  static void FingerDown(Vector2 at);
+  static void FingerMove(Vector2 to);
+  static void FingerUp();
 };
 
 // Screen size in pixels (the window, or the headless frame size).

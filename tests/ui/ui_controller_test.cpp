@@ -4,6 +4,7 @@
 
 #include "engine/time.h"
 #include "engine/ui/widgets.h"
+#include "game/ui/screens/shop_dlg.h"
 #include "game_ui_fixture.h"
 
 using engine::GameObject;
@@ -83,7 +84,10 @@ TEST_F(UIControllerTest, OtherTabsDisarmTheStartTabAndOpenTheirPages) {
   Click("Bottom/RoleSkinBtn");
   EXPECT_TRUE(Shown(DlgId::ShopDlg));
   EXPECT_FALSE(Shown(ui().Bottom));
-  EXPECT_TRUE(profile().firstPag);
+  // The tab asks for page 0; the shop's pages take the request when they open.
+  ASSERT_NE(Find("ShopDlg")->GetComponent<ShopDlg>(), nullptr);
+  EXPECT_EQ(Find("ShopDlg")->GetComponent<ShopDlg>()->pageIndex, 0);
+  EXPECT_FALSE(profile().firstPag);
   ui().onBtnLisenter(*Find("MainDlg/StartBtn"));
   EXPECT_TRUE(Shown(DlgId::ShopDlg));
   Click("ShopDlg/BackBtn");

@@ -70,14 +70,21 @@ class RewardPopup {
  public:
   virtual ~RewardPopup() = default;
   virtual void ShowNewInfo() = 0;
+  // ShowNewInfo shown, then ShowNewInfo.add(act): the popup announces the profile's reward
+  // (`type`, `num`; "Player" for a skin, already granted) and runs `act` once its entrance
+  // animation has played. Without its own popup, the reward is announced and `act` runs now.
+  virtual void ShowNewInfoThen(std::function<void()> act) {
+    ShowNewInfo();
+    if (act) act();
+  }
+  // The short notice (NotDiamonds) with the text `text` ("钻石不足！").
+  virtual void NotDiamonds(const std::string& text) { (void)text; }
   // The double-reward popup (ShowDouble.add) for `paid` diamonds the caller has already
   // paid and saved; a watched video may pay them once more. `done` runs when it closes.
   virtual void ShowDouble(int paid, std::function<void()> done) {
     (void)paid;
     if (done) done();
   }
-  // The short message popup (NotDiamonds) with `text`.
-  virtual void ShowMessage(const std::string& text) { (void)text; }
 };
 
 // The ranking client (Net.Send). The body is the request's JSON text; the reply handler

@@ -57,6 +57,7 @@ inline constexpr IntKey targetPigNumWeek{"targetPigNumWeek", 0, "this week's gol
 inline constexpr IntKey weekDiamonds{"weekDiamonds", 0, "this week's diamond reward"};
 inline constexpr IntKeyFamily Player{"Player", 0, "1 when skin N is owned"};
 inline constexpr IntKeyFamily dayNmae{"dayNmae", 0, "1 when day N of the log-in cycle was taken; days 0 to 8 go back to 0 after the seventh"};
+inline constexpr IntKeyFamily HaveAdNum{"HaveAdNum", 0, "videos watched toward premium skin N"};
 inline constexpr IntKeyFamily dayNmae2{"dayNmae2", 0, "1 when daily login day N is still to be taken"};
 
 // ---- texts ----

@@ -68,7 +68,7 @@ void CountDownAd::onBtnLisenter(GameObject& btn) {
   const std::string& name = btn.name;
   if (name == "AdBtnNo") {
     if (RewardPopup* popup = ctx.rewardPopup()) {
-      popup->ShowMessage("明天再来！");
+      popup->NotDiamonds("明天再来！");
     } else if (UI* ui = ctx.ui()) {
       if (GameObject* n = ui->NotDiamonds.get()) {
         if (auto* t = n->GetComponentInChildren<engine::Text>(true)) t->text = "明天再来！";
