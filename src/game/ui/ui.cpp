@@ -12,7 +12,7 @@
 #include "game/save/user_data.h"
 #include "game/services/show_ad_tool.h"
 #include "game/run/ai_manager.h"
-#include "game/ui/ui_automation.h"
+#include "automation/ui_commands.h"
 
 ROLLRUN_COMPONENT(UI);
 

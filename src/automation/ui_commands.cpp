@@ -1,4 +1,4 @@
-#include "game/ui/ui_automation.h"
+#include "automation/ui_commands.h"
 #include "game/context/game_context.h"
 
 #include <nlohmann/json.hpp>
