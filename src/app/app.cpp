@@ -25,7 +25,8 @@ const char* kUsageText =
     "A casual 3D ball-runner. Without options it opens the game window.\n"
     "\n"
     "  --headless         run without a window (tests, automation, simulation)\n"
-    "  --seed N           seed of the shared random generator (default 1)\n"
+    "  --seed N           seed of the shared random generator; the same seed repeats a\n"
+    "                     run exactly (default: drawn from the system's entropy)\n"
     "  --data-dir DIR     where the save lives (default: $XDG_DATA_HOME/rollrun,\n"
     "                     else ~/.local/share/rollrun)\n"
     "  --frames N         run N frames (after the script, if any), then quit\n"
@@ -52,6 +53,7 @@ struct Args {
 };
 
 bool ParseArgs(int argc, char** argv, Args& a, std::string& error) {
+  a.runner.seed.reset();  // unless --seed says otherwise
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     auto value = [&](std::string& out) {
