@@ -8,7 +8,7 @@
 #include "automation/automation.h"
 #include "engine/game_object.h"
 #include "engine/scene.h"
-#include "game/autopilot/autopilot.h"
+#include "automation/autopilot/autopilot.h"
 #include "game/context/game_context.h"
 #include "game/run/ai_manager.h"
 #include "game/run/ai_player.h"
