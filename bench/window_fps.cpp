@@ -24,7 +24,7 @@
 
 #include "app/runner.h"
 #include "backend/sdl/sdl_platform.h"
-#include "engine/automation.h"
+#include "automation/session.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
 #include "engine/render.h"
@@ -39,7 +39,7 @@ double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(
 
 bool Command(app::Runner& r, std::vector<std::string> words) {
   std::string error;
-  if (!engine::Automation::FindCommand(words[0]) && words[0] != "frames" && words[0] != "click") {
+  if (!r.automation().FindCommand(words[0])) {
     std::printf("note: \"%s\" is not available in this build; measuring without it\n", words[0].c_str());
     return false;
   }

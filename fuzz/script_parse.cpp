@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/runner.h"
+#include "automation/session.h"
 #include "backend/headless/headless_platform.h"
 #include "engine/log.h"
 
@@ -20,7 +21,7 @@ bool Harmless(const std::string& text) {
   long long frames = 0;
   while (std::getline(in, line)) {
     if (auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
-    const auto w = app::Runner::SplitWords(line);
+    const auto w = automation::Session::SplitWords(line);
     if (w.empty()) continue;
     if (w[0] == "dump" || w[0] == "screenshot") return false;
     for (size_t i = 1; i < w.size(); ++i) {

@@ -13,7 +13,7 @@ files. Output, under assets/:
   Sprites/<name>.png            UI sprites (RGBA)
   Sprites/sprites.json          sprite name -> file, size, 9-slice border
 
-Usage: python3 tools/gen_art.py [--out ASSETS_DIR] [--jobs N] [--only PREFIX ...]
+Usage: python3 tools/gen_art.py [--out ASSETS_DIR] [--jobs N] [--only PREFIX ...] [--check]
 """
 
 import argparse
@@ -56,15 +56,71 @@ def run(job):
     return path, data
 
 
-def write_json(path, obj):
+def json_text(obj):
     """One entry per line: small diffs when a picture changes, easy to read."""
     if isinstance(obj, dict):
         lines = ["  %s: %s" % (json.dumps(k), json.dumps(obj[k], sort_keys=True)) for k in sorted(obj)]
-        text = "{\n" + ",\n".join(lines) + "\n}\n"
-    else:
-        text = "[\n" + ",\n".join("  " + json.dumps(v) for v in obj) + "\n]\n"
-    with open(path, "w", encoding="utf-8") as f:
-        f.write(text)
+        return "{\n" + ",\n".join(lines) + "\n}\n"
+    return "[\n" + ",\n".join("  " + json.dumps(v) for v in obj) + "\n]\n"
+
+
+def indexes(sizes):
+    """The three index files, from the size of every picture: relative path -> text."""
+    return {
+        "Textures/skin_colors.json": json_text(skins.skin_colours()),
+        "Textures/textures.json": json_text({
+            name: {"file": "World/%s.png" % name, "size": list(sizes["Textures/World/%s.png" % name]),
+                   "wrap": wrap, "purpose": purpose}
+            for name, (_, _, _, wrap, purpose) in world.WORLD.items()}),
+        "Sprites/sprites.json": json_text({
+            name: {"file": "%s.png" % name, "size": list(sizes["Sprites/%s.png" % name]),
+                   "border": list(border)}
+            for name, (_, _, _, border) in sprites.SPRITES.items()}),
+    }
+
+
+PICTURE_FOLDERS = ("Textures/Skins", "Textures/Trails", "Textures/World", "Sprites")
+
+
+def check(out, results, drawn_all):
+    """What differs from the committed files: the pictures drawn, the indexes (sizes of the
+    pictures not drawn are read from the committed files) and pictures the tool no longer
+    makes."""
+    bad = []
+    sizes = {}
+    for path, data in results:
+        sizes[path] = png.decode_size(data)
+        try:
+            with open(os.path.join(out, path), "rb") as f:
+                if f.read() != data:
+                    bad.append(path)
+        except FileNotFoundError:
+            bad.append(path)
+    for path, _, _ in jobs():
+        if path not in sizes:
+            try:
+                with open(os.path.join(out, path), "rb") as f:
+                    sizes[path] = png.decode_size(f.read())
+            except (OSError, ValueError):
+                bad.append(path)
+                sizes[path] = (0, 0)
+    for rel, text in indexes(sizes).items():
+        try:
+            with open(os.path.join(out, rel), encoding="utf-8") as f:
+                if f.read() != text:
+                    bad.append(rel)
+        except FileNotFoundError:
+            bad.append(rel)
+    made = set(p for p, _, _ in jobs())
+    for sub in PICTURE_FOLDERS:
+        folder = os.path.join(out, sub)
+        for name in sorted(os.listdir(folder)) if os.path.isdir(folder) else []:
+            if name.endswith(".png") and sub + "/" + name not in made:
+                bad.append(sub + "/" + name + " (no longer made)")
+    if not drawn_all:
+        print("checked %d pictures, the indexes and the folders; the other pictures were not drawn"
+              % len(results))
+    return bad
 
 
 def main(argv):
@@ -74,6 +130,8 @@ def main(argv):
     ap.add_argument("--jobs", type=int, default=os.cpu_count() or 1)
     ap.add_argument("--only", nargs="*", help="draw only pictures whose path starts with one of "
                     "these (e.g. Sprites/icon_ Textures/Skins/skin_7); indexes are left alone")
+    ap.add_argument("--check", action="store_true", help="write nothing; fail when the committed "
+                    "pictures (those under --only, if given), the indexes or the folders differ")
     args = ap.parse_args(argv)
 
     todo = jobs()
@@ -88,14 +146,20 @@ def main(argv):
         sys.exit("skin colours: dark skins %s are too light, or colour 60 too dark" % wrong)
     if args.only:
         todo = [j for j in todo if any(j[0].startswith(p) for p in args.only)]
-    for sub in ("Textures/Skins", "Textures/Trails", "Textures/World", "Sprites"):
-        os.makedirs(os.path.join(args.out, sub), exist_ok=True)
-
     if args.jobs > 1:
         with multiprocessing.Pool(args.jobs) as pool:
             results = pool.map(run, todo, chunksize=1)
     else:
         results = [run(j) for j in todo]
+    if args.check:
+        bad = check(args.out, results, not args.only)
+        if bad:
+            print("out of date:", *bad[:40], sep="\n  ")
+            return 1
+        return 0
+
+    for sub in PICTURE_FOLDERS:
+        os.makedirs(os.path.join(args.out, sub), exist_ok=True)
 
     sizes = {}
     total = 0
@@ -106,26 +170,21 @@ def main(argv):
         total += len(data)
     print("%d pictures, %d bytes" % (len(results), total))
     if args.only:
-        return
+        return 0
 
     # Remove pictures that the tool no longer draws, so the folders hold exactly its output.
     made = set(p for p, _ in results)
-    for sub in ("Textures/Skins", "Textures/Trails", "Textures/World", "Sprites"):
+    for sub in PICTURE_FOLDERS:
         for name in sorted(os.listdir(os.path.join(args.out, sub))):
             rel = sub + "/" + name
             if name.endswith(".png") and rel not in made:
                 os.remove(os.path.join(args.out, rel))
 
-    write_json(os.path.join(args.out, "Textures", "skin_colors.json"), skins.skin_colours())
-    write_json(os.path.join(args.out, "Textures", "textures.json"), {
-        name: {"file": "World/%s.png" % name, "size": list(sizes["Textures/World/%s.png" % name]),
-               "wrap": wrap, "purpose": purpose}
-        for name, (_, _, _, wrap, purpose) in world.WORLD.items()})
-    write_json(os.path.join(args.out, "Sprites", "sprites.json"), {
-        name: {"file": "%s.png" % name, "size": list(sizes["Sprites/%s.png" % name]),
-               "border": list(border)}
-        for name, (_, _, _, border) in sprites.SPRITES.items()})
+    for rel, text in indexes(sizes).items():
+        with open(os.path.join(args.out, rel), "w", encoding="utf-8") as f:
+            f.write(text)
+    return 0
 
 
 if __name__ == "__main__":
-    main(sys.argv[1:])
+    sys.exit(main(sys.argv[1:]))

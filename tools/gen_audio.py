@@ -11,10 +11,11 @@ The audio manager finds clips by these names, so the names are part of the game
 and must not change. Music clips are rendered into a circular buffer (note tails
 wrap round to the start), so they loop without a click.
 
-Usage: python3 tools/gen_audio.py [--out DIR] [--wav] [--only NAME ...]
+Usage: python3 tools/gen_audio.py [--out DIR] [--wav] [--only NAME ...] [--check]
 """
 
 import argparse
+import io
 import json
 import math
 import os
@@ -681,6 +682,56 @@ def write_ogg(path, samples, name):
                         "-o", path, wav], check=True)
 
 
+def clips_json(index):
+    return json.dumps(index, indent=2, sort_keys=True) + "\n"
+
+
+def ogg_samples(path):
+    """The sample count of an Ogg Vorbis file: the granule position of its last page."""
+    with open(path, "rb") as f:
+        data = f.read()
+    at = data.rfind(b"OggS")
+    if at < 0 or at + 14 > len(data):
+        return None
+    return struct.unpack("<q", data[at + 6:at + 14])[0]
+
+
+def check(out):
+    """Compares the committed clips with what this tool renders. WAV files are compared byte
+    for byte; Ogg files by their length in samples, since their bytes depend on the
+    encoder's version. Returns the list of clips that differ."""
+    try:
+        with open(os.path.join(out, "clips.json"), encoding="utf-8") as f:
+            committed_text = f.read()
+        committed = json.loads(committed_text)
+    except (OSError, ValueError):
+        return ["clips.json"]
+    bad = []
+    index = {}
+    for name in list(EFFECTS) + list(MUSIC):
+        samples = render(name)
+        ext = os.path.splitext(committed.get(name, {}).get("file", name + ".ogg"))[1]
+        index[name] = {"file": name + ext, "seconds": round(len(samples) / RATE, 4), "loop": name in MUSIC}
+        path = os.path.join(out, name + ext)
+        if not os.path.exists(path):
+            bad.append(name + ext)
+        elif ext == ".wav":
+            buf = io.BytesIO()
+            with wave.open(buf, "wb") as w:
+                w.setnchannels(1)
+                w.setsampwidth(2)
+                w.setframerate(RATE)
+                w.writeframes(pcm16(samples))
+            with open(path, "rb") as f:
+                if f.read() != buf.getvalue():
+                    bad.append(name + ext)
+        elif ogg_samples(path) != len(samples):
+            bad.append(name + ext)
+    if clips_json(index) != committed_text:
+        bad.append("clips.json")
+    return bad
+
+
 def main(argv):
     ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     here = os.path.dirname(os.path.abspath(__file__))
@@ -688,7 +739,15 @@ def main(argv):
     ap.add_argument("--wav", action="store_true", help="write .wav even if oggenc exists")
     ap.add_argument("--only", nargs="*", help="render just these clips (clips.json is "
                     "rewritten only on a full run)")
+    ap.add_argument("--check", action="store_true", help="fail when the committed clips differ "
+                    "(Ogg files by length: their bytes depend on the encoder)")
     args = ap.parse_args(argv)
+    if args.check:
+        bad = check(args.out)
+        if bad:
+            print("out of date:", *bad, sep="\n  ")
+            return 1
+        return 0
 
     use_ogg = not args.wav and shutil.which("oggenc") is not None
     ext = ".ogg" if use_ogg else ".wav"
@@ -721,9 +780,9 @@ def main(argv):
             if os.path.exists(stale):
                 os.remove(stale)
         with open(os.path.join(args.out, "clips.json"), "w", encoding="utf-8") as f:
-            json.dump(index, f, indent=2, sort_keys=True)
-            f.write("\n")
+            f.write(clips_json(index))
+    return 0
 
 
 if __name__ == "__main__":
-    main(sys.argv[1:])
+    sys.exit(main(sys.argv[1:]))

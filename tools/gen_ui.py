@@ -11,11 +11,14 @@ Layout is in the 720x1280 reference canvas, y up. Objects that game code moves b
 local position (the overtake counter, the tabs) are placed with a local "position" and
 centred anchors, so the code's numbers are offsets from their parent's centre.
 
-Run: python3 tools/gen_ui.py  (no arguments; the output is committed)
+    python3 tools/gen_ui.py            # writes the file (it is committed)
+    python3 tools/gen_ui.py --check    # fails if the committed file differs
 """
+import argparse
 import json
 import math
 import os
+import sys
 
 import ui_menu
 
@@ -795,12 +798,27 @@ def compact(o, indent=0):
     return json.dumps(o, ensure_ascii=False)
 
 
-def main():
-    root = ui_root()
+def main(argv=None):
+    ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    ap.add_argument("--check", action="store_true", help="fail when the committed file differs")
+    args = ap.parse_args(argv)
+    text = compact(ui_root()) + "\n"
+    rel = os.path.relpath(OUT, ROOT)
+    if args.check:
+        try:
+            with open(OUT, encoding="utf-8") as f:
+                same = f.read() == text
+        except FileNotFoundError:
+            same = False
+        if not same:
+            print("out of date:", rel)
+            return 1
+        return 0
     with open(OUT, "w", encoding="utf-8") as f:
-        f.write(compact(root) + "\n")
-    print("wrote", os.path.relpath(OUT, ROOT))
+        f.write(text)
+    print("wrote", rel)
+    return 0
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())

@@ -32,7 +32,8 @@ const char* kUsageText =
     "A casual 3D ball-runner. Without options it opens the game window.\n"
     "\n"
     "  --headless         run without a window (tests, automation, simulation)\n"
-    "  --seed N           seed of the shared random generator (default 1)\n"
+    "  --seed N           seed of the shared random generator; the same seed repeats a\n"
+    "                     run exactly (default: drawn from the system's entropy)\n"
     "  --data-dir DIR     where the save lives (default: $XDG_DATA_HOME/rollrun,\n"
     "                     else ~/.local/share/rollrun)\n"
     "  --frames N         run N frames (after the script, if any), then quit\n"
@@ -76,6 +77,7 @@ bool ParseWhole(const std::string& option, const std::string& text, T max, T& ou
 }
 
 bool ParseArgs(int argc, char** argv, Args& a, std::string& error) {
+  a.runner.seed.reset();  // unless --seed says otherwise
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     auto value = [&](std::string& out) {
@@ -94,7 +96,9 @@ bool ParseArgs(int argc, char** argv, Args& a, std::string& error) {
     } else if (arg == "--quiet") {
       a.quiet = true;
     } else if (arg == "--seed") {
-      if (!value(v) || !ParseWhole(arg, v, std::numeric_limits<uint64_t>::max(), a.runner.seed, error)) return false;
+      uint64_t seed = 0;
+      if (!value(v) || !ParseWhole(arg, v, std::numeric_limits<uint64_t>::max(), seed, error)) return false;
+      a.runner.seed = seed;
     } else if (arg == "--frames") {
       if (!value(v) || !ParseWhole(arg, v, kMaxFrames, a.frames, error)) return false;
     } else if (arg == "--data-dir") {

@@ -1,10 +1,13 @@
 #include "engine/random.h"
 
+#include <random>
+
 namespace engine {
 namespace {
 // PCG32: small, fast and the same on every platform.
 uint64_t g_state = 0x853c49e6748fea9bULL;
 const uint64_t kInc = 0xda3e39cb94b95bdbULL;
+uint64_t g_seed = 0;
 }  // namespace
 
 uint32_t Random::NextU32() {
@@ -16,10 +19,18 @@ uint32_t Random::NextU32() {
 }
 
 void Random::InitState(uint64_t seed) {
+  g_seed = seed;
   g_state = 0;
   NextU32();
   g_state += seed;
   NextU32();
+}
+
+uint64_t Random::seed() { return g_seed; }
+
+uint64_t Random::EntropySeed() {
+  std::random_device entropy;
+  return (static_cast<uint64_t>(entropy()) << 32) ^ entropy();
 }
 
 int Random::Range(int minInclusive, int maxExclusive) {

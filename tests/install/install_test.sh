@@ -41,11 +41,12 @@ for f in share/rollrun/Prefab share/rollrun/Scenes/Game.json share/applications/
   [ -e "$prefix/$f" ] || fail "usr/$f is not installed"
 done
 
-# Play: from /, with a fresh home, and an asset variable that leads nowhere.
+# Play: from /, with a fresh home, and an asset variable that leads nowhere; a fixed seed
+# lays the same track every time.
 home=$work/home
 mkdir -p "$home"
 (cd / && env -u ROLLRUN_DEVICE_ID HOME="$home" XDG_DATA_HOME="$home/data" ROLLRUN_ASSETS="$work/no-assets" \
-   "$game" --headless --frames 150 --dump "$work/dump.json" --quiet) || fail "the installed game exited with $?"
+   "$game" --headless --seed 1 --frames 150 --dump "$work/dump.json" --quiet) || fail "the installed game exited with $?"
 python3 - "$work/dump.json" "$home/data/rollrun/prefs.json" <<'PY' || fail "dump or save"
 import json, sys
 d = json.load(open(sys.argv[1]))

@@ -19,7 +19,7 @@
 #include "engine/random.h"
 #include "engine/scene.h"
 #include "engine/time.h"
-#include "game/autopilot/autopilot.h"
+#include "automation/autopilot/autopilot.h"
 #include "game/config/config_list.h"
 #include "game/foundation/singletons.h"
 #include "game/run/layer.h"

@@ -155,6 +155,34 @@ TEST_F(StoreTest, ChoicesForRecordsTheStoreNeverWrites) {
   EXPECT_TRUE(Logged(LogLevel::Warning, "text key \"s\" occurs twice"));
 }
 
+// Counters stored at the ends of the integer range load within the game's bound, so that
+// the next run's diamonds, one more run or the next level do not overflow; other keys keep
+// what they hold.
+TEST_F(StoreTest, ExtremeCountersLoadWithinTheirBound) {
+  engine::PlayerPrefs::SetString(
+      "GameData", StringEncryption::EncryptDES("1|#|DiamondsNum|#|2147483647|*|1|#|runTime|#|2147483647|*|"
+                                               "1|#|nowCheckpointNum|#|2147483647|*|1|#|maxScore|#|-2147483648|*|"
+                                               "1|#|weekDiamonds|#|1000000000|*|1|#|other|#|2147483647",
+                                               "3d1219c7"));
+  GameData& g = store();
+  struct Case {
+    const IntKey& key;
+    int loaded;
+  } cases[] = {{save_keys::DiamondsNum, save_keys::kCounterLimit},
+               {save_keys::runTime, save_keys::kCounterLimit},
+               {save_keys::nowCheckpointNum, save_keys::kCounterLimit},
+               {save_keys::maxScore, -save_keys::kCounterLimit},
+               {save_keys::weekDiamonds, 1000000000}};
+  for (const Case& c : cases) EXPECT_EQ(g.Get(c.key), c.loaded) << c.key.name;
+  EXPECT_EQ(g.GetInt("other", 0), 2147483647);
+  EXPECT_TRUE(Logged(LogLevel::Warning, "\"DiamondsNum\" was stored as 2147483647, beyond what the game counts to"));
+  EXPECT_TRUE(Logged(LogLevel::Warning, "\"runTime\" was stored as 2147483647"));
+  EXPECT_TRUE(Logged(LogLevel::Warning, "\"nowCheckpointNum\" was stored as 2147483647"));
+  EXPECT_FALSE(Logged(LogLevel::Warning, "\"weekDiamonds\" was stored"));
+  // The order of the records is kept.
+  EXPECT_EQ(g.SaveText().rfind("1|#|DiamondsNum|#|1000000000|*|1|#|runTime|#|1000000000", 0), 0u);
+}
+
 TEST_F(StoreTest, AStoreFromAnotherDeviceStartsEmptyAndIsKeptAside) {
   store().SetInt("DiamondsNum", 900);
   store().SetString("NowPlayer", "Player4");

@@ -274,6 +274,25 @@ TEST_F(ProfileTest, EqualBoundsDoNotHang) {
   EXPECT_EQ(u->mScoreList, (std::vector<int>{7, 7, 7, 7, 7}));
 }
 
+// Too few distinct Index values for 139 distinct rivals (a repeated Index, or cells that
+// were not numbers and read as 0): the ranking is still built, with names repeating, and
+// the table is reported.
+TEST_F(ProfileTest, ANameTableWithFewDistinctIndexesDoesNotHang) {
+  UserData* u = MakeProfile();
+  for (int distinct : {10, 1}) {
+    auto& rows = tables_->RankingNameConfig->_RankingNameInfo;
+    ASSERT_GE(rows.size(), 139u);
+    for (size_t k = 0; k < rows.size(); ++k) rows[k].Index = static_cast<int>(k) % distinct;
+    engine::Debug::ClearRecent();
+    g().SetString("localRankData", "");
+    u->ChangeLocalRankData(20, 0);
+    EXPECT_EQ(u->localRankData.size(), 140u) << distinct;
+    EXPECT_EQ(u->rankingNameID.size(), static_cast<size_t>(distinct));
+    EXPECT_EQ(std::set<int>(u->rankingNameID.begin(), u->rankingNameID.end()).size(), static_cast<size_t>(distinct));
+    EXPECT_TRUE(Logged(LogLevel::Error, "distinct Index values; rival names repeat")) << distinct;
+  }
+}
+
 TEST_F(ProfileTest, RewardsAndCounters) {
   UserData* u = MakeProfile();
   int popups = 0, counter = 600;

@@ -16,7 +16,7 @@
 #include "engine/scene.h"
 #include "engine/time.h"
 #include "engine/ui/ui.h"
-#include "game/scenes/fog_with_depth_texture.h"
+#include "game/effects/fog_with_depth_texture.h"
 #include "support/scene_fixture.h"
 
 // The GL driver, fontconfig and the X libraries keep process-lifetime allocations that the

@@ -25,7 +25,7 @@
 #include "engine/game_object.h"
 #include "engine/random.h"
 #include "game/context/game_context.h"
-#include "game/autopilot/autopilot.h"
+#include "automation/autopilot/autopilot.h"
 #include "game/foundation/singletons.h"
 #include "game/run/player_control.h"
 #include "game/save/game_data.h"

@@ -2,7 +2,6 @@
 
 #include <cassert>
 
-#include "engine/automation.h"
 #include "engine/game_object.h"
 #include "engine/json_fields.h"
 #include "engine/log.h"
@@ -45,24 +44,3 @@ void GameContext::BeforeRender() {
 
 void GameContext::Suspend() { store_.Flush(); }
 
-namespace {
-// The dump's "save" section: the decoded store of the current scene (or, before any
-// scene, as the preferences hold it).
-[[maybe_unused]] const bool registered = [] {
-  engine::Automation::AddDumpSection("save", [] {
-    nlohmann::json ints = nlohmann::json::object(), texts = nlohmann::json::object();
-    auto fill = [&](const GameData& g) {
-      for (auto& [k, v] : g.IntEntries()) ints[k] = v;
-      for (auto& [k, v] : g.StringEntries()) texts[k] = v;
-    };
-    if (GameContext* ctx = GameContext::OfCurrent()) {
-      fill(ctx->store());
-    } else {
-      GameData stored;
-      fill(stored);
-    }
-    return nlohmann::json{{"int", ints}, {"string", texts}}.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-  });
-  return true;
-}();
-}  // namespace

@@ -13,3 +13,8 @@ void Layer::RegisterNames() {
   SetLayerName(Gold, "Gold");
   SetLayerName(Pig, "Pig");
 }
+
+namespace {
+// Prefabs name layers as soon as the first scene loads.
+[[maybe_unused]] const bool kNamed = (Layer::RegisterNames(), true);
+}  // namespace

@@ -111,6 +111,14 @@ void GameData::Load(std::string_view text) {
         engine::Debug::LogWarning("GameData: the text key \"" + std::string(key) + "\" occurs twice; the later value is kept");
     }
   });
+  for (const IntKey* counter : save_keys::kCounters) {
+    const int* v = _dictIntData.Find(counter->name);
+    if (!v || (*v >= -save_keys::kCounterLimit && *v <= save_keys::kCounterLimit)) continue;
+    const int bounded = *v > 0 ? save_keys::kCounterLimit : -save_keys::kCounterLimit;
+    engine::Debug::LogWarning("GameData: \"" + std::string(counter->name) + "\" was stored as " + std::to_string(*v) +
+                              ", beyond what the game counts to; it is loaded as " + std::to_string(bounded));
+    _dictIntData.Set(counter->name, bounded);
+  }
 }
 
 int GameData::GetInt(std::string_view key, int defaultValue) const {

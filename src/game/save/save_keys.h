@@ -94,4 +94,13 @@ inline constexpr TextKey RankingNameConfig{"RankingNameConfig", "", "the rivals'
 inline constexpr TextKey RoleConfig{"RoleConfig", "", "the skins and which are owned"};
 inline constexpr TextKey TimeRewardConfig{"TimeRewardConfig", "", "the timed rewards"};
 
+// ---- bounds ----
+// Counters the game adds to. A stored value beyond this bound (a hand edit, a damaged
+// store) loads as the bound, with a warning, so adding a run's diamonds, one more run or
+// one more level can never overflow.
+inline constexpr int kCounterLimit = 1'000'000'000;
+inline constexpr const IntKey* kCounters[] = {&DiamondsNum, &maxScore,    &runTime,    &nowCheckpointNum,
+                                              &NoCheckpoint, &endlessNum, &noFiveHundred, &pigNumDay,
+                                              &pigNumWeek,   &weekDiamonds};
+
 }  // namespace save_keys

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <set>
 #include <nlohmann/json.hpp>
 
 #include "engine/clock.h"
@@ -225,19 +226,32 @@ void UserData::ChangeLocalRankData(int startLv, int EndLv, std::function<void()>
     RankingNameConfig* names = NameTable(GameContext::Of(*this));
     const int nameCount = names ? static_cast<int>(names->_RankingNameInfo.size()) : 0;
     if (nameCount == 0) engine::Debug::LogError("UserData: the ranking-name table is empty; the rivals have no names");
+    // Names are told apart by their Index: a table with repeated (or unreadable, hence 0)
+    // Index cells has fewer distinct names than rows.
+    std::set<int> indexes;
+    for (int k = 0; k < nameCount; ++k) indexes.insert(names->_RankingNameInfo[static_cast<size_t>(k)].Index);
+    const size_t distinctNames = indexes.size();
+    if (nameCount > 0 && distinctNames < static_cast<size_t>(std::min(nameCount, randomNum)))
+      engine::Debug::LogError("UserData: the ranking-name table has " + std::to_string(nameCount) + " rows but " +
+                              std::to_string(distinctNames) + " distinct Index values; rival names repeat");
+    auto taken = [&](int pick) {
+      return std::find(rankingNameID.begin(), rankingNameID.end(), names->_RankingNameInfo[static_cast<size_t>(pick)].Index) !=
+             rankingNameID.end();
+    };
     for (int i = 0; i < randomNum; ++i) {
       rankData row;
       row.rankIndex = std::to_string(i);
       row.avatarID = std::to_string(engine::Random::Range(0, 6));
       if (nameCount > 0) {
-        // Distinct names while the table has some left; past 200 taken (or once the table
-        // is used up) any row will do.
-        const bool anyRow = rankingNameID.size() >= 200 || static_cast<int>(rankingNameID.size()) >= nameCount;
+        // Distinct names while the table has some left; past 200 taken (or once its distinct
+        // names are used up) any row will do.
+        const bool anyRow = rankingNameID.size() >= 200 || rankingNameID.size() >= distinctNames;
         int pick = engine::Random::Range(0, nameCount);
         if (!anyRow) {
-          while (std::find(rankingNameID.begin(), rankingNameID.end(), names->_RankingNameInfo[pick].Index) != rankingNameID.end())
-            pick = engine::Random::Range(0, nameCount);
-          rankingNameID.push_back(names->_RankingNameInfo[pick].Index);
+          for (int tries = 0; taken(pick) && tries < 10000; ++tries) pick = engine::Random::Range(0, nameCount);
+          // A name is still free: after many unlucky draws, the first free row.
+          for (int k = 0; taken(pick) && k < nameCount; ++k) pick = k;
+          rankingNameID.push_back(names->_RankingNameInfo[static_cast<size_t>(pick)].Index);
         }
         row.nickName = names->_RankingNameInfo[pick].Name;
       }

@@ -9,6 +9,7 @@
 
 class NativeSdk {
  public:
+  static constexpr const char* kControlClass = "com.quill.sdk.controls.SDKControl";
   virtual ~NativeSdk() = default;
   // Calls a static method; returns its text result ("" for none).
   virtual std::string Call(const std::string& method, const std::vector<std::string>& args) = 0;

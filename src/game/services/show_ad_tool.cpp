@@ -3,7 +3,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/automation.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
 #include "engine/reflect.h"
@@ -19,25 +18,6 @@ namespace {
 const char* kSdkClass = "com.quill.sdk.controls.SDKControl";
 const char* kVersion = "1.0.0";
 
-void RegisterDump() {
-  engine::Automation::AddDumpSection("ads", [] {
-    nlohmann::json ads = nlohmann::json::array(), analytics = nlohmann::json::array();
-    if (auto* sdk = dynamic_cast<DesktopSdk*>(NativeSdk::Find(kSdkClass)))
-      for (const NativeCall& c : sdk->calls) {
-        if (c.method == "umStatisticsGrunp") continue;
-        ads.push_back({{"frame", c.frame}, {"method", c.method}, {"args", c.args}});
-      }
-    return ads.dump();
-  });
-  engine::Automation::AddDumpSection("analytics", [] {
-    nlohmann::json analytics = nlohmann::json::array();
-    if (auto* sdk = dynamic_cast<DesktopSdk*>(NativeSdk::Find(kSdkClass)))
-      for (const NativeCall& c : sdk->calls)
-        if (c.method == "umStatisticsGrunp" && c.args.size() == 2)
-          analytics.push_back({{"frame", c.frame}, {"id", std::stoi(c.args[0])}, {"label", c.args[1]}});
-    return analytics.dump();
-  });
-}
 void PauseMusic(ShowAdTool& tool, bool pause) {
   if (tool.musicPause) return tool.musicPause(pause);
   if (AudioManager* a = GameContext::Of(tool).audio()) pause ? a->BGAudioPause() : a->BGAudioUnPause();
@@ -64,7 +44,6 @@ void ShowAdTool::Awake() {
       if (self) self->gameObject().SendMessage(method, text);
     };
   }
-  RegisterDump();
 }
 
 void ShowAdTool::OnDestroy() {

@@ -12,7 +12,6 @@
 #include "game/save/user_data.h"
 #include "game/services/show_ad_tool.h"
 #include "game/run/ai_manager.h"
-#include "game/ui/ui_automation.h"
 
 ROLLRUN_COMPONENT(UI);
 
@@ -83,7 +82,6 @@ void UI::Awake() {
   ctx.ui.Bind(this);
   ctx.uiController.Bind(this);
   engine::Time::targetFrameRate = 60;
-  ui_automation::Register();
 }
 
 void UI::OnDestroy() {

@@ -1,4 +1,4 @@
-#include "game/scenes/fog_with_depth_texture.h"
+#include "game/effects/fog_with_depth_texture.h"
 
 #include <algorithm>
 

@@ -1,25 +1,24 @@
-#include "game/ui/ui_automation.h"
-#include "game/context/game_context.h"
-
-#include <nlohmann/json.hpp>
-
-#include "engine/automation.h"
+// The interface's part of the automation: the "ui" section of state dumps (the dialogs and
+// panels shown, the tab that is on, the start-tab counter, the HUD's pause state and the
+// texts of every visible label).
+#include "automation/automation.h"
 #include "engine/game_object.h"
 #include "engine/time.h"
 #include "engine/ui/ui.h"
+#include "game/context/game_context.h"
 #include "game/ui/screens/run_ing_dlg.h"
 #include "game/ui/ui.h"
 
-namespace ui_automation {
+namespace automation {
 
 namespace {
 
-std::string UiSection() {
+nlohmann::json UiSection() {
   using nlohmann::json;
   json d = json::object();
   GameContext* ctx = GameContext::OfCurrent();
   UI* ui = ctx ? ctx->ui() : nullptr;
-  if (!ui) return "null";
+  if (!ui) return nullptr;
   json dialogs = json::array();
   for (auto& r : ui->DlgList)
     if (engine::GameObject* o = r.get(); o && o->activeSelf()) dialogs.push_back(o->name);
@@ -58,11 +57,11 @@ std::string UiSection() {
     if (auto* t = dynamic_cast<engine::Text*>(item.graphic); t && !t->text.empty() && t->color.a * item.alpha > 0.01f)
       labels.push_back({{"path", t->gameObject().Path()}, {"text", t->text}});
   d["labels"] = labels;
-  return d.dump();
+  return d;
 }
 
 }  // namespace
 
-void Register() { engine::Automation::AddDumpSection("ui", UiSection); }
+void AddUiCommands(Session& s) { s.AddDumpSection("ui", UiSection); }
 
-}  // namespace ui_automation
+}  // namespace automation

@@ -1,4 +1,4 @@
-#include "game/autopilot/autopilot.h"
+#include "automation/autopilot/autopilot.h"
 #include "game/context/game_context.h"
 
 #include <algorithm>

@@ -7,11 +7,11 @@
 #include "engine/render.h"
 #include "engine/time.h"
 #include "engine/ui/ui.h"
-#include "game/scenes/fog_with_depth_texture.h"
+#include "game/effects/fog_with_depth_texture.h"
 #include "game/context/game_context.h"
 #include "game/run/player_control.h"
-#include "game/scenes/show_fps.h"
-#include "game/scenes/world_curver.h"
+#include "game/ui/show_fps.h"
+#include "game/effects/world_curver.h"
 #include "support/scene_fixture.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "game/scenes/loading.h"
+#include "game/loading/loading.h"
 
 #include <string>
 

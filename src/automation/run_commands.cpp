@@ -5,10 +5,10 @@
 // rivals) and "autopilot".
 #include <nlohmann/json.hpp>
 
-#include "engine/automation.h"
+#include "automation/automation.h"
 #include "engine/game_object.h"
 #include "engine/scene.h"
-#include "game/autopilot/autopilot.h"
+#include "automation/autopilot/autopilot.h"
 #include "game/context/game_context.h"
 #include "game/run/ai_manager.h"
 #include "game/run/ai_player.h"
@@ -21,6 +21,7 @@
 #include "game/track/road_perfad.h"
 #include "game/ui/ui.h"
 
+namespace automation {
 namespace {
 using nlohmann::json;
 
@@ -46,8 +47,8 @@ void StartRun(GameContext* ctx, bool checkpoint) {
   ctx->events().Trigger(RunStarted{});
 }
 
-bool StartCommand(const std::vector<std::string>& args, std::string& error) {
-  if (args.size() != 1 || (args[0] != "checkpoint" && args[0] != "endless")) {
+bool StartCommand(Session&, const Args& args, std::string& error) {
+  if (args[0] != "checkpoint" && args[0] != "endless") {
     error = "usage: start checkpoint|endless";
     return false;
   }
@@ -69,8 +70,8 @@ bool StartCommand(const std::vector<std::string>& args, std::string& error) {
   return true;
 }
 
-bool AutopilotCommand(const std::vector<std::string>& args, std::string& error) {
-  if (args.size() != 1 || (args[0] != "on" && args[0] != "off")) {
+bool AutopilotCommand(Session&, const Args& args, std::string& error) {
+  if (args[0] != "on" && args[0] != "off") {
     error = "usage: autopilot on|off";
     return false;
   }
@@ -78,11 +79,11 @@ bool AutopilotCommand(const std::vector<std::string>& args, std::string& error) 
   return true;
 }
 
-std::string BallSection() {
+json BallSection() {
   GameContext* ctx = GameContext::OfCurrent();
-  if (!ctx) return "null";
+  if (!ctx) return nullptr;
   PlayerControl* p = ctx->player();
-  if (!p) return "null";
+  if (!p) return nullptr;
   json j = {{"death", p->death},
             {"score", p->score},
             {"score2", p->score2},
@@ -98,14 +99,14 @@ std::string BallSection() {
     j["ballLocal"] = Vec(b->transform().localPosition());
     j["ballVisible"] = b->activeInHierarchy();
   }
-  return j.dump();
+  return j;
 }
 
-std::string TrackSection() {
+json TrackSection() {
   GameContext* ctx = GameContext::OfCurrent();
-  if (!ctx) return "null";
+  if (!ctx) return nullptr;
   Road* r = ctx->road();
-  if (!r) return "null";
+  if (!r) return nullptr;
   auto list = [&](const std::vector<engine::Ref<RoadPerfad>>& segs) {
     json a = json::array();
     for (auto& s : segs)
@@ -116,15 +117,15 @@ std::string TrackSection() {
   };
   json j = {{"num", r->num},         {"roadNum", r->roadNum},          {"indexEnd", r->indexEnd},
             {"laid", list(r->roadList)}, {"start", list(r->road5List)}, {"endless", r->Endless()}};
-  return j.dump();
+  return j;
 }
 
-std::string RivalsSection() {
+json RivalsSection() {
   GameContext* ctx = GameContext::OfCurrent();
-  if (!ctx) return "[]";
+  if (!ctx) return json::array();
   AIManager* m = ctx->rivals();
   json a = json::array();
-  if (!m) return a.dump();
+  if (!m) return a;
   for (engine::Transform* t : m->transform().children()) {
     AIPlayer* ai = t->gameObject().GetComponent<AIPlayer>();
     if (!ai || !t->gameObject().activeInHierarchy()) continue;
@@ -132,17 +133,19 @@ std::string RivalsSection() {
     a.push_back({{"name", t->gameObject().name}, {"x", b.x}, {"z", b.z}, {"speed", ai->playerSpeed},
                  {"running", ai->_isStart}, {"dead", ai->isDeath}});
   }
-  return a.dump();
+  return a;
 }
 
-[[maybe_unused]] const bool registered = [] {
-  engine::Automation::AddCommand("start", StartCommand);
-  engine::Automation::AddCommand("autopilot", AutopilotCommand);
-  engine::Automation::AddFrameHook("autopilot", [] { Autopilot::Get().Frame(); });
-  engine::Automation::AddDumpSection("ball", BallSection);
-  engine::Automation::AddDumpSection("track", TrackSection);
-  engine::Automation::AddDumpSection("rivals", RivalsSection);
-  engine::Automation::AddDumpSection("autopilot", [] { return Autopilot::Get().DumpJson(); });
-  return true;
-}();
 }  // namespace
+
+void AddRunCommands(Session& s) {
+  s.AddCommand("start", {"start checkpoint|endless", 1, 1, StartCommand});
+  s.AddCommand("autopilot", {"autopilot on|off", 1, 1, AutopilotCommand});
+  s.AddFrameHook([] { Autopilot::Get().Frame(); });
+  s.AddDumpSection("ball", BallSection);
+  s.AddDumpSection("track", TrackSection);
+  s.AddDumpSection("rivals", RivalsSection);
+  s.AddDumpSection("autopilot", [] { return json::parse(Autopilot::Get().DumpJson(), nullptr, false); });
+}
+
+}  // namespace automation

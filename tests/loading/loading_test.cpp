@@ -13,7 +13,7 @@
 #include "engine/scene_manager.h"
 #include "engine/ui/ui.h"
 #include "engine/ui/widgets.h"
-#include "game/scenes/loading.h"
+#include "game/loading/loading.h"
 #include "support/scene_fixture.h"
 
 namespace {

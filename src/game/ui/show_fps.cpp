@@ -1,4 +1,4 @@
-#include "game/scenes/show_fps.h"
+#include "game/ui/show_fps.h"
 
 #include <chrono>
 #include <cstdio>

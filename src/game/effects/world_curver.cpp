@@ -1,4 +1,4 @@
-#include "game/scenes/world_curver.h"
+#include "game/effects/world_curver.h"
 
 #include "engine/random.h"
 #include "engine/reflect.h"

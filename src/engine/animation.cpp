@@ -1,4 +1,4 @@
-#include "engine/ui/animation.h"
+#include "engine/animation.h"
 
 #include <algorithm>
 #include <cmath>
