@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/application.h"
 #include "engine/assets.h"
 #include "engine/audio.h"
 #include "engine/automation.h"
@@ -49,6 +50,7 @@ bool Runner::Start(std::string& error) {
     error = "no scene file Scenes/" + first + ".json under " + engine::AssetRoot();
     return false;
   }
+  engine::Application::quitRequested = false;
   engine::SceneManager::LoadScene(first);
   return true;
 }
@@ -58,6 +60,7 @@ void Runner::Frame() {
   engine::Automation::RunFrameHooks();
   if (engine::Scene* s = scene()) s->Tick(options_.step, [&] { platform_->Render(*s); });
   platform_->Present();
+  if (engine::Application::quitRequested) quit_ = true;
   // Finished touches leave; moving ones stay down until their drag ends.
   auto& touches = Input::state().touches;
   for (size_t i = 0; i < touches.size();) {
