@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/game_object.h"
+#include "engine/ui/event_system.h"
 #include "engine/ui/widgets.h"
 #include "game/config/config_list.h"
 #include "game/config/config_tables.h"
@@ -168,6 +169,14 @@ TEST_F(RankingsTest, WorldRowsShowWhenTheRankingServiceAnswers) {
   EXPECT_EQ(dlg().worldItems[1]->NickName->text, "B");
   EXPECT_EQ(dlg().worldItems[1]->Score->text, "80超越");
   EXPECT_FALSE(dlg().worldItems[0]->Bg->activeSelf()) << "world places are not the local ranking's";
+
+  // A drag that ends at the bottom of the world list asks for the rows after those held.
+  engine::PointerEventData drag;
+  dlg().WorldList->OnBeginDrag(drag);
+  dlg().WorldList->OnEndDrag(drag);
+  ASSERT_EQ(bodies.size(), 2u);
+  EXPECT_EQ(bodies[1], R"({"data":{"rpc":301,"rankIndex":2}})");
+  EXPECT_TRUE(Logged("到底了..."));
 
   // A reply that arrives after the page was opened again belongs to the old opening.
   RankingClient::Reply first;

@@ -45,14 +45,17 @@ void RankingsDlg::Reflect(engine::FieldVisitor& v) {
 }
 
 void RankingsDlg::Awake() {
-  // The end of a drag of the world list at its bottom asks for the next rows.
-  if (engine::ScrollRect* w = WorldList.get()) {
-    engine::Ref<RankingsDlg> self(this);
-    w->AddEndDragListener([self] {
-      engine::ScrollRect* list = self ? self->WorldList.get() : nullptr;
-      if (!list || list->verticalNormalizedPosition() < 0.999f) return;
+  // A drag that ends at the bottom of a list (its position 0) is logged; at the bottom of
+  // the world list it also asks for the next rows.
+  engine::Ref<RankingsDlg> self(this);
+  for (engine::ScrollRect* list : {LocalList.get(), WorldList.get()}) {
+    if (!list) continue;
+    const bool world = list == WorldList.get();
+    engine::Ref<engine::ScrollRect> ref(list);
+    list->AddEndDragListener([self, ref, world] {
+      if (!self || !ref || ref->verticalNormalizedPosition() > 0.001f) return;
       engine::Debug::Log("到底了...");
-      self->WorldRankings();
+      if (world) self->WorldRankings();
     });
   }
 }
