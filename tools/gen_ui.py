@@ -566,6 +566,7 @@ def rankings_dlg():
 def help_dlg():
     lines = ["手指左右滑动，控制小球移动", "躲开障碍，踩上跳板飞越陷阱", "超越对手小球，刷新最高纪录", "收集钻石和金猪，解锁新皮肤"]
     return dialog("HelpDlg", 6, [
+        dim(color="#0B103066"),  # over the settings when their help button opens it
         panel("Panel", 600, 700, "游戏帮助", [
             node("Lines", [rt(0, 40, 520, 400)], [
                 node("Line%d" % i, [rt(0, 140 - i * 95, 520, 80)], [
