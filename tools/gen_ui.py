@@ -21,6 +21,8 @@ import os
 import sys
 
 import ui_menu
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from ui_rankset import LEVEL_NAMES, PLACE_COLOURS, with_sound  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 OUT = os.path.join(ROOT, "assets", "Scenes", "Game", "UI.json")
@@ -409,11 +411,11 @@ def main_dlg():
             label("Caption2", "关", 70, 0, 60, 60, 32, WHITE, True, MC, OUTLINE),
         ]),
         # The sky-colour control (its panel is ChangeLightBtn).
-        button("HelpBtn", 290, 575, 104, 104, "btn_round_yellow", sliced=False, extra_children=[
+        with_sound(button("HelpBtn", 290, 575, 104, 104, "btn_round_yellow", sliced=False, extra_children=[
             picture("SkyClose", "icon_close", 0, 2, 58, 58, preserve=True, active=False),
             picture("SkyIcon", "icon_sun", 0, 2, 62, 62, preserve=True),
             label("Caption", "天空", 0, -68, 120, 36, 24, WHITE, True, MC, OUTLINE),
-        ]),
+        ])),
         node("PigInfoBtn", [rt(-285, 90, 110, 110), img("btn_round_orange", None, False, True),
                             {"type": "Button", "onClick": [bind("MainDlg", "onBtnLisenter")]}, pig_anim], [
             picture("Icon", "icon_pig", 0, 4, 70, 70, preserve=True),
@@ -438,7 +440,7 @@ def main_dlg():
                    node("Timer", [rt(0, -68, 120, 36)], [
                        label("countDownTimeMain", "30:00", 0, 0, 120, 36, 24, WHITE, True, MC, OUTLINE)]),
                ]),
-        button("StartBtn", 0, -110, 460, 150, "btn_green", "开始游戏", "icon_play", 56, extra_comps=[start_pulse]),
+        with_sound(button("StartBtn", 0, -110, 460, 150, "btn_green", "开始游戏", "icon_play", 56, extra_comps=[start_pulse])),
         button("CommentBtn", 285, -120, 96, 96, "btn_round_yellow", icon="icon_star", target="MainDlg", sliced=False,
                active=False, extra_children=[label("Caption", "好评", 0, -64, 120, 36, 24, WHITE, True, MC, OUTLINE)]),
         button("DouyinBtn", -290, 575, 96, 96, "btn_round_blue", icon="icon_video", target="MainDlg", sliced=False,
@@ -480,56 +482,107 @@ def shop_dlg():
 
 def setup_dlg():
     rows = []
-    for i, (name, text, on_icon, off_icon) in enumerate([("MusicBtn", "音乐", "icon_music", "icon_music_off"),
-                                                          ("SoundBtn", "音效", "icon_sound", "icon_sound_off"),
-                                                          ("ShockBtn", "震动", "icon_vibrate", "icon_vibrate_off"),
-                                                          ("ChangeSkyBtn", "天空", "icon_sun", "icon_moon")]):
+    refs = {"type": "SetUpDlg", "id": 4}
+    pairs = {"MusicBtn": "MusicImg", "SoundBtn": "SoundImg", "ShockBtn": "ShockImg", "ChangeSkyBtn": "ChangeSkyImg"}
+    for i, (name, text, on_icon, off_icon, on_text, off_text) in enumerate([
+            ("MusicBtn", "音乐", "icon_music", "icon_music_off", "开", "关"),
+            ("SoundBtn", "音效", "icon_sound", "icon_sound_off", "开", "关"),
+            ("ShockBtn", "震动", "icon_vibrate", "icon_vibrate_off", "开", "关"),
+            ("ChangeSkyBtn", "天空", "icon_sun", "icon_moon", "白天", "夜晚")]):
         y = 215 - i * 115
+        path = "SetUpDlg/Panel/Row%d/%s" % (i, name)
+        refs[pairs[name]] = [path + "/On", path + "/Off"]
+        # Entry 0 is state 0 (on, or the day sky), entry 1 state 1 (off, or the night sky).
         rows.append(node("Row%d" % i, [rt(0, y, 480, 100)], [
             picture("Bg", "panel_inner", 0, 0, 480, 100, sliced=True),
             label("Caption", text, -120, 0, 200, 80, 38, INK, True, ML),
-            node(name, [rt(150, 0, 150, 84), img("btn_green", None, True, True), {"type": "Button"}], [
-                picture("On", on_icon, 0, 2, 58, 58, preserve=True),
-                picture("Off", off_icon, 0, 2, 58, 58, preserve=True, active=False),
+            node(name, [rt(150, 0, 170, 84), img("rounded_white", "#00000000", True, True),
+                        {"type": "Button", "onClick": [bind("SetUpDlg", "onBtnLisenter")]}], [
+                picture("On", "btn_green", 0, 0, 170, 84, sliced=True, children=[
+                    picture("Icon", on_icon, -42, 2, 54, 54, preserve=True),
+                    label("Label", on_text, 28, 4, 90, 60, 32, WHITE, True, MC, "#00000040")]),
+                picture("Off", "btn_grey", 0, 0, 170, 84, sliced=True, active=False, children=[
+                    picture("Icon", off_icon, -42, 2, 54, 54, preserve=True),
+                    label("Label", off_text, 28, 4, 90, 60, 32, WHITE, True, MC, "#00000040")]),
             ]),
         ]))
     return dialog("SetUpDlg", 4, [
         panel("Panel", 600, 760, "设置", rows + [
-            button("HelpBtn", -130, -290, 240, 100, "btn_blue", "帮助", "icon_help", 36, inert=True),
-            button("ResetBtn", 130, -290, 240, 100, "btn_grey", "重置", None, 36, inert=True),
+            button("HelpBtn", -130, -290, 240, 100, "btn_blue", "帮助", "icon_help", 36, target="SetUpDlg"),
+            button("ResetBtn", 130, -290, 240, 100, "btn_grey", "重置", None, 36, target="SetUpDlg"),
         ], y=40),
-    ])
+    ], comps=[refs])
 
 
 def rankings_dlg():
-    rows = []
-    for i in range(6):
-        rows.append(picture("Row%d" % i, "list_row", 0, 225 - i * 92, 540, 84, sliced=True, children=[
-            picture("Rank", "rank_%d" % (i + 1) if i < 3 else "circle_white", -225, 0, 60, 60,
-                    None if i < 3 else "#C9D2F2", preserve=True),
-            label("Place", "" if i < 3 else str(i + 1), -225, 0, 60, 60, 30, INK, True),
-            picture("Avatar", "avatar_%d" % (i % 6), -150, 0, 64, 64, preserve=True),
-            label("Name", "玩家%d" % (i + 1), -10, 0, 200, 60, 30, INK, True, ML),
-            label("Score", "0超越", 190, 0, 150, 60, 28, INK_SOFT, True, MR),
-        ]))
+    base = "RankingsDlg/Panel/"
+    avatars = ["avatar_%d" % i for i in range(6)]
+    badges = ["level_%d" % i for i in range(7)]
+    row_w = 560
+    # The row template: copies go under a list's content, one per place, 56 units apart, so
+    # the list's view shows ten places.
+    t = base + "RankItem/"
+    item = node("RankItem", [rt(0, 0, row_w, 52, (0.5, 1)), {"type": "CanvasGroup"},
+                             {"type": "RankItem", "AvatarImage": avatars, "leveSprite": badges, "textColor": PLACE_COLOURS,
+                              "RankIndex": t + "Place", "NickName": t + "Name", "Score": t + "Score",
+                              "AvatarID": t + "Avatar", "Bg": t + "Bg", "leveImage": t + "Badge"}], [
+        picture("Back", "list_row", 0, 0, row_w, 52, sliced=True),
+        picture("Bg", "list_row_me", 0, 0, row_w, 52, sliced=True, active=False),
+        label("Place", "1", -240, 0, 70, 48, 28, INK, True),
+        picture("Badge", "level_0", -182, 0, 44, 44, preserve=True),
+        picture("Avatar", "avatar_0", -128, 0, 46, 46, preserve=True),
+        label("Name", "", 10, 0, 220, 48, 26, INK, True, ML),
+        label("Score", "0超越", 200, 0, 150, 48, 26, INK, True, MR),
+    ], active=False)
+
+    def rank_list(name, content, active):
+        return node(name, [rt(0, -145, row_w, 560),
+                           {"type": "ScrollRect", "content": base + name + "/" + content, "horizontal": False,
+                            "vertical": True}], [
+            picture("View", "panel_inner", 0, 0, row_w + 20, 570, "#FFFFFF80", sliced=True, ray=True),
+            node(content, [rt(0, 0, row_w, 0, (0.5, 1), p=(0.5, 1))]),
+        ], active=active)
+
+    def tab(name, text, x, on):
+        return button(name, x, 185, 250, 70, "tab_off", target="RankingsDlg", text=text, size=30, text_color=INK,
+                      outline=None, extra_children=[picture("On", "tab_on", 0, 0, 250, 70, sliced=True, active=on,
+                                                            children=[label("Label", text, 0, 4, 220, 60, 30, INK, True)])])
+
+    me = base + "Me/"
+    refs = {"type": "RankingsDlg", "id": 5, "RankItem": base + "RankItem", "Content": base + "LocalList/Content",
+            "AvatarImage": avatars, "leveSprite": badges, "myColo": ["#FFD84A", "#E6ECFF", "#FFB27A", "#FFFFFF"],
+            "RankIndex": me + "Place", "NickName": me + "Name", "Score": me + "Score", "AvatarID": me + "Avatar",
+            "leveImage": me + "LeveBtn/Badge", "LocalList": base + "LocalList", "WorldList": base + "WorldList",
+            "WorldContent": base + "WorldList/WorldContent", "NoWorld": base + "WorldList/NoWorld",
+            "LocalTabOn": base + "LocalTab/On", "WorldTabOn": base + "WorldTab/On", "rowSpacing": 56}
+    world = rank_list("WorldList", "WorldContent", False)
+    world["children"].append(label("NoWorld", "暂无世界排名", 0, 0, 480, 80, 34, INK_SOFT, True))
     return dialog("RankingsDlg", 5, [
-        panel("Panel", 620, 920, "排行榜", [
-            picture("Me", "list_row_me", 0, 310, 560, 100, sliced=True, children=[
-                picture("Avatar", "avatar_0", -200, 0, 72, 72, preserve=True),
-                label("Name", "我", -40, 0, 220, 60, 32, WHITE, True, ML),
-                label("Place", "第1名", 180, 0, 160, 60, 32, GOLD, True, MR),
+        panel("Panel", 620, 925, "排行榜", [
+            picture("Me", "list_row_me", 0, 310, 580, 110, sliced=True, children=[
+                label("Place", "0", -240, 0, 80, 70, 40, GOLD, True, MC, OUTLINE),
+                picture("Avatar", "avatar_0", -160, 0, 76, 76, preserve=True),
+                label("Name", "", -5, 16, 220, 50, 30, WHITE, True, ML, OUTLINE),
+                label("Score", "0超越", -5, -22, 220, 44, 28, WHITE, True, ML, OUTLINE),
+                node("LeveBtn", [rt(220, 0, 96, 96), img("circle_white", "#FFFFFF40", False, True),
+                                 {"type": "Button", "onClick": [bind("RankingsDlg", "LeveBtn")]}], [
+                    picture("Badge", "level_0", 0, 4, 84, 84, preserve=True),
+                    label("Caption", "等级", 0, -46, 96, 30, 22, WHITE, True, MC, OUTLINE),
+                ]),
             ]),
-            node("List", [rt(0, -80, 560, 560), {"type": "ScrollRect", "content": "RankingsDlg/Panel/List/Content",
-                                                  "horizontal": False, "vertical": True}], [
-                node("Content", [rt(0, 0, 560, 560)], rows),
-            ]),
-        ], y=40),
-    ])
+            tab("LocalTab", "本地排行", -130, True),
+            tab("WorldTab", "世界排行", 130, False),
+            rank_list("LocalList", "Content", True),
+            world,
+            item,
+        ], y=67),
+    ], comps=[refs])
 
 
 def help_dlg():
     lines = ["手指左右滑动，控制小球移动", "躲开障碍，踩上跳板飞越陷阱", "超越对手小球，刷新最高纪录", "收集钻石和金猪，解锁新皮肤"]
     return dialog("HelpDlg", 6, [
+        dim(color="#0B103066"),  # over the settings when their help button opens it
         panel("Panel", 600, 700, "游戏帮助", [
             node("Lines", [rt(0, 40, 520, 400)], [
                 node("Line%d" % i, [rt(0, 140 - i * 95, 520, 80)], [
@@ -600,7 +653,7 @@ def bottom():
                 label("Label", text, 0, -38, 120, 34, 24, INK, True),
             ], position=(x, -38)))
     kids.append(node("BackMainBtn", [rt(0, 0, 136, 124), img("tab_on", None, True, True),
-                                     {"type": "Button", "onClick": [bind(".", "onBtnLisenter")]}], [
+                                     {"type": "Button", "onClick": [bind(".", "onBtnLisenter"), bind(".", "BtnSound")]}], [
         picture("Icon", "icon_home", 0, 12, 62, 62, preserve=True),
         label("Label", "主页", 0, -38, 120, 34, 24, INK, True),
     ], active=False, position=(-290, -38)))
@@ -621,8 +674,8 @@ def top_bar():
             label("DiamondsText", "0", 22, 2, 150, 60, 36, WHITE, True, MC, OUTLINE),
             picture("Plus", "icon_plus", 92, 0, 40, 40, preserve=True),
         ]),
-        button("allBackMainBtn", 58, -58, 88, 88, "btn_back", a=(0, 1), method="AllBackMainBtn", sliced=False,
-               active=False),
+        with_sound(button("allBackMainBtn", 58, -58, 88, 88, "btn_back", a=(0, 1), method="AllBackMainBtn", sliced=False,
+                          active=False)),
     ])
 
 
@@ -689,12 +742,12 @@ def login_dlg():
     return ui_menu.login_dlg()
 
 
-def small_popup(name, title, text, icon, buttons=None, active=False):
+def small_popup(name, title, text, icon, buttons=None, active=False, comps=None):
     kids = [picture("Icon", icon, 0, 90, 150, 150, preserve=True),
             label("Text", text, 0, -40, 480, 80, 36, INK, True)]
     kids += buttons or [button("CloseBtn", 0, -170, 300, 100, "btn_green", "好的", None, 40, method="ClosePanel")]
-    return node(name, [full(), anim([pop_in()], "PopIn", auto=True, unscaled=True)], [dim(), panel("Panel", 560, 560, title, kids)],
-                active=active)
+    return node(name, [full(), anim([pop_in()], "PopIn", auto=True, unscaled=True)] + (comps or []),
+                [dim(), panel("Panel", 560, 560, title, kids)], active=active)
 
 
 def toast(name, text):
@@ -708,18 +761,72 @@ def toast(name, text):
     ], active=False)
 
 
+def level_card():
+    base = "LeveInfoDlg/Panel/"
+    rows = []
+    for i, name in enumerate(LEVEL_NAMES):
+        y = 20 - i * 62
+        rows.append(node("Lv%d" % i, [rt(0, y, 500, 56)], [
+            picture("Cur", "list_row_me", 0, 0, 500, 56, sliced=True, active=False),
+            picture("Badge", "level_%d" % i, -210, 0, 48, 48, preserve=True),
+            label("Name", name, -120, 0, 120, 50, 28, INK, True, ML),
+            label("Num", "", 130, 0, 260, 50, 26, INK_SOFT, True, MR),
+        ]))
+    refs = {"type": "LeveInfoDlg", "head": base + "Head", "Name": base + "Name", "leve": base + "leve",
+            "leveImage": base + "leveImage", "LvScore": base + "LvScore", "LvSlider": base + "LvSlider",
+            "lvImageList": ["level_%d" % i for i in range(7)], "headImageList": ["avatar_%d" % i for i in range(6)],
+            "NumList": [base + "Levels/Lv%d/Num" % i for i in range(7)],
+            "currentMarks": [base + "Levels/Lv%d/Cur" % i for i in range(7)]}
+    return node("LeveInfoDlg", [full(), anim([pop_in()], "PopIn", auto=True, unscaled=True), refs], [
+        dim(),
+        panel("Panel", 600, 1000, "我的等级", [
+            picture("Head", "avatar_0", -190, 340, 110, 110, preserve=True),
+            label("Name", "", 20, 370, 300, 50, 34, INK, True, ML),
+            picture("leveImage", "level_0", 200, 330, 110, 110, preserve=True),
+            label("leve", "", 20, 320, 300, 50, 32, "#E8A200", True, ML),
+            node("LvSlider", [rt(-20, 250, 400, 30), {"type": "Slider", "interactable": False,
+                                                      "fillRect": base + "LvSlider/Fill Area/Fill"}], [
+                picture("Background", "progress_back", 0, 0, 400, 30, sliced=True),
+                node("Fill Area", [full(4)], [node("Fill", [rt(0, 0, 0, 0, (0, 0), (0, 1)), img("progress_fill", None, True)])]),
+            ]),
+            label("LvScore", "(0/10)", 230, 250, 160, 40, 26, INK_SOFT, True),
+            label("Hint", "超越越多，等级越高", 0, 185, 480, 44, 28, INK_SOFT, True),
+            node("Levels", [rt(0, 0, 500, 440)], rows),
+            button("CloseBtn", 0, -420, 300, 96, "btn_green", "知道了", None, 38, target="LeveInfoDlg", method="CloseBtn"),
+        ]),
+    ], active=False)
+
+
+def more_games():
+    games = []
+    for i in range(4):
+        x = -120 + (i % 2) * 240
+        y = 90 - (i // 2) * 170
+        games.append(button("GameBtn%d" % i, x, y, 200, 150, "panel_card", target="MoreGame", method="MoreGameBtnClick",
+                            extra_children=[picture("Icon", "icon_ball", 0, 12, 90, 90, preserve=True),
+                                            label("Label", "游戏%d" % (i + 1), 0, -52, 180, 40, 26, INK, True)]))
+    games.append(button("CloseBtn", 240, 250, 84, 84, "btn_close", method="ClosePanel", sliced=False))
+    return node("MoreGame", [full(), anim([pop_in()], "PopIn", auto=True, unscaled=True),
+                             {"type": "MoreGame", "urlList": ["", "", "", ""]}],
+                [dim(), panel("Panel", 560, 620, "更多游戏", games)], active=False)
+
+
 def overlays():
     return [
         small_popup("ShowNewInfo", "获得新皮肤", "恭喜获得新的小球！", "icon_ball"),
-        small_popup("LeveInfoDlg", "我的等级", "超越越多，等级越高", "level_0"),
+        level_card(),
         small_popup("ShowLvAddDlg", "等级提升", "恭喜你升级了！", "level_1"),
-        small_popup("douYinTiShiObj", "小提示", "关注我们，获取更多福利", "icon_video"),
+        small_popup("douYinTiShiObj", "小提示", "关注我们，获取更多福利", "icon_video", [
+            button("CloseBtn", 0, -170, 300, 100, "btn_green", "好的", None, 40, target="douYinTiShiObj",
+                   method="CloseBtn")], comps=[{"type": "DouYinTiShi"}]),
         ui_menu.countdown_ad(),
         small_popup("showDouble", "双倍奖励", "看视频奖励翻倍", "icon_diamond"),
         ui_menu.comment_dlg(),
         small_popup("ExitGame", "退出游戏", "确定要退出游戏吗？", "icon_heart", [
-            button("CloseBtn", -130, -170, 230, 100, "btn_green", "再玩会", None, 38, method="ClosePanel"),
-            button("ExitGameBtn", 130, -170, 230, 100, "btn_red", "退出", None, 38, inert=True)]),
+            button("CloseBtn", -130, -170, 230, 100, "btn_green", "再玩会", None, 38, target="ExitGame"),
+            button("ExitGameBtn", 130, -170, 230, 100, "btn_red", "退出", None, 38, target="ExitGame")],
+            comps=[{"type": "ExitGame"}]),
+        more_games(),
         toast("NotDiamonds", "钻石不足"),
         label("objFPS", "60", 0, -20, 140, 40, 24, WHITE, False, MC, OUTLINE, a=(0.5, 1), active=False),
     ]

@@ -1,6 +1,7 @@
 #include "app/runner.h"
 
 #include "automation/automation.h"
+#include "engine/application.h"
 #include "engine/assets.h"
 #include "engine/input.h"
 #include "engine/log.h"
@@ -39,6 +40,7 @@ bool Runner::Start(std::string& error) {
     error = "no scene file Scenes/" + first + ".json under " + engine::AssetRoot();
     return false;
   }
+  engine::Application::quitRequested = false;
   engine::SceneManager::LoadScene(first);
   return true;
 }
@@ -48,6 +50,7 @@ void Runner::Frame() {
   automation_->BeforeFrame();
   if (engine::Scene* s = scene()) s->Tick(options_.step, [&] { platform_->Render(*s); });
   platform_->Present();
+  if (engine::Application::quitRequested) quit_ = true;
   EndInputFrame();
   engine::SceneManager::AfterFrame();
 }

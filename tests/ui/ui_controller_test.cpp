@@ -48,8 +48,13 @@ TEST_F(UIControllerTest, StartTabCountsPressesAndRefusesEndlessBeforeTheFirstLev
   ui().ShowBtn("SetUpBtn");
   ui().ShowDlg(DlgId::MainDlg);
   ui().BottomRefresh(2);
-  EXPECT_EQ(ui().startNum, 1);
+  EXPECT_EQ(ui().startNum, 0) << "the bar turning its start tab on is not a press";
   EXPECT_TRUE(Shown(DlgId::MainDlg));
+  Click("Bottom/StartBtn");
+  EXPECT_TRUE(Shown(DlgId::MainDlg)) << "the first press only resets the ball";
+  EXPECT_FALSE(Shown(DlgId::RunIngDlg));
+  EXPECT_EQ(ui().startNum, 1);
+  EXPECT_EQ(store().GetInt("runTime"), 1);
   Click("Bottom/StartBtn");
   EXPECT_TRUE(Shown(DlgId::RunIngDlg));
   EXPECT_EQ(store().GetInt("runTime"), 2);

@@ -32,6 +32,9 @@ void AudioManager::Awake() {
   GameContext::Of(*this).audio.Bind(this);
   _soundDictionary.clear();
   for (const std::string& clip : audioArray) _soundDictionary.emplace(clip, clip);
+  // Read here too: other parts may ask for music before this object is enabled.
+  Music = GameContext::Of(*this).store().Get(save_keys::Music);
+  Sound = GameContext::Of(*this).store().Get(save_keys::Sound);
 }
 
 void AudioManager::OnDestroy() {
@@ -53,12 +56,17 @@ void AudioManager::OnEnable() {
   }
   Music = GameContext::Of(*this).store().Get(save_keys::Music);
   Sound = GameContext::Of(*this).store().Get(save_keys::Sound);
+  ApplySwitches();
 }
 
-void AudioManager::Update() {
+void AudioManager::ApplySwitches() {
   if (auto* s = bgAudioSource.get()) s->SetEnabled(Music != 1);
   if (auto* s = audioSourceEffect.get()) s->SetEnabled(Sound != 1);
   if (auto* s = audioMaxScore.get()) s->SetEnabled(Sound != 1);
+}
+
+void AudioManager::Update() {
+  ApplySwitches();
   if (reduce) {
     if (auto* s = bgAudioSource.get(); s && s->volume > 0) s->SetVolume(s->volume - 0.017f);
   }
@@ -81,7 +89,7 @@ void AudioManager::PlayBGAudio(const std::string& audioName) {
   bgName = audioName;
   engine::AudioSource* s = bgAudioSource.get();
   if (!s) return;
-  s->clip = *clip;
+  s->clip = *clip;  // kept while the music is off, for when it is switched on
   if (IsLoopedRunTrack(audioName)) {
     s->SetVolume(1);
     s->loop = true;
@@ -137,6 +145,11 @@ void AudioManager::PlayAudioMaxScore(const std::string& audioMaxScoreName) {
 }
 
 void AudioManager::Voluation(const std::string& name, int num) {
+  const bool musicWasOff = Music == 1;
   if (name == "Music") Music = num;
   if (name == "Sound") Sound = num;
+  ApplySwitches();
+  // Music switched back on: the track last asked for starts again at once.
+  if (musicWasOff && Music != 1)
+    if (auto* s = bgAudioSource.get(); s && !s->clip.empty() && !s->playing) s->Play();
 }

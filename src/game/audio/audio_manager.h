@@ -2,8 +2,10 @@
 //
 // The object carries three AudioSources, in order: music, effects, best-score sound. The
 // settings switches "Music" and "Sound" (1 means off) are read from the save store when the
-// manager is enabled and kept current by Voluation; every frame the players are enabled
-// or disabled to match, so a switched-off player drops what it was playing at once.
+// manager wakes and is enabled, and kept current by Voluation. A switch acts at once: a
+// player switched off drops what it was playing and takes no request until it is switched
+// on again (the music then starts again with the track last asked for); every frame the
+// players are also enabled or disabled to match.
 #pragma once
 #include <map>
 #include <string>
@@ -40,6 +42,8 @@ class AudioManager : public engine::Behaviour {
   void PlayAudioEffect(const std::string& audioEffectName);
   void PlayAudioMaxScore(const std::string& audioMaxScoreName);
   void Voluation(const std::string& name, int num);
+  // Enables or disables the three players to match `Music` and `Sound`.
+  void ApplySwitches();
   // The clip registered under `name`, or null.
   const std::string* FindClip(const std::string& name) const;
 

@@ -34,6 +34,7 @@ void GameContext::SendRanking(const std::string& body, RankingClient::Reply repl
 }
 
 void GameContext::Vibrate() {
+  if (store_.Get(save_keys::Shock) == 1) return;  // the player switched vibration off
   if (ShowAdTool* tool = device()) tool->Vibrate();
 }
 

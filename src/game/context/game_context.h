@@ -121,7 +121,8 @@ class GameContext : public engine::SceneContext {
 
   // The upload: through the ranking client, or logged when there is none.
   void SendRanking(const std::string& body, RankingClient::Reply reply);
-  // The device bridge's vibration, when the bridge is there.
+  // The device bridge's vibration, when the bridge is there and the player's vibration
+  // switch ("Shock") is not off.
   void Vibrate();
 
   // Named components (the pools), one per name for the life of the scene; see Singletons.

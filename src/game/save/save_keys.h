@@ -33,8 +33,9 @@ namespace save_keys {
 inline constexpr IntKey DiamondsNum{"DiamondsNum", 0, "the diamond balance"};
 inline constexpr IntKey maxScore{"maxScore", 0, "the best endless score"};
 inline constexpr IntKey first{"first", 1, "1 until the tables were first saved: the tables then load from the CSV"};
-inline constexpr IntKey Music{"Music", 0, "the music setting as the settings screen stores it"};
-inline constexpr IntKey Sound{"Sound", 0, "the sound setting as the settings screen stores it"};
+inline constexpr IntKey Music{"Music", 0, "the music switch: 1 means off"};
+inline constexpr IntKey Sound{"Sound", 0, "the sound-effects switch: 1 means off"};
+inline constexpr IntKey Shock{"Shock", 0, "the vibration switch: 1 means off"};
 inline constexpr IntKey NewSkyColor{"NewSkyColor", 0, "the chosen colour theme, 0..7"};
 inline constexpr IntKey NowMaterialID{"NowMaterialID", 0, "the skin in use"};
 inline constexpr IntKey randomPlayer{"randomPlayer", 0, "the skin the new-skin gift picked"};

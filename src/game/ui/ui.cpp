@@ -176,10 +176,15 @@ void UI::ShowBtn(std::string_view name) {
 
 void UI::BottomRefresh(int id) {
   // Each change is reported to OnToggleClick, the tab turned off as well as the one on.
+  // The start tab turned on here is not a press: it shows the menu with the ball reset and
+  // leaves the press count alone, so after a back-to-menu the player's first press resets
+  // and the second starts the run.
+  refreshingTabs_ = true;
   for (auto& t : BottomToggleList)
     if (t) t->SetIsOn(false);
   if (id >= 0 && static_cast<size_t>(id) < BottomToggleList.size())
     if (engine::Toggle* t = BottomToggleList[static_cast<size_t>(id)].get()) t->SetIsOn(true);
+  refreshingTabs_ = false;
   SetActive(Bottom, true);
   if (GameContext::Of(*this).profile()) GameContext::Of(*this).profile()->ChangeColor();
 }
@@ -312,13 +317,7 @@ void UI::onBtnLisenter(GameObject& btn) {
   RefreshDiamondsText();
   const std::string& name = btn.name;
   if (name == "StartBtn") {
-    SetActive(allBackMainBtn, false);
-    UserData* p = GameContext::Of(*this).profile();
-    int runTime = (p ? p->runTime : 0) + 1;
-    if (p) p->runTime = runTime;
-    Store().Set(save_keys::runTime, runTime);
-    StarPlayGame();
-    if (runTime >= 3) CloseGuide();
+    StartClik();  // the start button's one binding: one tap, one run
   } else if (name == "ChangeSkyBtn") {
     engine::Debug::Log("改变天空颜色按钮...");
     CloseGuide();
@@ -423,8 +422,8 @@ void UI::StartTab() {
   SetActive(allBackMainBtn, false);
   UserData* p = GameContext::Of(*this).profile();
   if (p) p->ReviveTime = HaveVideo() ? 1 : 0;
-  startNum += 1;
-  if (startNum < 2) {
+  if (!refreshingTabs_) startNum += 1;
+  if (startNum < 2 || refreshingTabs_) {
     // Not armed yet: back to the menu with the ball reset at the start.
     PlayMusic("Main");
     ShowDlg(DlgId::MainDlg);

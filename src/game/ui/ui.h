@@ -13,7 +13,8 @@
 //
 // The start tab counts presses in `startNum`: it is 1 after the controller is enabled, so
 // the first press starts the endless mode; after a back-to-menu it is 0, so the first
-// press only resets the ball behind the menu and the second one starts the run.
+// press only resets the ball behind the menu and the second one starts the run. The tab
+// turned on by BottomRefresh is not counted as a press.
 #pragma once
 #include <functional>
 #include <string>
@@ -151,6 +152,7 @@ class UI : public engine::Behaviour, public engine::UIEventReceiver, public UiCo
   void FireStartCallback();
   void StartTab();
   void RefreshDiamondsText();
+  bool refreshingTabs_ = false;  // BottomRefresh is turning the tabs, not the player
   void SetActive(const engine::Ref<engine::GameObject>& o, bool on) {
     if (engine::GameObject* g = o.get()) g->SetActive(on);
   }

@@ -2,32 +2,33 @@
 
 #include "engine/game_object.h"
 #include "engine/reflect.h"
+#include "game/audio/audio_manager.h"
 #include "game/context/game_context.h"
 #include "game/ui/ui.h"
 
 ROLLRUN_COMPONENT(HelpDlg);
 
+namespace {
+void ShowBottom(UI* ui) {
+  if (engine::GameObject* b = ui ? ui->Bottom.get() : nullptr) b->SetActive(true);
+}
+}  // namespace
+
 void HelpDlg::FirstHelpClose() {
   UI* ui = GameContext::Of(*this).ui();
-  if (!ui) return;
-  if (engine::GameObject* b = ui->Bottom.get()) b->SetActive(true);
-  if (engine::GameObject* f = ui->FirstHelp.get()) f->SetActive(false);
+  ShowBottom(ui);
+  if (engine::GameObject* f = ui ? ui->FirstHelp.get() : nullptr) f->SetActive(false);
 }
 
 void HelpDlg::BtnClose() {
-  UI* ui = GameContext::Of(*this).ui();
-  if (ui)
-    if (engine::GameObject* b = ui->Bottom.get()) b->SetActive(true);
+  ShowBottom(GameContext::Of(*this).ui());
   gameObject().SetActive(false);
 }
 
 bool HelpDlg::OnUIEvent(std::string_view method, engine::GameObject&) {
-  if (method == "FirstHelpClose") {
-    FirstHelpClose();
-    return true;
-  }
-  if (method == "BtnClose") {
-    BtnClose();
+  if (method == "BtnClose" || method == "FirstHelpClose") {
+    if (AudioManager* a = GameContext::Of(*this).audio()) a->PlayAudioEffect("Btn");
+    method == "BtnClose" ? BtnClose() : FirstHelpClose();
     return true;
   }
   return false;
