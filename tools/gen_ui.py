@@ -17,6 +17,8 @@ import json
 import math
 import os
 
+import ui_result
+
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 OUT = os.path.join(ROOT, "assets", "Scenes", "Game", "UI.json")
 
@@ -714,17 +716,15 @@ def toast(name, text):
 
 def overlays():
     return [
-        small_popup("ShowNewInfo", "获得新皮肤", "恭喜获得新的小球！", "icon_ball"),
         small_popup("LeveInfoDlg", "我的等级", "超越越多，等级越高", "level_0"),
         small_popup("ShowLvAddDlg", "等级提升", "恭喜你升级了！", "level_1"),
         small_popup("douYinTiShiObj", "小提示", "关注我们，获取更多福利", "icon_video"),
         small_popup("countDownAd", "宝箱", "看视频领取钻石奖励", "icon_gift"),
-        small_popup("showDouble", "双倍奖励", "看视频奖励翻倍", "icon_diamond"),
         small_popup("commentDlg", "给个好评", "喜欢这个游戏吗？给我们好评吧", "icon_star"),
         small_popup("ExitGame", "退出游戏", "确定要退出游戏吗？", "icon_heart", [
             button("CloseBtn", -130, -170, 230, 100, "btn_green", "再玩会", None, 38, method="ClosePanel"),
             button("ExitGameBtn", 130, -170, 230, 100, "btn_red", "退出", None, 38, inert=True)]),
-        toast("NotDiamonds", "钻石不足"),
+        ui_result.popups(),
         label("objFPS", "60", 0, -20, 140, 40, 24, WHITE, False, MC, OUTLINE, a=(0.5, 1), active=False),
     ]
 
@@ -742,12 +742,12 @@ def ui_root():
         "DlgList": DLG_ORDER,
         "maxScore": "MainDlg/BestScore/maxScore",
         "DiamondsText": "TopBar/DiamondsPill/DiamondsText",
-        "NotDiamonds": "NotDiamonds",
+        "NotDiamonds": "Popups/NotDiamonds",
         "LoginEveryDayDlg": "LoginEveryDayDlg",
         "BottomToggleList": ["Bottom/" + t[0] for t in TABS],
         "BottomToggleList2": ["Bottom/" + t[0] for t in TABS] + ["Bottom/BackMainBtn"],
         "FirstHelp": "FirstHelp",
-        "ShowNewInfo": "ShowNewInfo",
+        "ShowNewInfo": "Popups/ShowNewInfo",
         "ExitGame": "ExitGame",
         "BottomList": ["Bottom/" + t[0] for t in TABS],
         "ChangeSkyImg": ["MainDlg/HelpBtn/SkyClose", "MainDlg/HelpBtn/SkyIcon"],
@@ -769,7 +769,7 @@ def ui_root():
         "douYinTiShiObj": "douYinTiShiObj",
         "ConformingBuyAmin": "Bottom/ConformingBuyAmin",
         "countDownAd": "countDownAd",
-        "showDouble": "showDouble",
+        "showDouble": "Popups/showDouble",
         "objFPS": "objFPS",
         "commentDlg": "commentDlg",
         "StotDlg": "RunIngDlg/StopDlg",
