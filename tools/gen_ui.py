@@ -416,25 +416,7 @@ def main_dlg():
 # ---- later dialogs: their layout, inert for now ---------------------------------------------
 
 def result_dlg():
-    def control(name, title, colour, active):
-        return node(name, [full()], [
-            panel("Panel", 600, 700, title, [
-                picture("Star", "icon_star", 0, 190, 120, 120, colour, preserve=True),
-                label("ScoreCaption", "本局超越", 0, 92, 400, 50, 34, INK_SOFT, True),
-                label("Score", "0", 0, 20, 400, 100, 88, INK, True),
-                node("Diamonds", [rt(0, -72, 300, 70)], [
-                    picture("Icon", "icon_diamond", -70, 0, 60, 60, preserve=True),
-                    label("Num", "+0", 30, 0, 160, 60, 40, "#3A7BFF", True, ML),
-                ]),
-                button("BackMainBtn", -130, -220, 240, 110, "btn_orange", "主页", "icon_home", 38),
-                button("AgainBtn", 130, -220, 240, 110, "btn_green", "再来", "icon_play", 38, inert=True),
-            ]),
-        ], active=active)
-    return dialog("ResultDlg", 1, [
-        dim(),
-        control("FailControl", "本局结束", "#FFB84A", True),
-        control("SuccessControl", "闯关成功", GOLD, False),
-    ], comps=[{"type": "UIDlg", "id": 1}, anim([pop_in("FailControl/Panel")], "PopIn", auto=True)])
+    return ui_result.result_dlg()
 
 
 def shop_dlg():
@@ -717,7 +699,7 @@ def toast(name, text):
 def overlays():
     return [
         small_popup("LeveInfoDlg", "我的等级", "超越越多，等级越高", "level_0"),
-        small_popup("ShowLvAddDlg", "等级提升", "恭喜你升级了！", "level_1"),
+        ui_result.show_lv_add_dlg(),
         small_popup("douYinTiShiObj", "小提示", "关注我们，获取更多福利", "icon_video"),
         small_popup("countDownAd", "宝箱", "看视频领取钻石奖励", "icon_gift"),
         small_popup("commentDlg", "给个好评", "喜欢这个游戏吗？给我们好评吧", "icon_star"),

@@ -124,3 +124,146 @@ def popups():
     notice = not_diamonds()
     notice["components"].append({"type": "NotDiamonds", "mText": NOTICE + "/Panel/mText"})
     return g.node("Popups", [g.full(), holder], [new_info, double, notice])
+
+
+# ---- the result dialog ---------------------------------------------------------------------
+
+R = "ResultDlg"
+
+
+def _run_figures(prefix):
+    """The run's overtakes and diamonds, on a panel."""
+    return [
+        g.label("ScoreCaption", "本局超越", 0, 170, 400, 50, 34, g.INK_SOFT, True),
+        g.label("RunScore", "0", 0, 95, 400, 100, 88, g.INK, True),
+        g.node("Diamonds", [g.rt(0, 10, 300, 70)], [
+            g.picture("Icon", "icon_diamond", -70, 0, 60, 60, preserve=True),
+            g.label("RunDiamonds", "+0", 30, 0, 160, 60, 40, "#3A7BFF", True, g.ML),
+        ]),
+    ]
+
+
+def _preview(name, x, y, size, active=True):
+    return g.picture(name, "icon_ball", x, y, size, size, preserve=True, active=active)
+
+
+def result_dlg():
+    endless = g.node("control", [g.full()], [
+        g.panel("Panel", 600, 640, "本局结束", _run_figures("control") + [
+            g.label("BestCaption", "最高纪录", -60, -70, 200, 50, 30, g.INK_SOFT, True),
+            g.label("maxScore", "0", 80, -70, 160, 50, 36, g.ORANGE, True, g.ML),
+            g.button("BackMainBtn", -135, -200, 240, 110, "btn_orange", "主页", "icon_home", 38, R, "BackMain"),
+            g.button("AgainBtn", 135, -200, 240, 110, "btn_green", "再来", "icon_play", 38, R, "BtnRestartClick"),
+        ], y=110),
+    ], active=False)
+    S = R + "/SuccessControl"
+    star_spin = g.anim([g.clip("ShowNewAnim", 0.8, [
+        g.curve("scale", [(0, [0.2, 0.2]), (0.5, [1.2, 1.2]), (0.8, [1, 1])], "Star"),
+        g.curve("rotation", [(0, [-40]), (0.8, [0])], "Star")])])
+    success = g.node("SuccessControl", [g.full()], [
+        g.panel("Panel", 600, 760, "闯关成功", _run_figures("success") + [
+            g.node("ShowNewAnim", [g.rt(0, 0, 10, 10), star_spin], [
+                g.picture("Star", "icon_star", 0, 290, 90, 90, g.GOLD, preserve=True)]),
+            g.node("Player", [g.rt(0, -95, 520, 120)], [
+                g.picture("Glow", "glow_soft", -150, 0, 150, 150, "#FFE27AAA"),
+                _preview("ShowNewPlayer", -150, 0, 100),
+                g.label("Caption", "获得关卡皮肤！", 50, 0, 320, 60, 34, g.ORANGE, True),
+            ], active=False),
+            g.label("NoCheckpointObj", "关卡皮肤已全部获得", 0, -95, 480, 60, 32, g.INK_SOFT, True, active=False),
+            g.button("backMain", 0, -260, 360, 110, "btn_orange", "回主页", "icon_home", 38, S, "BackMain",
+                     active=False),
+            g.button("btnRestart", -135, -260, 240, 110, "btn_blue", "重玩", "icon_play", 38, S, "BtnRestartClick",
+                     active=False),
+            g.node("btnNextPass", [g.rt(0, -260, 520, 120)], [
+                g.button("NextPassBtn", 0, 0, 400, 116, "btn_green", "下一关", "icon_play", 42, S,
+                         "BtnNextPassClick"),
+                g.button("NextPassOnBtn", 0, 0, 460, 116, "btn_orange", "领皮肤再闯关", "icon_video", 36, S,
+                         "BtnNextPassOn", active=False,
+                         extra_children=[_preview("ShowPlayer3", 200, 50, 64)]),
+            ]),
+            g.button("backMainBtn", -250, 330, 84, 84, "btn_round_orange", None, "icon_home", 40, S, "BackMain",
+                     sliced=False, active=False),
+            g.node("backBtn", [g.rt(0, 0, 10, 10)]),
+        ], y=110),
+    ], active=False)
+    F = R + "/FailControl"
+    fail = g.node("FailControl", [g.full()], [
+        g.panel("Panel", 600, 640, "闯关失败", _run_figures("fail") + [
+            g.button("BackMainBtn", -135, -200, 240, 110, "btn_orange", "主页", "icon_home", 38, F, "BackMain"),
+            g.button("RestartBtn", 135, -200, 240, 110, "btn_green", "再试一次", "icon_play", 34, F,
+                     "BtnRestartClick"),
+            g.button("RestartBtn2", 135, -200, 240, 110, "btn_green", "再试一次", "icon_play", 34, F,
+                     "BtnNextPassClick", active=False, extra_children=[_preview("ShowPlayer2", 100, 50, 56)]),
+        ], y=110),
+    ], active=False)
+    offers = g.node("Offers", [g.rt(0, -400, 640, 150)], [
+        g.button("Btn0", 0, 0, 520, 120, "btn_yellow", "320钻石 随机皮肤", "icon_diamond", 34, R, active=False,
+                 text_color=g.INK, outline=None),
+        g.button("Btn1", 0, 0, 520, 120, "btn_purple", "看视频 领钻石", "icon_video", 36, R, active=False),
+        g.button("Btn2", 0, 0, 520, 120, "btn_pink", "看视频 抽皮肤/钻石", "icon_video", 34, R, active=False),
+        g.button("Btn3", 0, 0, 520, 120, "btn_cyan", "看视频 领这个皮肤", "icon_video", 34, R, active=False,
+                 extra_children=[_preview("ShowPlayer", 230, 45, 70)]),
+    ])
+    badge = g.node("newScore", [g.rt(170, 360, 190, 70), g.anim([])], [
+        g.picture("Bg", "btn_red", 0, 0, 190, 70, sliced=True),
+        g.label("Text", "新纪录!", 0, 3, 180, 60, 34, g.WHITE, True, g.MC, "#7A0000A0"),
+    ], active=False)
+    reward_pulse = g.anim([g.clip("ScoreRewardAnim", 0.05, [g.curve("scale", [(0, [1.08, 1.08]), (0.05, [1, 1])],
+                                                                    "Num")])])
+    roll = {"type": "NumRoll", "text": "TopBar/DiamondsPill/DiamondsText", "icon": "TopBar/DiamondsPill/Icon"}
+    score_reward = g.node("ScoreReward", [g.rt(0, 470, 520, 120), reward_pulse, roll], [
+        g.picture("Bg", "panel_dark", 0, 0, 520, 120, "#000000A0", sliced=True),
+        g.label("score", "0M", -150, 0, 180, 80, 40, g.GOLD, True, g.MC, g.OUTLINE),
+        g.label("Caption", "超越奖励", -10, 0, 140, 60, 30, g.WHITE, True),
+        g.picture("Icon", "icon_diamond", 110, 0, 56, 56, preserve=True),
+        g.label("Num", "+", 150, 0, 40, 60, 40, "#7FD4FF", True),
+        g.label("scoreRewardText", "0", 200, 0, 90, 60, 40, "#7FD4FF", True, g.ML),
+    ], active=False)
+    opening = g.clip("ResultDlgAnim", 0.35, [
+        g.curve("scale", [(0, [0.3, 0.3]), (0.25, [1.06, 1.06]), (0.35, [1, 1])], "Control"),
+        g.curve("alpha", [(0, [0]), (0.2, [1])], "Control")])
+    new_best = g.clip("newScore", 0.5, [g.curve("scale", [(0, [2.2, 2.2]), (0.3, [0.9, 0.9]), (0.5, [1, 1])],
+                                                "Control/newScore")])
+    comp = {
+        "type": "ResultDlg", "id": 1, "maxScore": R + "/Control/control/Panel/maxScore", "ResultDlgAnim": R,
+        "Control": R + "/Control", "newScore": R + "/Control/newScore",
+        "BtnList": [R + "/Control/Offers/Btn%d" % i for i in range(4)],
+        "ScoreReward": R + "/Control/ScoreReward", "scoreRewardText": R + "/Control/ScoreReward/scoreRewardText",
+        "score": R + "/Control/ScoreReward/score",
+        "ShowPlayer": R + "/Control/Offers/Btn3/ShowPlayer",
+        "ShowPlayer2": F + "/Panel/RestartBtn2/ShowPlayer2",
+        "ShowPlayer3": S + "/Panel/btnNextPass/NextPassOnBtn/ShowPlayer3",
+        "control": R + "/Control/control", "successControl": S, "failControl": F,
+        "SuccessBtnList": [S + "/Panel/btnNextPass/NextPassBtn", S + "/Panel/btnNextPass/NextPassOnBtn"],
+        "FailBtnList": [F + "/Panel/RestartBtn", F + "/Panel/RestartBtn2"],
+        "numRoll": R + "/Control/ScoreReward",
+        "runScoreTexts": [R + "/Control/control/Panel/RunScore", S + "/Panel/RunScore", F + "/Panel/RunScore"],
+        "runDiamondsTexts": [R + "/Control/control/Panel/Diamonds/RunDiamonds", S + "/Panel/Diamonds/RunDiamonds",
+                             F + "/Panel/Diamonds/RunDiamonds"],
+    }
+    success["components"].append({
+        "type": "SuccessControl", "Player": S + "/Panel/Player", "ShowNewAnim": S + "/Panel/ShowNewAnim",
+        "ShowNewPlayer": S + "/Panel/Player/ShowNewPlayer", "backMain": S + "/Panel/backMain",
+        "btnRestart": S + "/Panel/btnRestart", "btnNextPass": S + "/Panel/btnNextPass", "backBtn": S + "/Panel/backBtn",
+        "NoCheckpointObj": S + "/Panel/NoCheckpointObj", "backMainBtn": S + "/Panel/backMainBtn"})
+    fail["components"].append({"type": "FailControl"})
+    # The level panels stay direct children of the dialog (the run HUD finds them there).
+    return g.dialog(R, 1, [
+        g.dim(),
+        g.node("Control", [g.full()], [endless, offers, score_reward, badge]),
+        success, fail,
+    ], comps=[comp, g.anim([opening, new_best], unscaled=True)])
+
+
+def show_lv_add_dlg():
+    P = "ShowLvAddDlg"
+    card = g.panel("Panel", 560, 620, "等级提升", [
+        g.picture("BG", "glow_rays", 0, 60, 420, 420, "#FFE27ACC"),
+        g.picture("LvImage", "level_1", 0, 60, 200, 200, preserve=True),
+        g.label("Name", "", 0, -100, 400, 70, 48, g.ORANGE, True),
+        g.button("CloseBtn", 0, -220, 300, 100, "btn_green", "好的", None, 40, P, "BtnClose"),
+    ])
+    return g.node(P, [g.full(), g.anim([g.pop_in()], "PopIn", auto=True, unscaled=True),
+                      {"type": "ShowLvAddDlg", "LvSpriteList": ["level_%d" % i for i in range(7)],
+                       "LvImage": P + "/Panel/LvImage", "BG": P + "/Panel/BG", "Name": P + "/Panel/Name"}],
+                  [g.dim(), card], active=False)

@@ -487,7 +487,8 @@ void UI::MoveBtn(GameObject& centreObj) {
 // ---- services ----------------------------------------------------------------------
 
 engine::Routine UI::AnimListener(engine::Ref<engine::Animation> anim, std::string animName, std::function<void()> act) {
-  while (anim && anim->IsPlaying(animName)) co_await engine::NextFrame{};
+  // A clip on a hidden object never advances: waiting for it would never end.
+  while (anim && anim->gameObject().activeInHierarchy() && anim->IsPlaying(animName)) co_await engine::NextFrame{};
   if (act) act();
 }
 
