@@ -759,7 +759,7 @@ def ui_root():
     mount = {"type": "UIMount", "dlgs": DLG_ORDER}
     closer = {"type": "PanelCloser"}
     children = [hud(), main_dlg(), result_dlg(), shop_dlg(), setup_dlg(), rankings_dlg(), help_dlg(), pig_info_dlg(),
-                top_bar(), bottom(), sky_panel(), guide_endless(), revive_dlg(), first_help(), login_dlg()] + overlays()
+                top_bar(), ui_result.fly_ins(), bottom(), sky_panel(), guide_endless(), revive_dlg(), first_help(), login_dlg()] + overlays()
     return node("UI", [{"type": "Canvas", "sortingOrder": 10}, {"type": "RectTransform"}, {"type": "EventSystem"},
                        controller, mount, closer], children)
 
@@ -789,6 +789,7 @@ def main():
     with open(OUT, "w", encoding="utf-8") as f:
         f.write(compact(root) + "\n")
     print("wrote", os.path.relpath(OUT, ROOT))
+    ui_result.write_prefabs(compact)
 
 
 if __name__ == "__main__":

@@ -83,7 +83,7 @@ def show_double():
                  active=False),
         g.button("BtnOk", 0, -320, 300, 72, "rounded_white", "直接领取", None, 30, DOUBLE, active=False,
                  text_color=g.INK_SOFT, outline=None, tint="#DCE2F5"),
-        g.button("btnOk2", 0, -250, 360, 116, "btn_green", "领取", None, 44, DOUBLE, active=False),
+        g.button("BtnOk2", 0, -250, 360, 116, "btn_green", "领取", None, 44, DOUBLE, active=False),
         g.button("CloseBtn", 270, 370, 84, 84, "btn_close", None, None, 40, DOUBLE, "onBtnClose", sliced=False),
     ])
     card["components"].append(g.anim([_entrance("ShowNewAnim", "")], unscaled=True))
@@ -120,7 +120,7 @@ def popups():
         "type": "ShowDouble", "Diamonds": DOUBLE + "/Panel/Diamonds", "DiamondsText": DOUBLE + "/Panel/Diamonds/DiamondsText",
         "BtnDouble": DOUBLE + "/Panel/BtnDouble", "ShowNewAnim": DOUBLE + "/Panel",
         "DiamondsBg": DOUBLE + "/Panel/Diamonds/DiamondsBg", "BtnOk": DOUBLE + "/Panel/BtnOk",
-        "AddDiamondAnim": DOUBLE + "/AddDiamondAnim", "btnOk2": DOUBLE + "/Panel/btnOk2"})
+        "AddDiamondAnim": DOUBLE + "/AddDiamondAnim", "btnOk2": DOUBLE + "/Panel/BtnOk2"})
     notice = not_diamonds()
     notice["components"].append({"type": "NotDiamonds", "mText": NOTICE + "/Panel/mText"})
     return g.node("Popups", [g.full(), holder], [new_info, double, notice])
@@ -267,3 +267,54 @@ def show_lv_add_dlg():
                       {"type": "ShowLvAddDlg", "LvSpriteList": ["level_%d" % i for i in range(7)],
                        "LvImage": P + "/Panel/LvImage", "BG": P + "/Panel/BG", "Name": P + "/Panel/Name"}],
                   [g.dim(), card], active=False)
+
+
+# ---- pickup fly-ins ---------------------------------------------------------------------------
+
+FLY = "FlyIns"
+
+
+def fly_ins():
+    """The coin's plus-ten on the diamond counter and the two pools of flying pictures."""
+    plus_ten = g.node("AddDiamondAnim2", [g.rt(COUNTER[0] + 40, COUNTER[1] - 70, 160, 60),
+                                         g.anim([g.clip("AddDiamondAnim2", 0.6, [
+                                             g.curve("position", [(0, [COUNTER[0] + 40, COUNTER[1] - 90]),
+                                                                  (0.6, [COUNTER[0] + 40, COUNTER[1] - 40])]),
+                                             g.curve("alpha", [(0, [1]), (0.4, [1]), (0.6, [0])])]),
+                                         ]), {"type": "CanvasGroup"}], [
+        g.label("Text", "+10", 0, 0, 160, 60, 40, g.GOLD, True, g.MC, g.OUTLINE)], active=False)
+    img_pool = g.node("ImgAnimPool", [g.full(), {
+        "type": "ImgAnimPool", "imgObj": "Prefab/UI/ImgObj", "icon": "TopBar/DiamondsPill/Icon",
+        "topPoint": FLY + "/ImgAnimPool/topPoint", "anin": FLY + "/ImgAnimPool/AddDiamondAnim2"}], [
+        g.node("topPoint", [g.rt(0, 400, 10, 10)]),
+        plus_ten,
+    ])
+    # Launch points are given from the canvas's top-right corner.
+    pig_pool = g.node("PigUpAnimPool", [g.rt(0, 0, 0, 0, (1, 1)), {
+        "type": "PigUpAnimPool", "item": "Prefab/UI/PigUpAnimItem", "endObj": "RunIngDlg/Pigs/Icon"}])
+    fly = g.node(FLY, [g.full(), {"type": "PickupFlyIns", "imgAnimPool": FLY + "/ImgAnimPool",
+                                  "pigUpAnimPool": FLY + "/PigUpAnimPool"}], [img_pool, pig_pool])
+    return fly
+
+
+def unit_prefabs():
+    """The pooled pictures, as prefabs of their own (assets/Prefab/UI)."""
+    pig = g.node("PigUpAnimItem", [g.rt(0, 0, 64, 64), g.img("icon_pig", preserve=True),
+                                   g.anim([g.clip("PigUpAnimItem", 0.2, [
+                                       g.curve("scale", [(0, [1.4, 1.4]), (0.2, [1, 1])])])]),
+                                   {"type": "PigUpAnimItem", "anim": "."}])
+    img = g.node("ImgObj", [g.rt(0, 0, 56, 56), g.img("icon_diamond", preserve=True),
+                            g.anim([g.clip("ImgObjAnim", 0.15, [g.curve("scale", [(0, [1.5, 1.5]), (0.15, [1, 1])])])]),
+                            {"type": "ImgObj", "anin": "."}])
+    return {"PigUpAnimItem": pig, "ImgObj": img}
+
+
+def write_prefabs(compact):
+    import os
+    folder = os.path.join(g.ROOT, "assets", "Prefab", "UI")
+    os.makedirs(folder, exist_ok=True)
+    for name, prefab in unit_prefabs().items():
+        path = os.path.join(folder, name + ".json")
+        with open(path, "w", encoding="utf-8") as f:
+            f.write(compact(prefab) + "\n")
+        print("wrote", os.path.relpath(path, g.ROOT))
