@@ -44,7 +44,7 @@ def show_new_info():
                                                                               (1.2, [1.3, 1.3])])], loop=True)])])
     player = g.node("Player", [g.rt(0, 0, 560, 620)], [
         glow, guang,
-        g.picture("ShowNewPlayer", "icon_ball", 0, 120, 230, 230, preserve=True),
+        _preview("ShowNewPlayer", 0, 120, 230),
         g.label("Caption", "新的小球皮肤！", 0, -50, 480, 60, 38, g.INK, True),
     ], active=False)
     diamonds = g.node("Diamonds", [g.rt(0, 0, 560, 620)], [

@@ -1,5 +1,7 @@
 #include "game/ui/effects/pickup_fly_ins.h"
 
+#include <algorithm>
+
 #include "engine/reflect.h"
 #include "game/audio/audio_manager.h"
 #include "game/audio/audio_manager_pool.h"
@@ -18,11 +20,23 @@ void PickupFlyIns::Reflect(engine::FieldVisitor& v) {
 void PickupFlyIns::Awake() {
   GameContext& ctx = GameContext::Of(*this);
   ctx.pickupEffects.Bind(this);
-  ended_ = ctx.events().Subscribe<RunEnded>([this](const RunEnded&) { ++run_; });
-  reset_ = ctx.events().Subscribe<RunReset>([this](const RunReset&) { ++run_; });
+  reset_ = ctx.events().Subscribe<RunReset>([this](const RunReset&) {
+    ++run_;
+    landed_ = 0;
+  });
 }
 
 void PickupFlyIns::OnDestroy() { GameContext::Of(*this).pickupEffects.Unbind(this); }
+
+void PickupFlyIns::Update() {
+  if (landed_ == 0) return;
+  GameContext& ctx = GameContext::Of(*this);
+  UserData* u = ctx.profile();
+  if (!u) return;
+  const int shown = std::min(landed_, u->oneAddPig);
+  u->pigNumDay = ctx.store().Get(save_keys::pigNumDay) + shown;
+  u->pigNumWeek = ctx.store().Get(save_keys::pigNumWeek) + shown;
+}
 
 void PickupFlyIns::PlayCoin() {
   if (UserData* u = GameContext::Of(*this).profile()) u->oneAddDiamonds += 10;
@@ -41,7 +55,8 @@ void PickupFlyIns::PigUp(engine::Vector3 at) {
   auto landed = [self, run] {
     PickupFlyIns* s = self.get();
     if (!s || s->run_ != run) return;
-    if (UserData* u = GameContext::Of(*s).profile()) u->AddPigNum(1);
+    s->landed_ += 1;
+    s->Update();
   };
   if (pool)
     pool->Create(at, landed);

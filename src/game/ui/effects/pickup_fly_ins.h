@@ -2,9 +2,10 @@
 // a gold coin's plus-ten on the diamond counter with a diamond flying to it, a gold pig's
 // icon flying to the HUD's pig counter, and the pig's sound on the pooled players.
 //
-// Every pickup is credited to the run when it is taken; the fly-ins only show it. A pig
-// icon raises the shown pig count when it lands, unless its run ended meanwhile (the result
-// has then counted it).
+// Every pickup is credited to the run when it is taken; the fly-ins only show it. The
+// profile's pig counts, which the HUD shows, are the stored counts plus the pigs of this run
+// that have landed (never more than the run's unpaid pigs, so once the result has paid them
+// they are the stored counts again, and a profile reload in between loses nothing).
 #pragma once
 #include <string>
 
@@ -27,9 +28,11 @@ class PickupFlyIns : public engine::Behaviour, public PickupEffects {
 
   void Reflect(engine::FieldVisitor& v) override;
   void Awake() override;
+  void Update() override;
   void OnDestroy() override;
 
  private:
-  int run_ = 0;  // grows whenever a run ends or restarts
-  EventDispatcher::Subscription ended_, reset_;
+  int run_ = 0;     // grows whenever a run restarts
+  int landed_ = 0;  // pig icons of this run that reached the counter
+  EventDispatcher::Subscription reset_;
 };

@@ -5,6 +5,7 @@
 #include "engine/game_object.h"
 #include "engine/log.h"
 #include "engine/reflect.h"
+#include "game/context/game_context.h"
 
 ROLLRUN_COMPONENT(NumRoll);
 
@@ -28,5 +29,7 @@ engine::Routine NumRoll::Roll(int startNum, int num, engine::Ref<engine::Animati
     if (engine::Text* t = text.get()) t->text = std::to_string(shown);
   }
   engine::Debug::Log("变化...");
+  // The label ends on the balance as saved now: diamonds spent or won meanwhile count.
+  if (engine::Text* t = text.get()) t->text = std::to_string(GameContext::Of(*this).store().Get(save_keys::DiamondsNum));
   rolling_ = false;
 }

@@ -2,7 +2,10 @@
 
 #include <utility>
 
+#include "engine/automation.h"
 #include "engine/reflect.h"
+#include "game/services/native_sdk.h"
+#include "game/services/show_ad_tool.h"
 #include "game/context/game_context.h"
 #include "game/save/user_data.h"
 #include "game/ui/screens/not_diamonds.h"
@@ -17,7 +20,25 @@ void RewardPopups::Reflect(engine::FieldVisitor& v) {
   v.Field("notDiamonds", notDiamonds);
 }
 
-void RewardPopups::Awake() { GameContext::Of(*this).rewardPopup.Bind(this); }
+namespace {
+// Script command "video yes|no": whether the desktop bridge has a rewarded video to show, so
+// a script can see the offers and popups both ways.
+bool VideoCommand(const std::vector<std::string>& args, std::string& error) {
+  if (args.size() != 1 || (args[0] != "yes" && args[0] != "no")) {
+    error = "usage: video yes|no";
+    return false;
+  }
+  if (auto* sdk = dynamic_cast<DesktopSdk*>(NativeSdk::Find("com.quill.sdk.controls.SDKControl"))) sdk->haveVideo = args[0];
+  GameContext* ctx = GameContext::OfCurrent();
+  if (ShowAdTool* t = ctx ? ctx->device() : nullptr) t->haveVideo = args[0];
+  return true;
+}
+}  // namespace
+
+void RewardPopups::Awake() {
+  GameContext::Of(*this).rewardPopup.Bind(this);
+  engine::Automation::AddCommand("video", VideoCommand);
+}
 void RewardPopups::OnDestroy() { GameContext::Of(*this).rewardPopup.Unbind(this); }
 
 void RewardPopups::ShowNewInfo(RewardKind kind, int num, std::function<void()> act) {
