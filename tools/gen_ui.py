@@ -24,6 +24,8 @@ import ui_menu
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from ui_rankset import LEVEL_NAMES, PLACE_COLOURS, with_sound  # noqa: E402
 
+import ui_result
+
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 OUT = os.path.join(ROOT, "assets", "Scenes", "Game", "UI.json")
 
@@ -452,25 +454,7 @@ def main_dlg():
 # ---- later dialogs: their layout, inert for now ---------------------------------------------
 
 def result_dlg():
-    def control(name, title, colour, active):
-        return node(name, [full()], [
-            panel("Panel", 600, 700, title, [
-                picture("Star", "icon_star", 0, 190, 120, 120, colour, preserve=True),
-                label("ScoreCaption", "本局超越", 0, 92, 400, 50, 34, INK_SOFT, True),
-                label("Score", "0", 0, 20, 400, 100, 88, INK, True),
-                node("Diamonds", [rt(0, -72, 300, 70)], [
-                    picture("Icon", "icon_diamond", -70, 0, 60, 60, preserve=True),
-                    label("Num", "+0", 30, 0, 160, 60, 40, "#3A7BFF", True, ML),
-                ]),
-                button("BackMainBtn", -130, -220, 240, 110, "btn_orange", "主页", "icon_home", 38),
-                button("AgainBtn", 130, -220, 240, 110, "btn_green", "再来", "icon_play", 38, inert=True),
-            ]),
-        ], active=active)
-    return dialog("ResultDlg", 1, [
-        dim(),
-        control("FailControl", "本局结束", "#FFB84A", True),
-        control("SuccessControl", "闯关成功", GOLD, False),
-    ], comps=[{"type": "UIDlg", "id": 1}, anim([pop_in("FailControl/Panel")], "PopIn", auto=True)])
+    return ui_result.result_dlg()
 
 
 def shop_dlg():
@@ -813,21 +797,19 @@ def more_games():
 
 def overlays():
     return [
-        small_popup("ShowNewInfo", "获得新皮肤", "恭喜获得新的小球！", "icon_ball"),
         level_card(),
-        small_popup("ShowLvAddDlg", "等级提升", "恭喜你升级了！", "level_1"),
+        ui_result.show_lv_add_dlg(),
         small_popup("douYinTiShiObj", "小提示", "关注我们，获取更多福利", "icon_video", [
             button("CloseBtn", 0, -170, 300, 100, "btn_green", "好的", None, 40, target="douYinTiShiObj",
                    method="CloseBtn")], comps=[{"type": "DouYinTiShi"}]),
         ui_menu.countdown_ad(),
-        small_popup("showDouble", "双倍奖励", "看视频奖励翻倍", "icon_diamond"),
         ui_menu.comment_dlg(),
         small_popup("ExitGame", "退出游戏", "确定要退出游戏吗？", "icon_heart", [
             button("CloseBtn", -130, -170, 230, 100, "btn_green", "再玩会", None, 38, target="ExitGame"),
             button("ExitGameBtn", 130, -170, 230, 100, "btn_red", "退出", None, 38, target="ExitGame")],
             comps=[{"type": "ExitGame"}]),
         more_games(),
-        toast("NotDiamonds", "钻石不足"),
+        ui_result.popups(),
         label("objFPS", "60", 0, -20, 140, 40, 24, WHITE, False, MC, OUTLINE, a=(0.5, 1), active=False),
     ]
 
@@ -845,12 +827,12 @@ def ui_root():
         "DlgList": DLG_ORDER,
         "maxScore": "MainDlg/BestScore/maxScore",
         "DiamondsText": "TopBar/DiamondsPill/DiamondsText",
-        "NotDiamonds": "NotDiamonds",
+        "NotDiamonds": "Popups/NotDiamonds",
         "LoginEveryDayDlg": "LoginEveryDayDlg",
         "BottomToggleList": ["Bottom/" + t[0] for t in TABS],
         "BottomToggleList2": ["Bottom/" + t[0] for t in TABS] + ["Bottom/BackMainBtn"],
         "FirstHelp": "FirstHelp",
-        "ShowNewInfo": "ShowNewInfo",
+        "ShowNewInfo": "Popups/ShowNewInfo",
         "ExitGame": "ExitGame",
         "BottomList": ["Bottom/" + t[0] for t in TABS],
         "ChangeSkyImg": ["MainDlg/HelpBtn/SkyClose", "MainDlg/HelpBtn/SkyIcon"],
@@ -872,7 +854,7 @@ def ui_root():
         "douYinTiShiObj": "douYinTiShiObj",
         "ConformingBuyAmin": "Bottom/ConformingBuyAmin",
         "countDownAd": "countDownAd",
-        "showDouble": "showDouble",
+        "showDouble": "Popups/showDouble",
         "objFPS": "objFPS",
         "commentDlg": "commentDlg",
         "StotDlg": "RunIngDlg/StopDlg",
@@ -880,7 +862,7 @@ def ui_root():
     mount = {"type": "UIMount", "dlgs": DLG_ORDER}
     closer = {"type": "PanelCloser"}
     children = [hud(), main_dlg(), result_dlg(), shop_dlg(), setup_dlg(), rankings_dlg(), help_dlg(), pig_info_dlg(),
-                top_bar(), bottom(), sky_panel(), revive_dlg(), first_help(), login_dlg()] + overlays()
+                top_bar(), ui_result.fly_ins(), bottom(), sky_panel(), revive_dlg(), first_help(), login_dlg()] + overlays()
     return node("UI", [{"type": "Canvas", "sortingOrder": 10}, {"type": "RectTransform"}, {"type": "EventSystem"},
                        controller, mount, closer], children)
 
@@ -917,13 +899,15 @@ def main(argv=None):
                 same = f.read() == text
         except FileNotFoundError:
             same = False
-        if not same:
-            print("out of date:", rel)
+        stale = ([rel] if not same else []) + ui_result.write_prefabs(compact, check=True)
+        if stale:
+            print("out of date:", *stale)
             return 1
         return 0
     with open(OUT, "w", encoding="utf-8") as f:
         f.write(text)
     print("wrote", rel)
+    ui_result.write_prefabs(compact)
     return 0
 
 

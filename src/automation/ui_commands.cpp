@@ -6,6 +6,8 @@
 #include "engine/time.h"
 #include "engine/ui/ui.h"
 #include "game/context/game_context.h"
+#include "game/services/native_sdk.h"
+#include "game/services/show_ad_tool.h"
 #include "game/ui/screens/run_ing_dlg.h"
 #include "game/ui/ui.h"
 
@@ -62,6 +64,21 @@ nlohmann::json UiSection() {
 
 }  // namespace
 
-void AddUiCommands(Session& s) { s.AddDumpSection("ui", UiSection); }
+namespace {
+// "video yes|no": whether the desktop bridge has a rewarded video to show, so a script can
+// see the offers and popups both ways.
+bool VideoCommand(Session&, const Args& args, std::string& error) {
+  if (args[0] != "yes" && args[0] != "no") return (error = "usage: video yes|no"), false;
+  if (auto* sdk = dynamic_cast<DesktopSdk*>(NativeSdk::Find(NativeSdk::kControlClass))) sdk->haveVideo = args[0];
+  GameContext* ctx = GameContext::OfCurrent();
+  if (ShowAdTool* t = ctx ? ctx->device() : nullptr) t->haveVideo = args[0];
+  return true;
+}
+}  // namespace
+
+void AddUiCommands(Session& s) {
+  s.AddDumpSection("ui", UiSection);
+  s.AddCommand("video", {"video yes|no", 1, 1, VideoCommand});
+}
 
 }  // namespace automation

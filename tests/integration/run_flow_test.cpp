@@ -106,5 +106,5 @@ TEST_F(RunFlowTest, AnEndlessRunWithTheAutopilotOvertakesAndUploadsItsBest) {
   EXPECT_EQ(store().GetInt("maxScore"), score);
   EXPECT_TRUE(UploadLogged(score)) << "the new best goes to the ranking service";
   Frames(95);
-  EXPECT_TRUE(Shown(DlgId::ResultDlg)) << "an endless start from a script keeps the run's revive count (none)";
+  EXPECT_TRUE(Shown(DlgId::InSituReviveDlg)) << "every run start takes its revive from the video's availability";
 }

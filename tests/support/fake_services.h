@@ -37,8 +37,25 @@ struct FakeSky : SkyTheme {
 };
 
 struct FakePopup : RewardPopup {
-  std::function<void()> show;
-  void ShowNewInfo() override { if (show) show(); }
+  std::function<void()> show;  // any ShowNewInfo
+  std::function<void(RewardKind, int)> showReward;
+  std::function<void(const std::string&)> notice;
+  std::function<void(int)> showDouble;
+  int playerId = 0;
+  bool offered = false;
+  void ShowNewInfo(RewardKind kind, int num, std::function<void()> act) override {
+    if (showReward) showReward(kind, num);
+    if (show) show();
+    if (act) act();
+  }
+  void AddAct2(std::function<void()>) override {}
+  bool OfferSkin() override { return offered; }
+  int PlayerID() override { return playerId; }
+  void ShowDouble(int num, std::function<void()> act) override {
+    if (showDouble) showDouble(num);
+    if (act) act();
+  }
+  void NotDiamonds(const std::string& text) override { if (notice) notice(text); }
 };
 
 struct FakeRanking : RankingClient {

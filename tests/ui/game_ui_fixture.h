@@ -61,6 +61,20 @@ class GameUITest : public ::testing::Test {
     if (ui().FirstHelp && ui().FirstHelp->activeSelf()) Click("FirstHelp/CloseBtn");
   }
   void Click(const std::string& target) { Run("click " + target); }
+  // Lets the new-reward popup's entrance play, then closes it by whichever close button
+  // it shows, as a player would.
+  void CloseRewardPopup() {
+    Frames(60);
+    for (const char* b : {"BtnClose", "btnClose3Obj", "btnClose2"}) {
+      engine::GameObject* o = Find(std::string("Popups/ShowNewInfo/Panel/") + b);
+      if (o && o->activeInHierarchy()) {
+        Click(std::string("Popups/ShowNewInfo/Panel/") + b);
+        Frames(60);
+        return;
+      }
+    }
+    ADD_FAILURE() << "the new-reward popup shows no close button";
+  }
   void Run(const std::string& script) {
     std::string error;
     ASSERT_TRUE(runner->RunScript(script + "\n", "test", error)) << error;

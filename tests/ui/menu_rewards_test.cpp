@@ -263,6 +263,11 @@ TEST_F(MenuTest, TheAdvertBoxPaysAfterAWatchedVideoAndCountsItsVideosDown) {
     EXPECT_EQ(store().GetInt("DiamondsNum"), diamonds);
     EXPECT_EQ(store().GetInt("adTimeNum"), left);
     EXPECT_EQ(TextAt("countDownAd/Panel/Left/timeNum"), std::to_string(left));
+    // The double popup shows the paid amount over the box; closing it keeps just that.
+    Frames(40);
+    Click("Popups/showDouble/Panel/CloseBtn");
+    Frames(40);
+    EXPECT_EQ(store().GetInt("DiamondsNum"), diamonds);
   }
   EXPECT_EQ(Count(Ads(), "showAd", "Video"), 3);
   EXPECT_TRUE(ShownAt("countDownAd/Panel/AdBtnNo"));
@@ -298,7 +303,7 @@ TEST_F(MenuTest, ThePigDialogShowsTheGoalsAndPaysEachTierOnce) {
   EXPECT_TRUE(ShownAt("PigInfoDlg/Panel/Goals/Item0/have_False"));
   EXPECT_FALSE(ShownAt("PigInfoDlg/Panel/Goals/Item0/have_True"));
   ASSERT_TRUE(Shown(ui().ShowNewInfo)) << "the reward is shown once paid";
-  Click("ShowNewInfo/Panel/CloseBtn");
+  CloseRewardPopup();
   // A second press (a stale binding, a double tap) pays nothing more; neither does a goal not reached.
   auto* item0 = Find("PigInfoDlg/Panel/Goals/Item0")->GetComponent<PigInfoItem>();
   auto* item2 = Find("PigInfoDlg/Panel/Goals/Item2")->GetComponent<PigInfoItem>();
@@ -309,7 +314,7 @@ TEST_F(MenuTest, ThePigDialogShowsTheGoalsAndPaysEachTierOnce) {
   Click("PigInfoDlg/Panel/Goals/Item4/have_True");
   EXPECT_EQ(store().GetInt("DiamondsNum"), before + 100 + 2400) << "the week pays weekDiamonds";
   EXPECT_TRUE(store().GetBool("weekBool"));
-  Click("ShowNewInfo/Panel/CloseBtn");
+  CloseRewardPopup();
 
   Click("PigInfoDlg/Panel/CloseBtn");
   Frames(5);

@@ -145,7 +145,8 @@ TEST_F(RunHudTest, TheReviveOfferCountsNineToZeroWithTheCloseButtonFromSeven) {
   Frames(2 * 60);
   Click("InSituReviveDlg/Panel/CloseBtn");
   EXPECT_TRUE(Shown(DlgId::ResultDlg));
-  Click("ResultDlg/FailControl/Panel/BackMainBtn");
+  Frames(30);  // the panel springs in first
+  Click("ResultDlg/Control/control/Panel/BackMainBtn");
   EXPECT_TRUE(Shown(DlgId::MainDlg));
   EXPECT_FALSE(Shown(DlgId::RunIngDlg));
   EXPECT_TRUE(Shown(ui().Bottom));

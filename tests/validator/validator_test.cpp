@@ -142,6 +142,7 @@ TEST_F(Validator, EveryLevelIsPassedInMostTries) {
       bool ok = u->NowCheckpointOk.ok;
       passed += ok ? 1 : 0;
       Command("autopilot off");
+      for (int f = 0; f < 100; ++f) g_runner->Frame();  // the result screen opens 1.5 s after the end
       if (!ok)
         std::printf("[levels] level %d try %d: stopped at z %.0f\n", level, t,
                     p->Ball ? p->Ball->transform().position().z : 0.0f);

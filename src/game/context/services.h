@@ -65,26 +65,36 @@ class SkyTheme {
   virtual void ApplyTextColour(engine::Color colour, int maxScoreTexture) = 0;
 };
 
-// The reward popup (ShowNewInfo shown, then ShowNewInfo.add with no completion).
+// What the new-reward popup announces (the profile's `type`: "Player" or "Diamonds").
+enum class RewardKind { Skin, Diamonds };
+
+// The reward popups: ShowNewInfo (a new skin or a diamond amount), ShowDouble (diamonds,
+// doubled for a video) and NotDiamonds (a short notice). Every reward they show is paid by
+// the caller before it asks, or by the popup at the moment the player decides (the double
+// popup's take); the animations only show it.
 class RewardPopup {
  public:
   virtual ~RewardPopup() = default;
-  virtual void ShowNewInfo() = 0;
-  // ShowNewInfo shown, then ShowNewInfo.add(act): the popup announces the profile's reward
-  // (`type`, `num`; "Player" for a skin, already granted) and runs `act` once its entrance
-  // animation has played. Without its own popup, the reward is announced and `act` runs now.
-  virtual void ShowNewInfoThen(std::function<void()> act) {
-    ShowNewInfo();
-    if (act) act();
-  }
-  // The short notice (NotDiamonds) with the text `text` ("钻石不足！").
-  virtual void NotDiamonds(const std::string& text) { (void)text; }
-  // The double-reward popup (ShowDouble.add) for `paid` diamonds the caller has already
-  // paid and saved; a watched video may pay them once more. `done` runs when it closes.
-  virtual void ShowDouble(int paid, std::function<void()> done) {
-    (void)paid;
-    if (done) done();
-  }
+  // ShowNewInfo.add: sets the profile's `type` (and `num` for diamonds) and opens the popup
+  // for that reward. `act` (may be empty) runs once, when the entrance ends and before the
+  // popup is filled.
+  virtual void ShowNewInfo(RewardKind kind, int num, std::function<void()> act) = 0;
+  // ShowNewInfo.AddAct2: a continuation for the next close; an empty one is ignored. It
+  // runs at most once, and is dropped when the popup hides without running it.
+  virtual void AddAct2(std::function<void()> act) = 0;
+  // The next-level button's skin offer: draws an unowned skin (PlayerID) and opens the
+  // popup as the offer of that skin for a video, going back to the main menu after it.
+  // Returns false, showing nothing, when no skin is left or no video is available.
+  virtual bool OfferSkin() = 0;
+  // ShowNewInfo.PlayerID: a random skin from 0 to 47 not yet owned, kept as the profile's
+  // `_nowSongaterialID`; 0 when none is left.
+  virtual int PlayerID() = 0;
+  // ShowDouble.add: shows `num` diamonds the caller has already paid and saved (a red
+  // packet, the advert box); a watched video pays them once more. `act` (may be empty) runs
+  // when the entrance ends. Closing keeps what was paid.
+  virtual void ShowDouble(int num, std::function<void()> act) = 0;
+  // NotDiamonds: shows the notice with `text` ("钻石不足！", "球体已经解锁完", ...).
+  virtual void NotDiamonds(const std::string& text) = 0;
 };
 
 // The ranking client (Net.Send). The body is the request's JSON text; the reply handler

@@ -285,10 +285,11 @@ void UserData::GiveDiamonds(int num2) {
   num = num2;
   type = "Diamonds";
   engine::Debug::Log("奖励的钻石..." + std::to_string(num2));
-  if (RewardPopup* popup = GameContext::Of(*this).rewardPopup()) popup->ShowNewInfo();
+  // Paid first: the popup only shows what is already in the store.
   Store().Set(save_keys::DiamondsNum, Store().Get(save_keys::DiamondsNum) + num2);
   GameContext::Of(*this).events().Enqueue(DiamondsChanged{Store().Get(save_keys::DiamondsNum), num2});
   Refresh();
+  if (RewardPopup* popup = GameContext::Of(*this).rewardPopup()) popup->ShowNewInfo(RewardKind::Diamonds, num2, {});
 }
 
 void UserData::AddDiamonds(int _num2) {

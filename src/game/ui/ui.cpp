@@ -254,6 +254,7 @@ void UI::StarPlayGameEndless() {
   if (p) p->gameType = "Endless";
   SetActive(ChangeLightBtn, false);
   if (p) p->PlaySoundMaxScore = false;
+  if (p) p->ReviveTime = HaveVideo() ? 1 : 0;  // each run, restarted or not, has its own revive
   if (AudioManager* a = GameContext::Of(*this).audio()) a->RangeBg();
   // Hidden first, so the HUD's set-up for being shown runs again even if it was shown.
   if (GameObject* hud = Dlg(DlgId::RunIngDlg)) hud->SetActive(false);
@@ -483,7 +484,8 @@ void UI::MoveBtn(GameObject& centreObj) {
 // ---- services ----------------------------------------------------------------------
 
 engine::Routine UI::AnimListener(engine::Ref<engine::Animation> anim, std::string animName, std::function<void()> act) {
-  while (anim && anim->IsPlaying(animName)) co_await engine::NextFrame{};
+  // A clip on a hidden object never advances: waiting for it would never end.
+  while (anim && anim->gameObject().activeInHierarchy() && anim->IsPlaying(animName)) co_await engine::NextFrame{};
   if (act) act();
 }
 
@@ -493,10 +495,7 @@ void UI::AddPlayer(std::function<void()> act) {
   for (int i = 0; i <= 49; ++i)
     if (g.Get(save_keys::Player, i) != 1) numList.push_back(i);
   if (numList.empty()) {
-    if (GameObject* n = NotDiamonds.get()) {
-      if (auto* t = n->GetComponentInChildren<engine::Text>(true)) t->text = "球体已经解锁完";
-      n->SetActive(true);
-    }
+    if (RewardPopup* popup = GameContext::Of(*this).rewardPopup()) popup->NotDiamonds("球体已经解锁完");
     return;
   }
   int id = numList[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(numList.size())))];
@@ -506,10 +505,10 @@ void UI::AddPlayer(std::function<void()> act) {
   g.Set(save_keys::NowMaterialID, id);
   if (UserData* p = GameContext::Of(*this).profile()) p->Refresh();
   GameContext::Of(*this).FlushNow();  // a new skin is written before it is shown
-  if (UserData* p = GameContext::Of(*this).profile()) p->type = "Player";
-  SetActive(ShowNewInfo, true);
-  // The popup takes the action with its add() (the reward popups come later; it waits here).
-  newInfoAct = std::move(act);
+  if (RewardPopup* popup = GameContext::Of(*this).rewardPopup())
+    popup->ShowNewInfo(RewardKind::Skin, 0, std::move(act));
+  else if (act)
+    act();
 }
 
 void UI::inspectBuyPlayer() {

@@ -93,7 +93,6 @@ class UI : public engine::Behaviour, public engine::UIEventReceiver, public UiCo
   bool mainShowAd = false;
   engine::Ref<engine::GameObject> StotDlg;
   std::vector<int> numList;
-  std::function<void()> newInfoAct;  // AddPlayer's action, for the new-skin popup's add()
 
   void ShowDlg(int dlgId);
   void ShowDlg(DlgId dlgId) { ShowDlg(static_cast<int>(dlgId)); }

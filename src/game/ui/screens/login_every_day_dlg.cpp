@@ -158,7 +158,7 @@ void EveryDayItem::BtnClick() {
   ctx.FlushNow();  // paid before the popup shows it
 
   if (RewardPopup* popup = ctx.rewardPopup())
-    popup->ShowNewInfo();
+    popup->ShowNewInfo(skin ? RewardKind::Skin : RewardKind::Diamonds, skin ? 0 : diamonds, {});
   else if (ui)
     SetActive(ui->ShowNewInfo, true);
   hideDialog();

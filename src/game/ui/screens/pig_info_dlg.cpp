@@ -99,7 +99,7 @@ void PigInfoItem::onBtnLisenter(GameObject& btn) {
   p->type = "Diamonds";
   ctx.FlushNow();
   if (RewardPopup* popup = ctx.rewardPopup())
-    popup->ShowNewInfo();
+    popup->ShowNewInfo(RewardKind::Diamonds, amount, {});
   else if (ui)
     SetActive(ui->ShowNewInfo, true);
   Back();

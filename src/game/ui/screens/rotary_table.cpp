@@ -109,7 +109,7 @@ void RotaryTable::AddPlayer() {
     if (self) self->AddPlayerBack();
   };
   if (RewardPopup* popup = ctx.rewardPopup()) {
-    popup->ShowNewInfoThen(after);
+    popup->ShowNewInfo(RewardKind::Skin, 0, after);
   } else {
     if (ShopDlg* s = shop.get()) s->ShowNewSkinNotice(drawnSkin_);
     after();

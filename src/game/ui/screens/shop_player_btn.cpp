@@ -209,7 +209,7 @@ void ShopPlayerBtn::UnlockPlayer() {
     if (self) self->AddPlayerBack();
   };
   if (RewardPopup* popup = ctx.rewardPopup()) {
-    popup->ShowNewInfoThen(after);
+    popup->ShowNewInfo(RewardKind::Skin, 0, after);
   } else {
     if (ShopDlg* s = shop.get()) s->ShowNewSkinNotice(id);
     after();

@@ -1,0 +1,73 @@
+#include "game/ui/effects/pickup_fly_ins.h"
+
+#include <algorithm>
+
+#include "engine/reflect.h"
+#include "game/audio/audio_manager.h"
+#include "game/audio/audio_manager_pool.h"
+#include "game/context/game_context.h"
+#include "game/save/user_data.h"
+#include "game/ui/effects/img_anim_pool.h"
+#include "game/ui/effects/pig_up_anim_pool.h"
+
+ROLLRUN_COMPONENT(PickupFlyIns);
+
+void PickupFlyIns::Reflect(engine::FieldVisitor& v) {
+  v.Field("imgAnimPool", imgAnimPool);
+  v.Field("pigUpAnimPool", pigUpAnimPool);
+}
+
+void PickupFlyIns::Awake() {
+  GameContext& ctx = GameContext::Of(*this);
+  ctx.pickupEffects.Bind(this);
+  reset_ = ctx.events().Subscribe<RunReset>([this](const RunReset&) {
+    ++run_;
+    landed_ = 0;
+  });
+}
+
+void PickupFlyIns::OnDestroy() { GameContext::Of(*this).pickupEffects.Unbind(this); }
+
+void PickupFlyIns::Update() {
+  if (landed_ == 0) return;
+  GameContext& ctx = GameContext::Of(*this);
+  UserData* u = ctx.profile();
+  if (!u) return;
+  const int shown = std::min(landed_, u->oneAddPig);
+  u->pigNumDay = ctx.store().Get(save_keys::pigNumDay) + shown;
+  u->pigNumWeek = ctx.store().Get(save_keys::pigNumWeek) + shown;
+}
+
+void PickupFlyIns::PlayCoin() {
+  if (UserData* u = GameContext::Of(*this).profile()) u->oneAddDiamonds += 10;
+  if (ImgAnimPool* pool = imgAnimPool.get()) {
+    pool->PlayAnim();
+    pool->Create();
+  }
+}
+
+void PickupFlyIns::PigUp(engine::Vector3 at) {
+  GameContext& ctx = GameContext::Of(*this);
+  if (UserData* u = ctx.profile()) u->oneAddPig += 1;
+  PigUpAnimPool* pool = pigUpAnimPool.get();
+  engine::Ref<PickupFlyIns> self(this);
+  const int run = run_;
+  auto landed = [self, run] {
+    PickupFlyIns* s = self.get();
+    if (!s || s->run_ != run) return;
+    s->landed_ += 1;
+    s->Update();
+  };
+  if (pool)
+    pool->Create(at, landed);
+  else
+    landed();
+}
+
+void PickupFlyIns::PlayPooledSound(const std::string& clip) {
+  GameContext& ctx = GameContext::Of(*this);
+  if (AudioManagerPool* pool = ctx.audioPool())
+    pool->Create(clip);
+  else if (AudioManager* a = ctx.audio())
+    a->PlayAudioEffect(clip);
+}
