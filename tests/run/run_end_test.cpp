@@ -55,7 +55,7 @@ TEST_F(RunEndTest, TheCoastAfterTheEndLineStopsTheBallIn26FramesWithoutTheDeathS
   }
   EXPECT_EQ(frames, 27) << "26 frames of slowing, the run ends in the 27th";
   EXPECT_EQ(p->playerSpeed, 0);
-  EXPECT_FALSE(p->YesCheckpoint);
+  EXPECT_FALSE(p->session().coasting);
   EXPECT_TRUE(p->Ball->activeSelf()) << "the ball stays in view";
   EXPECT_FALSE(p->SiWang->activeSelf()) << "without the burst";
   EXPECT_EQ(Played("Death"), 0);

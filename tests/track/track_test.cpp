@@ -129,8 +129,8 @@ TEST_F(TrackTest, ASpeedStepWidensTheTriggerDistanceUntilTheSegmentIsLaidAgain) 
     return ob->_moveOpen;
   };
   EXPECT_FALSE(armedAt(20.5f));
-  p->increaseId = 1;
-  p->increaseNum4 = 27;  // a new step
+  p->speed().step = 1;
+  p->speed().stepTarget = 27;  // a new step
   EXPECT_FALSE(armedAt(35.5f));
   EXPECT_FLOAT_EQ(ob->distance, 35);
   EXPECT_TRUE(armedAt(35));

@@ -329,12 +329,12 @@ bool Autopilot::Plan(PlayerControl& p) {
   };
   g.phaseLo[0] = g.phaseHi[0] = 0;
   g.phaseNext[0] = 0;
-  int nf = SimulateJump(0, false, p.jumpSpeed1, 0, p.jumpSpeed1, p.acceleration, dt, frames, 2 * kMaxAir);
+  int nf = SimulateJump(0, false, p.motion().jumpStartStep, 0, p.motion().jumpStartStep, p.motion().stepChange, dt, frames, 2 * kMaxAir);
   fillPhases(kFresh, nf);
-  bool airborne = !p.grounded || bl.y != 0;
+  bool airborne = !p.motion().grounded || bl.y != 0;
   int startPhase = 0;
   if (airborne) {
-    int nc = SimulateJump(bl.y, p.grounded, p.jumpSpeed2, p.downNum, p.jumpSpeed1, p.acceleration, dt, frames,
+    int nc = SimulateJump(bl.y, p.motion().grounded, p.motion().riseStep, p.motion().fallStep, p.motion().jumpStartStep, p.motion().stepChange, dt, frames,
                           2 * kMaxAir);
     fillPhases(kCurrent, nc);
     startPhase = kCurrent;  // slice 1 is the current jump's first two frames
@@ -511,7 +511,7 @@ void Autopilot::Touch(float dx, PlayerControl& p) {
     return;
   }
   touching_ = true;
-  float px = p._speed != 0 ? dx / p._speed : 0;
+  float px = p.motion().dragScale != 0 ? dx / p.motion().dragScale : 0;
   if (std::fabs(px) < 1e-3f) return;
   mine->deltaPosition = {px, 0};
   mine->position.x += px;
@@ -531,7 +531,7 @@ void Autopilot::Frame() {
   }
   engine::GameObject* ball = p->Ball.get();
   Vector3 bl = ball->transform().localPosition();
-  bool airborne = !p->grounded || bl.y != 0;
+  bool airborne = !p->motion().grounded || bl.y != 0;
   sincePlan_ += 1;
   bool stale = sincePlan_ > replanEvery || std::fabs(p->playerSpeed - planSpeed_) > 0.08f * std::max(planSpeed_, 1.0f) ||
                airborne != !planGrounded_ || lanePlan_.empty();

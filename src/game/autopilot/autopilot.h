@@ -37,7 +37,7 @@ class Autopilot {
   float horizon = 60;             // units of track looked at ahead
   int replanEvery = 4;            // frames
   float diamondValue = 1, coinValue = 1, pigValue = 2;
-  float boostCost = 0.6f;         // boosts are taken only when cheap: the speed they give stays a while
+  float boostCost = 3;            // boosts are taken only when in the way: their speed wears off over 20 s
   float swerveCost = 0.03f;       // per lane moved
 
   void SetEnabled(bool on);

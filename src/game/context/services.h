@@ -112,6 +112,9 @@ class RunQueries {
   int Score() const;                     // PlayerControl.score
   int Distance() const;                  // PlayerControl.score2
   void SetIncreaseNum3(float v);         // PlayerControl.increaseNum3
+  int SpeedStepTarget() const;           // PlayerControl.increaseNum4 (26 without a ball)
+  int SpeedStep() const;                 // PlayerControl.increaseId (0 without a ball)
+  float Speed() const;                   // PlayerControl.playerSpeed (0 without a ball)
   // The rivals of AIManager._ais, in list order, and each one's world rank label (may be null).
   void Rivals(std::vector<engine::Transform*>& out) const;
   static engine::TextMesh* RivalRankText(engine::Transform& rival);
@@ -121,6 +124,23 @@ class RunQueries {
   void TranscendRestoreLive();   // every live notice back to its pool
   // The profile's mode is endless (its `gameType` is "Endless", as it is before the profile exists).
   bool IsEndless() const;
+
+ private:
+  GameContext& ctx_;
+};
+
+// What the rest of the game asks of the track: the builder (Road) and the pickups
+// (ItemPool). Without them each call does nothing.
+class TrackQueries {
+ public:
+  explicit TrackQueries(GameContext& context) : ctx_(context) {}
+  void RestorePickups();  // ItemPool.RestoreAll
+  void Relay();           // Road.desAll, then Road.InitInfo
+  // The in-place revive's clearing: the laid segments join the start-segment list, and every
+  // obstacle of those segments within `range` units of world z `z` is hidden.
+  void HideObstaclesNear(float z, float range);
+  // A diamond volume was picked: the group two levels above it (Diamonds) hides its effect.
+  void DiamondTaken(engine::GameObject& volume);
 
  private:
   GameContext& ctx_;

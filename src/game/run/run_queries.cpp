@@ -23,8 +23,13 @@ engine::GameObject* RunQueries::Streaks() const { return ctx_.player() ? ctx_.pl
 int RunQueries::Score() const { return ctx_.player() ? ctx_.player()->score : 0; }
 int RunQueries::Distance() const { return ctx_.player() ? ctx_.player()->score2 : 0; }
 void RunQueries::SetIncreaseNum3(float v) {
-  if (PlayerControl* p = ctx_.player()) p->increaseNum3 = v;
+  if (PlayerControl* p = ctx_.player()) p->speed().approached = v;
 }
+int RunQueries::SpeedStepTarget() const {
+  return ctx_.player() ? ctx_.player()->speed().stepTarget : static_cast<int>(run_tunables::kStartSpeed);
+}
+int RunQueries::SpeedStep() const { return ctx_.player() ? ctx_.player()->speed().step : 0; }
+float RunQueries::Speed() const { return ctx_.player() ? ctx_.player()->playerSpeed : 0; }
 
 void RunQueries::Rivals(std::vector<engine::Transform*>& out) const {
   out.clear();

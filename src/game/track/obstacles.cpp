@@ -7,7 +7,6 @@
 #include "engine/physics.h"
 #include "engine/reflect.h"
 #include "engine/time.h"
-#include "game/run/player_control.h"
 #include "game/config/config_list.h"
 #include "game/config/table_numbers.h"
 #include "game/save/user_data.h"
@@ -48,9 +47,9 @@ void Obstacles::Reflect(engine::FieldVisitor& v) {
 }
 
 bool Obstacles::Within(float d) const {
-  PlayerControl* player = GameContext::Of(*this).player();
-  if (!player || !player->Ball) return false;
-  return std::fabs(transform().position().z - player->Ball->transform().position().z) <= d;
+  engine::GameObject* ball = GameContext::Of(*this).run().Ball();
+  if (!ball) return false;
+  return std::fabs(transform().position().z - ball->transform().position().z) <= d;
 }
 
 void Obstacles::Start() {
@@ -58,7 +57,7 @@ void Obstacles::Start() {
   distance2 = distance;
   distance3 = unilateral.triggerDistance;
   distance4 = OneMove.distance;
-  if (PlayerControl* player = GameContext::Of(*this).player()) _increaseNum4 = player->increaseNum4;
+  if (GameContext::Of(*this).run().BallExists()) _increaseNum4 = GameContext::Of(*this).run().SpeedStepTarget();
   if (obj) objV3 = obj->localPosition();
   if (openObjList.size() >= 2 && openObjList[0] && openObjList[1]) {
     open0 = openObjList[0]->localPosition();
@@ -90,17 +89,18 @@ void Obstacles::OnEnable() {
 void Obstacles::Update() {
   if (engine::Time::timeScale != 1) return;
   float dt = engine::Time::deltaTime;
-  PlayerControl* player = GameContext::Of(*this).player();
+  RunQueries& run = GameContext::Of(*this).run();
+  const bool player = run.BallExists();
 
   // 1. The current speed step widens the trigger distances.
   if (player) {
-    if (const IncreaseSpeedInfo* step = GameContext::Of(*this).tables().SpeedStep(player->increaseId))
+    if (const IncreaseSpeedInfo* step = GameContext::Of(*this).tables().SpeedStep(run.SpeedStep()))
       TriggerDistance = ParseWhole(step->TriggerDistance, 0);
-    if (player->increaseNum4 != _increaseNum4) {
+    if (run.SpeedStepTarget() != _increaseNum4) {
       distance = distance2;
       unilateral.triggerDistance = distance3;
       OneMove.distance = distance4;
-      _increaseNum4 = player->increaseNum4;
+      _increaseNum4 = run.SpeedStepTarget();
       distance += static_cast<float>(TriggerDistance);
       unilateral.triggerDistance += static_cast<float>(TriggerDistance);
       OneMove.distance += static_cast<float>(TriggerDistance);

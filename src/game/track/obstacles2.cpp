@@ -6,7 +6,6 @@
 #include "engine/game_object.h"
 #include "engine/reflect.h"
 #include "engine/time.h"
-#include "game/run/player_control.h"
 
 ROLLRUN_COMPONENT(Obstacles2);
 
@@ -36,8 +35,8 @@ void Obstacles2::Update() {
   if (!o || !moveLeftOrRight) return;
   if (distance == 0) {
     leftOrRightUse2 = true;
-  } else if (PlayerControl* player = GameContext::Of(*this).player(); player && player->Ball) {
-    if (std::fabs(transform().position().z - player->Ball->transform().position().z) <= distance)
+  } else if (engine::GameObject* ball = GameContext::Of(*this).run().Ball()) {
+    if (std::fabs(transform().position().z - ball->transform().position().z) <= distance)
       leftOrRightUse2 = true;
   }
   if (!leftOrRightUse2) return;

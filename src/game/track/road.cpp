@@ -10,7 +10,6 @@
 #include "engine/render.h"
 #include "game/foundation/pool.h"
 #include "game/foundation/singletons.h"
-#include "game/run/player_control.h"
 #include "game/config/config_list.h"
 #include "game/config/table_numbers.h"
 #include "game/save/user_data.h"
@@ -279,7 +278,7 @@ void Road::desAll() {
 
 void Road::JumpEffect() {
   Pool_Comp* pool = Singletons::Get<Pool_Comp>("JumpEffect");
-  PlayerControl* player = GameContext::Of(*this).player();
+  engine::GameObject* ballObj = GameContext::Of(*this).run().Ball();
   if (!pool || Tiao.empty()) return;
   engine::Prefab* tiao = engine::Resources::Load(Tiao);
   if (!tiao) return;
@@ -287,8 +286,8 @@ void Road::JumpEffect() {
   ::JumpEffect* effect = pool->takeUnit<::JumpEffect>();
   if (!effect) return;
   JumpEffectList.emplace_back(effect);
-  if (player && player->Ball) {
-    engine::Vector3 b = player->Ball->transform().position();
+  if (ballObj) {
+    engine::Vector3 b = ballObj->transform().position();
     effect->transform().SetPosition({b.x, 0, b.z});
   }
 }
