@@ -36,6 +36,7 @@ const char* kUsageText =
     "  --size WxH         window size in pixels (default 540x960)\n"
     "  --no-vsync         do not wait for the display's refresh\n"
     "  --quiet            do not echo the game's log to the terminal\n"
+    "  --verbose          echo the game's detail lines too\n"
     "  --version          print the version and the build's commit, then quit\n"
     "  -h, --help         print this help, then quit\n"
     "\n"
@@ -44,7 +45,7 @@ const char* kUsageText =
     "Exit status: 0 done, 1 script or output failed, 2 bad usage, 3 no display, 4 start failed.\n";
 
 struct Args {
-  bool headless = false, vsync = true, quiet = false, version = false;
+  bool headless = false, vsync = true, quiet = false, verbose = false, version = false;
   RunnerOptions runner;
   long frames = -1;
   std::string script, dump, screenshot;
@@ -69,6 +70,8 @@ bool ParseArgs(int argc, char** argv, Args& a, std::string& error) {
       a.vsync = false;
     } else if (arg == "--quiet") {
       a.quiet = true;
+    } else if (arg == "--verbose") {
+      a.verbose = true;
     } else if (arg == "--seed") {
       if (!value(v)) return false;
       char* end = nullptr;
@@ -120,6 +123,7 @@ int Main(int argc, char** argv) {
     return kOk;
   }
   engine::Debug::SetEcho(!args.quiet);
+  engine::Debug::SetVerbose(args.verbose);
 
   std::unique_ptr<engine::Platform> platform;
   if (args.headless) {
