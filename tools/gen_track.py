@@ -689,6 +689,12 @@ def skin_colours():
         return [[round(c / 255, 4) for c in rgb] + [1] for rgb in json.load(f)]
 
 
+# The follow camera's rest place under the ball's root. A jump lifts the ball about 8.3
+# units (rise step 0.4, twice a frame, shrinking by 1.1 a second) and the camera by 0.3 of
+# that; from here the whole jump stays below the HUD's top row and the score.
+CAMERA_REST = (0, 4.2, -11.0)
+
+
 def run_scene():
     """The run's part of the game scene: the ball, the rivals, the track builder, the pool
     owners, the colour themes and the profile's scene lists."""
@@ -716,7 +722,7 @@ def run_scene():
         node("Ball", scale=(0.8, 0.8, 0.8), components=[
             renderer(SPHERE, "Skins/skin_0"), {"type": "SphereCollider", "radius": 0.45, "isTrigger": True},
             {"type": "PlayerCollision"}]),
-        node("Camera", position=(0, 2.4, -6.0), components=[
+        node("Camera", position=CAMERA_REST, components=[
             {"type": "Camera", "fieldOfView": 60, "nearClipPlane": 0.3, "farClipPlane": 260,
              "backgroundColor": colour("#6ec6ff")},
             {"type": "FogWithDepthTexture", "curShader": "Rollrun/Luminosity"}]),

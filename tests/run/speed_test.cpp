@@ -77,13 +77,22 @@ TEST_F(SpeedTest, ABoostIsCappedAt50AndDecaysTo15) {
   Step(300);
   EXPECT_NEAR(p->playerSpeed, 38.0f, 0.01f) << "10 s later";
   int frames = 600;
-  while (p->speed().changing && frames < 5000) {
+  while (p->speed().boosting && frames < 5000) {
     Step();
     ++frames;
   }
   EXPECT_NEAR(frames, 1200, 2) << "0.02 a frame from 50 down to 26";
-  EXPECT_FLOAT_EQ(p->playerSpeed, 15) << "the decay ends at 15, not at the step's target";
-  EXPECT_FLOAT_EQ(p->speed().approached, 26);
+  EXPECT_NEAR(p->playerSpeed, 15, 0.25f) << "the decay ends at 15 (a regular call may come in the same frame)";
+  // From there the regular calls climb back: 11 units at 0.25 a call.
+  int climb = 0;
+  while (p->playerSpeed < 26 && climb < 1000) {
+    Step();
+    ++climb;
+  }
+  EXPECT_NEAR(climb, 44 * run_tunables::kSpeedCallEvery, run_tunables::kSpeedCallEvery);
+  Step(run_tunables::kSpeedCallEvery);
+  EXPECT_FLOAT_EQ(p->playerSpeed, 26);
+  EXPECT_FALSE(p->speed().changing);
 }
 
 TEST_F(SpeedTest, AStepCallDuringABoostChoosesTheStepButLeavesTheBoostToWearOff) {
@@ -103,10 +112,10 @@ TEST_F(SpeedTest, AStepCallDuringABoostChoosesTheStepButLeavesTheBoostToWearOff)
   EXPECT_NEAR(p->playerSpeed, boosted - 0.02f, 1e-3f) << "the decay goes on";
   // Worn off at the new step's target, the ball drops to 15 as after any boost.
   int frames = 0;
-  while (p->speed().changing && frames < 5000) {
+  while (p->speed().boosting && frames < 5000) {
     Step();
     ++frames;
   }
   EXPECT_NEAR(frames, (boosted - 0.02f - 28) / 0.02f, 2);
-  EXPECT_FLOAT_EQ(p->playerSpeed, 15);
+  EXPECT_NEAR(p->playerSpeed, 15, 0.25f);
 }

@@ -43,6 +43,7 @@ class UiController {
   virtual void SetDiamondsShown(int n) = 0;                // UI.DiamondsNum = n
   virtual void AddDiamondsShown(int n) = 0;                // UI.DiamondsNum += n
   virtual void SetDiamondsText(const std::string& text) = 0;  // the menu's diamond label
+  virtual void ShowFirstHelp(bool /*on*/) {}               // FirstHelp.SetActive
 };
 
 // The run HUD (RunIngDlg).

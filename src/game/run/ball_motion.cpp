@@ -110,6 +110,7 @@ void BallMotion::Lateral() {
   if ((step < 0 && x > -border) || (step > 0 && x < border)) {
     // The ball spins only about its own x axis, so its x is the track's cross direction.
     t.Translate({step, 0, 0});
+    ball_.session().Steered(step);
     if (engine::GameObject* cam = camera.get()) {
       Vector3 c = cam->transform().localPosition();
       cam->transform().SetLocalPosition({t.localPosition().x * 0.5f, c.y, c.z});

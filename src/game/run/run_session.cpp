@@ -1,5 +1,7 @@
 #include "game/run/run_session.h"
 
+#include <cmath>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/game_object.h"
@@ -15,6 +17,13 @@
 #include "game/save/user_data.h"
 
 using engine::Vector3;
+
+namespace {
+// Units of steering after which the first-run help has done its job.
+constexpr float kHelpSteer = 3;
+// Running frames without steering before the first-run help shows (3 s).
+constexpr int kHelpAfterFrames = 180;
+}  // namespace
 
 namespace {
 void Show(const engine::Ref<engine::GameObject>& o, bool on) {
@@ -37,6 +46,8 @@ void RunSession::Coast() {
 
 void RunSession::RunFrame() {
   frames_ += 1;
+  if (helpWait_ > 0 && --helpWait_ == 0)
+    if (UiController* ui = GameContext::Of(ball_).uiController()) ui->ShowFirstHelp(true);
   if (teachingCheckEvery > 0 && frames_ % teachingCheckEvery == 0) CheckTeaching();
 }
 
@@ -56,6 +67,12 @@ void RunSession::CheckTeaching() {
 
 void RunSession::Death() {
   GameContext& ctx = GameContext::Of(ball_);
+  if (steered_ >= 0) {
+    steered_ = -1;
+    if (helpWait_ == 0)
+      if (UiController* ui = ctx.uiController()) ui->ShowFirstHelp(false);
+    helpWait_ = -1;
+  }
   GameData& store = ctx.store();
   if (store.Get(save_keys::maxScore) < ball_.score) {
     store.Set(save_keys::maxScore, ball_.score);
@@ -122,6 +139,28 @@ void RunSession::Revive() {
   ball_.score2 = 0;
   ReviveBack();
   ball_.death = false;
+  // A new player's first run of the first level: if the ball has not been steered a few
+  // seconds in, the help overlay shows how, over the open start of the level, and leaves
+  // once the ball has been steered.
+  UserData* u = GameContext::Of(ball_).profile();
+  helpWait_ = -1;
+  if (!helpOffered_ && u && u->gameType == "Checkpoint" && u->nowCheckpointNum == 0 && u->fristControl == "false") {
+    helpOffered_ = true;
+    helpWait_ = kHelpAfterFrames;
+    steered_ = 0;
+  }
+}
+
+void RunSession::Steered(float step) {
+  if (steered_ < 0) return;
+  steered_ += std::fabs(step);
+  if (steered_ < kHelpSteer) return;
+  steered_ = -1;
+  if (helpWait_ > 0) {
+    helpWait_ = -1;  // steered before the help was needed
+    return;
+  }
+  if (UiController* ui = GameContext::Of(ball_).uiController()) ui->ShowFirstHelp(false);
 }
 
 void RunSession::ReviveBack() {

@@ -38,9 +38,15 @@ class RunSession {
   void CheckTeaching();
   void UploadScore();
   void UploadReciver(const std::string& text);
+  // The ball was steered by `step` units: a first run's help leaves once the player has
+  // steered a little.
+  void Steered(float step);
 
  private:
   engine::Routine HandOver();
   PlayerControl& ball_;
   long frames_ = 0;
+  bool helpOffered_ = false;  // the first-run help was shown in this game scene
+  float steered_ = -1;        // units steered in the first run; below 0 once it no longer matters
+  int helpWait_ = -1;         // running frames before the help shows; 0 while it is up
 };

@@ -108,10 +108,13 @@ void SpeedProgression::Decay() {
     ball_.playerSpeed = approached;
     ball_.motion().spin = approached;
   } else {
-    approached = static_cast<float>(stepTarget);
+    // Worn off: the ball drops to 15 and the regular calls climb it back to the step's
+    // target (left at the target, as the game has it, the ball would crawl at 15 until
+    // the next step, which may be minutes away).
+    approached = run_tunables::kBoostEndSpeed;
     ball_.playerSpeed = run_tunables::kBoostEndSpeed;
     ball_.motion().spin = run_tunables::kBoostEndSpeed;
-    changing = false;
+    changing = true;
     boosting = false;
   }
 }

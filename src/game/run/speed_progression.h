@@ -2,8 +2,8 @@
 // player overtakes rivals (a regular call every few running frames moves it 0.25 toward the
 // step's target and sets the jump settings of the step), a boost pickup lifts it to at most
 // 50, and a boost then wears off by 0.02 a frame until the step's target, where the speed
-// drops to 15. While a boost wears off the regular calls do not end it; they keep choosing
-// the step. Also the speed lines: their particle speed and the three animators by band.
+// drops to 15 and climbs back to the target like any step. While a boost wears off the
+// regular calls do not end it; they keep choosing the step. Also the speed lines: their particle speed and the three animators by band.
 #pragma once
 #include <vector>
 

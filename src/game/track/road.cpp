@@ -136,7 +136,9 @@ bool Road::Select(Entry& e) {
       m_compPool = nullptr;
       return false;
     }
-    if (e.poolName.empty()) e.poolName = e.prefix + e.prefab->name();
+    // By path, not by the template's name: two levels' folders hold different segments
+    // of the same name (level 3's "RoadPerfad2_9" is not level 2's).
+    if (e.poolName.empty()) e.poolName = e.prefix + e.path;
   }
   Pool_Comp* pool = Singletons::Get<Pool_Comp>(e.poolName);
   m_compPool = pool;
