@@ -1,6 +1,11 @@
 // Speed steps by overtakes, boosts and their decay.
 #include "run/run_fixture.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "game/run/speed_info.h"
+
 using namespace run_test;
 
 class SpeedTest : public RunTest {};
@@ -118,4 +123,32 @@ TEST_F(SpeedTest, AStepCallDuringABoostChoosesTheStepButLeavesTheBoostToWearOff)
   }
   EXPECT_NEAR(frames, (boosted - 0.02f - 28) / 0.02f, 2);
   EXPECT_NEAR(p->playerSpeed, 15, 0.25f);
+}
+
+TEST_F(SpeedTest, TheGaugeNeedleSwingsOutOnABoostThenFollowsTheSpeedAsItWearsOff) {
+  MakeProfile();
+  MakeTables();
+  PlayerControl* p = MakeBall();
+  engine::GameObject* dial = Make("SpeedInfo");
+  engine::GameObject* needle = Make("Needle", dial);
+  auto* gauge = dial->AddComponent<SpeedInfo>();
+  gauge->speedObj = &needle->transform();
+  Step(60);
+  EXPECT_FLOAT_EQ(gauge->_rotation, -10) << "at rest at a step's speed";
+  p->IncreaseSpeed2();
+  float deepest = 0;
+  for (int f = 0; f < 150; ++f) {
+    Step();
+    deepest = std::min(deepest, gauge->_rotation);
+  }
+  EXPECT_LE(deepest, -149) << "out at a degree a frame toward 50 x -3.2";
+  // Then the real speed on the boost's scale, all the way down.
+  for (int s = 0; s < 10; ++s) {
+    Step(100);
+    EXPECT_NEAR(gauge->_rotation, p->playerSpeed * -3.2f, 1.0f) << "at speed " << p->playerSpeed;
+  }
+  while (p->speed().boosting) Step();
+  Step(200);
+  EXPECT_FLOAT_EQ(gauge->_rotation, -10) << "back at rest when the boost has worn off";
+  EXPECT_NEAR(std::fmod(needle->transform().localEulerAngles().z + 360, 360), 350, 1e-3f) << "the needle itself";
 }
