@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/math.h"
+#include "engine/object.h"
 
 namespace engine {
 class GameObject;
@@ -93,6 +94,7 @@ class PickupEffects {
 };
 
 class GameContext;
+class AIPlayer;
 struct IncreaseSpeedInfo;
 
 // What the rest of the game asks of the run: the ball (PlayerControl), the rivals
@@ -119,6 +121,14 @@ class RunQueries {
   // The rivals of AIManager._ais, in list order, and each one's world rank label (may be null).
   void Rivals(std::vector<engine::Transform*>& out) const;
   static engine::TextMesh* RivalRankText(engine::Transform& rival);
+  // The rivals a segment spawns (AIManager.GetAIPlayer, then Reset, shown, SetStatus(true)):
+  // its root at world (0, 0, at.z), its ball at `at`. Null without a manager or a rival.
+  // Then SetRivalRun (SetSpeed, SetCheckDis).
+  bool RivalManagerExists() const;
+  engine::Ref<AIPlayer> SpawnRival(engine::Vector3 at);
+  void SetRivalRun(AIPlayer& rival, float speed, float checkDis);
+  bool RivalQueued(const AIPlayer* rival) const;  // AIPlayer.isDel
+  void ReleaseRival(AIPlayer* rival);             // AIManager.PutAIPlayer
   bool TranscendPoolExists() const;
   void TranscendCreate();        // TranscendPool.Create
   void TranscendForgetLive();    // TranscendPool.objList = a new empty list

@@ -43,6 +43,32 @@ engine::TextMesh* RunQueries::RivalRankText(engine::Transform& rival) {
   return p ? p->rankNumText.get() : nullptr;
 }
 
+bool RunQueries::RivalManagerExists() const { return ctx_.rivals() != nullptr; }
+
+engine::Ref<AIPlayer> RunQueries::SpawnRival(engine::Vector3 at) {
+  AIManager* manager = ctx_.rivals();
+  AIPlayer* ai = manager ? manager->GetAIPlayer() : nullptr;
+  if (!ai) return nullptr;
+  ai->transform().SetPosition({0, 0, at.z});
+  if (engine::GameObject* ball = ai->ball.get()) ball->transform().SetPosition({at.x, 0, at.z});
+  ai->transform().SetParent(&manager->transform(), true);
+  ai->Reset();
+  ai->gameObject().SetActive(true);
+  ai->SetStatus(true);
+  return engine::Ref<AIPlayer>(ai);
+}
+
+void RunQueries::SetRivalRun(AIPlayer& rival, float speed, float checkDis) {
+  rival.SetSpeed(speed);
+  rival.SetCheckDis(checkDis);
+}
+
+bool RunQueries::RivalQueued(const AIPlayer* rival) const { return !rival || rival->isDel; }
+
+void RunQueries::ReleaseRival(AIPlayer* rival) {
+  if (AIManager* manager = ctx_.rivals(); manager && rival) manager->PutAIPlayer(rival);
+}
+
 bool RunQueries::TranscendPoolExists() const { return ctx_.transcendPool() != nullptr; }
 void RunQueries::TranscendCreate() {
   if (TranscendPool* p = ctx_.transcendPool()) p->Create();
