@@ -28,6 +28,7 @@ import hashlib
 import json
 import os
 import random
+import re
 import sys
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets")
@@ -37,6 +38,26 @@ PARTS = "Prefab/Run/Parts"
 EDGE = 2.5       # track edges
 BALL_R = 0.36    # the ball's collider radius
 Z_MIN, Z_MAX = -42.0, 42.0
+
+
+
+def read_tunables():
+    """The run's tuning numbers, as src/game/run/run_tunables.h declares them."""
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "src", "game", "run", "run_tunables.h")
+    out = {}
+    with open(path, encoding="utf-8") as f:
+        for m in re.finditer(r"inline constexpr \w+ (k\w+) = ([-0-9.]+)f?;", f.read()):
+            out[m.group(1)] = float(m.group(2))
+    return out
+
+
+TUNE = read_tunables()
+START_SPEED = TUNE["kStartSpeed"]
+
+
+def whole(x):
+    """A number as an int when it is one (how the scene files spell whole numbers)."""
+    return int(x) if float(x).is_integer() else x
 
 # Mesh kinds as the engine numbers them.
 SPHERE, BOX, CYLINDER, QUAD, PLANE, CAPSULE, DIAMOND, COIN = 1, 2, 3, 4, 5, 6, 7, 8
@@ -480,7 +501,7 @@ def lane_centre(row, rnd):
     return round(rnd.uniform(a + 0.1, b - 0.1) if b - a > 0.3 else (a + b) / 2, 2)
 
 
-def segment(name, seed_name, level_cfg, kind="regular", floor=1, rival_speed=26.0):
+def segment(name, seed_name, level_cfg, kind="regular", floor=1, rival_speed=START_SPEED):
     rnd = random.Random(int(hashlib.sha256(seed_name.encode()).hexdigest()[:12], 16))
     rows = level_cfg["rows"]
     if kind == "start":
@@ -546,7 +567,7 @@ def end_segment():
             node("Glow", position=(0, 1.2, -30), scale=(5, 0.1, 0.1), components=[renderer(BOX, "Line")])]),
     ])
     pickups = [diamond(x, z) for x, z in ((0, -46), (0, -43), (0, -40), (-1.2, -37), (1.2, -37))]
-    comp = {"type": "RoadPerfad", "Obstacles": "Obstacles", "speed": 26.0}
+    comp = {"type": "RoadPerfad", "Obstacles": "Obstacles", "speed": START_SPEED}
     return node("EndRoad", components=[comp], children=[
         part("Floor1"), node("Obstacles"), node("Pickups", children=pickups), finish])
 
@@ -583,7 +604,7 @@ def rival(name, ball_x=0.0, position=None, prefix=""):
     at = lambda path: f"{prefix}{path}" if path != "." else (prefix.rstrip("/") or ".")
     return node(name, position=position, components=[
         {"type": "AIPlayer", "ball": at("Ball"), "tail": at("Tail"), "rankNumText": at("Rank"), "dieEff": at("DieEff"),
-         "materials": ["Materials/RivalTint"], "aiName": at("Rank/Name"), "playerSpeed": 26, "speed": 0.005,
+         "materials": ["Materials/RivalTint"], "aiName": at("Rank/Name"), "playerSpeed": whole(START_SPEED), "speed": 0.005,
          "jumpSpeed": 0.4, "acceleration": 1.1, "maxSpeed": 60, "mspeedBuff": 2, "DecelerationNum": 0.1},
         {"type": "Transcend"}, {"type": "Rigidbody"}], children=[
         node("Ball", position=(ball_x, 0, 0), scale=(0.62, 0.62, 0.62), components=[
@@ -655,7 +676,7 @@ def segment_files():
         cfg = dict(LEVELS[d])
         cfg["kinds"] = ALL_KINDS if r % 3 else cfg["kinds"] + ["riser"]
         files[f"{SEG}/Road/RoadPerfad{r}"] = segment(f"RoadPerfad{r}", f"Road/RoadPerfad{r}", cfg, "regular",
-                                                      1 + r % 2, 26.0)
+                                                      1 + r % 2, START_SPEED)
     for s in range(1, 7):
         files[f"{SEG}/StartRoad/StartRoadPerfad{s}"] = segment(f"StartRoadPerfad{s}", f"StartRoad/{s}", LEVELS[1],
                                                                 "start", 1 + s % 2, 25.0)
@@ -666,6 +687,12 @@ def segment_files():
 def skin_colours():
     with open(os.path.join(ROOT, "Textures", "skin_colors.json"), encoding="utf-8") as f:
         return [[round(c / 255, 4) for c in rgb] + [1] for rgb in json.load(f)]
+
+
+# The follow camera's rest place under the ball's root. A jump lifts the ball about 8.3
+# units (rise step 0.4, twice a frame, shrinking by 1.1 a second) and the camera by 0.3 of
+# that; from here the whole jump stays below the HUD's top row and the score.
+CAMERA_REST = (0, 4.2, -11.0)
 
 
 def run_scene():
@@ -679,8 +706,10 @@ def run_scene():
         {"type": "Animator", "speed": 0.5}], children=[
         node("Streak", rotation=(90, 0, 0), scale=(0.05, 3, 1), components=[renderer(QUAD, "Streak")])])
     player = node("Player", position=(0, 0, -16), components=[
-        {"type": "PlayerControl", "playerSpeed": 26, "rotationSpeed": 20, "_speed": 0.01, "border": 2,
-         "jumpSpeed1": 0.4, "acceleration": 1.1, "IncreaseNum": 40, "DecelerationNum": 0.02,
+        {"type": "PlayerControl", "playerSpeed": whole(START_SPEED), "rotationSpeed": 20,
+         "_speed": TUNE["kDragScale"], "border": whole(TUNE["kBorder"]),
+         "jumpSpeed1": 0.4, "acceleration": 1.1, "IncreaseNum": int(TUNE["kBoostAdd"]),
+         "DecelerationNum": TUNE["kBoostDecayPerFrame"], "shadow": "Player/Shadow",
          "Ball": "Player/Ball", "mCamera": "Player/Camera", "SiWang": "Player/SiWang",
          "xian_liuguang": "Player/Streaks", "guoguan": "Player/GuoGuan", "Tail": "Prefab/Run/Tail",
          "TailParent": "Player/TailParent",
@@ -693,7 +722,7 @@ def run_scene():
         node("Ball", scale=(0.8, 0.8, 0.8), components=[
             renderer(SPHERE, "Skins/skin_0"), {"type": "SphereCollider", "radius": 0.45, "isTrigger": True},
             {"type": "PlayerCollision"}]),
-        node("Camera", position=(0, 2.4, -6.0), components=[
+        node("Camera", position=CAMERA_REST, components=[
             {"type": "Camera", "fieldOfView": 60, "nearClipPlane": 0.3, "farClipPlane": 260,
              "backgroundColor": colour("#6ec6ff")},
             {"type": "FogWithDepthTexture", "curShader": "Rollrun/Luminosity"}]),
@@ -707,6 +736,9 @@ def run_scene():
             {"type": "TextMesh", "text": "过关!", "characterSize": 0.18, "fontSize": 64,
              "color": colour("#ffd23f")}]),
         node("TailParent"),
+        # Under an airborne ball, on the floor (the ball's root runs 0.4 above it).
+        node("Shadow", active=False, position=(0, -0.385, 0), scale=(0.75, 0.01, 0.75),
+             components=[renderer(SPHERE, "Shadow")]),
         node("SpeedLines", children=[
             speed_line("Left", -1.8), speed_line("Right", 1.8),
             streak_anim("Anim1", -2.2), streak_anim("Anim2", 2.2), streak_anim("Anim3", 0, active=False)]),
@@ -763,10 +795,7 @@ def run_scene():
          "mTranscendNun": [10, 25, 45, 70, 100, 140, 190],
          "targetDayNumList": [10, 30, 60, 100]}])
     return node("Run", children=[player, start_floor, road, ai] + pools + [
-        sky, node("ChangeColor", components=[{"type": "ChangeColor"}]),
-        node("RunInvoker", components=[{"type": "RunInvoker", "increaseSpeedEvery": 6, "checkTeachingEvery": 60,
-                                        "change2Every": 1}]),
-        profile])
+        sky, node("ChangeColor", components=[{"type": "ChangeColor"}]), profile])
 
 
 def all_files():

@@ -44,6 +44,7 @@ const char* kUsageText =
     "  --size WxH         window size in pixels (default 540x960)\n"
     "  --no-vsync         do not wait for the display's refresh\n"
     "  --quiet            do not echo the game's log to the terminal\n"
+    "  --verbose          echo the game's detail lines too\n"
     "  --version          print the version and the build's commit, then quit\n"
     "  -h, --help         print this help, then quit\n"
     "\n"
@@ -56,7 +57,7 @@ const char* kUsageText =
 constexpr long kMaxFrames = 100000000;
 
 struct Args {
-  bool headless = false, vsync = true, quiet = false, version = false;
+  bool headless = false, vsync = true, quiet = false, verbose = false, version = false;
   RunnerOptions runner;
   long frames = -1;  // -1: not given
   std::string script, dump, screenshot;
@@ -95,6 +96,8 @@ bool ParseArgs(int argc, char** argv, Args& a, std::string& error) {
       a.vsync = false;
     } else if (arg == "--quiet") {
       a.quiet = true;
+    } else if (arg == "--verbose") {
+      a.verbose = true;
     } else if (arg == "--seed") {
       uint64_t seed = 0;
       if (!value(v) || !ParseWhole(arg, v, std::numeric_limits<uint64_t>::max(), seed, error)) return false;
@@ -144,6 +147,7 @@ int Main(int argc, char** argv) {
     return kOk;
   }
   engine::Debug::SetEcho(!args.quiet);
+  engine::Debug::SetVerbose(args.verbose);
   // The script is read before anything starts, so a bad path is a usage error at once.
   std::string scriptText;
   if (!args.script.empty()) {

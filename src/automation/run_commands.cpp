@@ -89,10 +89,10 @@ json BallSection() {
             {"score2", p->score2},
             {"playerSpeed", p->playerSpeed},
             {"root", Vec(p->transform().position())},
-            {"grounded", p->grounded},
-            {"increaseId", p->increaseId},
-            {"increaseNum4", p->increaseNum4},
-            {"YesCheckpoint", p->YesCheckpoint},
+            {"grounded", p->motion().grounded},
+            {"increaseId", p->speed().step},
+            {"increaseNum4", p->speed().stepTarget},
+            {"YesCheckpoint", p->session().coasting},
             {"invincible", p->invincible}};
   if (engine::GameObject* b = p->Ball.get()) {
     j["ball"] = Vec(b->transform().position());

@@ -17,13 +17,14 @@ struct StoredLine {
 StoredLine g_ring[Debug::kRecentLines];
 size_t g_head = 0, g_count = 0;
 bool g_echo = false;
+bool g_verbose = false;
 Debug::LogHook& Hook() {
   static Debug::LogHook hook;
   return hook;
 }
 
-void Write(LogLevel level, std::string_view text) {
-  if (g_echo) std::fprintf(stderr, "[%s] %.*s\n", LogLevelName(level), static_cast<int>(text.size()), text.data());
+void Write(LogLevel level, std::string_view text, bool detail = false) {
+  if (g_echo && (!detail || g_verbose)) std::fprintf(stderr, "[%s] %.*s\n", LogLevelName(level), static_cast<int>(text.size()), text.data());
   if (Hook()) Hook()(LogLine{level, std::string(text)});
   size_t n = std::min(text.size(), kMaxLine);
   while (n < text.size() && n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
@@ -49,6 +50,7 @@ namespace Debug {
 void Log(std::string_view text) { Write(LogLevel::Info, text); }
 void LogWarning(std::string_view text) { Write(LogLevel::Warning, text); }
 void LogError(std::string_view text) { Write(LogLevel::Error, text); }
+void LogDetail(LogLevel level, std::string_view text) { Write(level, text, true); }
 std::vector<LogLine> Recent() {
   std::vector<LogLine> out;
   out.reserve(g_count);
@@ -60,6 +62,7 @@ std::vector<LogLine> Recent() {
 }
 void ClearRecent() { g_count = 0; }
 void SetEcho(bool on) { g_echo = on; }
+void SetVerbose(bool on) { g_verbose = on; }
 LogHook SetHook(LogHook hook) {
   LogHook old = std::move(Hook());
   Hook() = std::move(hook);

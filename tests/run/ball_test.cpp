@@ -28,7 +28,7 @@ TEST_F(BallTest, ADragTakesAStepThatStartsInsideTheBorderWholeThenSnapsBack) {
     p->Ball->transform().SetLocalPosition({c.start, 0, 0});
     Drag(c.first);
     EXPECT_NEAR(X(p), c.afterFirst, 1e-4f) << "from " << c.start;
-    EXPECT_NEAR(p->mCamera->transform().localPosition().x, c.afterFirst / 2, 1e-4f) << "camera follows half way";
+    EXPECT_NEAR(p->motion().camera->transform().localPosition().x, c.afterFirst / 2, 1e-4f) << "camera follows half way";
     Drag(c.second);
     EXPECT_NEAR(X(p), c.afterSecond, 1e-4f) << "from " << c.start;
   }
@@ -59,19 +59,19 @@ TEST_F(BallTest, AJumpRisesFor22FramesFallsAndVibratesOnceWhenItLands) {
   p->btnJum();
   int rise = 0;
   float top = 0;
-  while (!p->grounded && rise < 100) {
+  while (!p->motion().grounded && rise < 100) {
     Step();
     ++rise;
     top = std::max(top, Y(p));
   }
   EXPECT_EQ(rise, 22);
-  EXPECT_TRUE(p->daoji);
+  EXPECT_TRUE(p->motion().landingPending);
   // The W key and a pad do nothing while the ball is up.
   engine::Input::state().keysDown = {engine::KeyCode::W};
   Step();
-  EXPECT_TRUE(p->grounded);
+  EXPECT_TRUE(p->motion().grounded);
   p->btnJum();
-  EXPECT_TRUE(p->grounded);
+  EXPECT_TRUE(p->motion().grounded);
   // The fall step grows by the acceleration times the frame each frame.
   float y0 = Y(p);
   Step();
@@ -89,13 +89,13 @@ TEST_F(BallTest, AJumpRisesFor22FramesFallsAndVibratesOnceWhenItLands) {
   EXPECT_EQ(vibrations(), 1);
   Step(30);
   EXPECT_EQ(vibrations(), 1) << "standing on the ground does not vibrate again";
-  EXPECT_EQ(p->rotationSpeed, p->playerSpeed) << "the landing restores the spin";
+  EXPECT_EQ(p->motion().spin, p->playerSpeed) << "the landing restores the spin";
 }
 
 TEST_F(BallTest, SpeedBandsSwitchTheSpeedLinesAtTheirLowerBounds) {
   PlayerControl* p = MakeBall();
-  auto* a1 = p->xianlist[0].get();
-  auto* a3 = p->xianlist[2].get();
+  auto* a1 = p->speed().bandAnimators[0].get();
+  auto* a3 = p->speed().bandAnimators[2].get();
   struct Case {
     float speed, anim;
     bool third;
@@ -105,7 +105,7 @@ TEST_F(BallTest, SpeedBandsSwitchTheSpeedLinesAtTheirLowerBounds) {
     p->playerSpeed = c.speed;
     Step();
     EXPECT_FLOAT_EQ(a1->speed, c.anim) << c.speed;
-    EXPECT_FLOAT_EQ(p->xianlist[1]->speed, c.anim) << c.speed;
+    EXPECT_FLOAT_EQ(p->speed().bandAnimators[1]->speed, c.anim) << c.speed;
     EXPECT_EQ(a3->gameObject().activeSelf(), c.third) << c.speed;
   }
   // Below 15 the animators keep what they had.

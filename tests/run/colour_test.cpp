@@ -1,9 +1,7 @@
 // The world's colour cycle.
 #include "run/run_fixture.h"
 
-#include "game/run/change_color.h"
-#include "game/run/change_colour.h"
-#include "game/run/sky_color.h"
+#include "game/run/colour_theme.h"
 
 using namespace run_test;
 using engine::Color;
@@ -62,4 +60,38 @@ TEST_F(ColourTest, TheWorldChangesColourAfter20SecondsOfRunningThenEvery6) {
   Step(100);
   EXPECT_EQ(cam->backgroundColor, sky0);
   EXPECT_EQ(cc->changeColour.ChangeTime1, t1);
+}
+
+TEST_F(ColourTest, SkyFloorsAndHighWallAllSettleOnTheChosenThemesColours) {
+  MakeProfile();
+  PlayerControl* p = MakeBall();
+  auto* cam = Make("Camera")->AddComponent<engine::Camera>();
+  cam->backgroundColor = {0.45f, 0.45f, 0.45f, 1};
+  auto* sky = Make("SkyColor")->AddComponent<SkyColor>();
+  sky->SkyBgColor = {{0.40f, 0.42f, 0.44f, 1}, {0.50f, 0.48f, 0.46f, 1}, {0.45f, 0.50f, 0.40f, 1}};
+  sky->floorColor1 = {{0.30f, 0.30f, 0.30f, 1}, {0.35f, 0.35f, 0.35f, 1}, {0.40f, 0.40f, 0.40f, 1}};
+  sky->floorColor2 = {{0.60f, 0.60f, 0.60f, 1}, {0.65f, 0.65f, 0.65f, 1}, {0.70f, 0.70f, 0.70f, 1}};
+  sky->MainCamera = cam;
+  for (int i = 0; i < 2; ++i) {
+    sky->floorMaterial.push_back(std::make_shared<engine::Material>());
+    sky->floorMaterial.back()->color = {0.5f, 0.5f, 0.5f, 1};
+  }
+  sky->highWallMaterial = std::make_shared<engine::Material>();
+  sky->highWallMaterial->color = {0.5f, 0.5f, 0.5f, 1};
+  auto* cc = Make("ChangeColor")->AddComponent<ChangeColor>();
+  p->death = true;  // keep the ball where it is
+  Step();
+  p->death = false;
+  // The first change comes at 20 s; 300 frames later every fade has arrived (at most 0.25
+  // away, 0.001 a frame), and the next change is 60 frames further.
+  Step(1200 + 300);
+  size_t i = static_cast<size_t>(cc->changeIndex);
+  auto near = [](engine::Color a, engine::Color b) {
+    return std::fabs(a.r - b.r) <= 0.0011f && std::fabs(a.g - b.g) <= 0.0011f && std::fabs(a.b - b.b) <= 0.0011f;
+  };
+  EXPECT_TRUE(near(cam->backgroundColor, sky->SkyBgColor[i])) << "the sky is the theme's sky";
+  EXPECT_TRUE(near(engine::RenderSettings::fogColor, sky->SkyBgColor[i])) << "the fog follows the sky";
+  EXPECT_TRUE(near(sky->floorMaterial[0]->color, sky->floorColor1[i]));
+  EXPECT_TRUE(near(sky->floorMaterial[1]->color, sky->floorColor2[i]));
+  EXPECT_TRUE(near(sky->highWallMaterial->color, sky->floorColor2[i])) << "the high wall takes the second floor colour";
 }

@@ -55,7 +55,7 @@ TEST_F(RunEndTest, TheCoastAfterTheEndLineStopsTheBallIn26FramesWithoutTheDeathS
   }
   EXPECT_EQ(frames, 27) << "26 frames of slowing, the run ends in the 27th";
   EXPECT_EQ(p->playerSpeed, 0);
-  EXPECT_FALSE(p->YesCheckpoint);
+  EXPECT_FALSE(p->session().coasting);
   EXPECT_TRUE(p->Ball->activeSelf()) << "the ball stays in view";
   EXPECT_FALSE(p->SiWang->activeSelf()) << "without the burst";
   EXPECT_EQ(Played("Death"), 0);
@@ -205,4 +205,49 @@ TEST_F(RunEndTest, AGoldPigRisesFromWhereTheBallIsAcrossTheTrack) {
     ASSERT_FALSE(announced.empty());
     EXPECT_FLOAT_EQ(announced.back().x, c.popupX);
   }
+}
+
+TEST_F(RunEndTest, ANewPlayersFirstRunShowsHowToSteerWhenTheBallIsNotSteeredUntilItIs) {
+  UserData* u = MakeProfile();
+  MakeTables();
+  PlayerControl* p = MakeBall();
+  std::vector<bool> help;
+  FakeUi ui;
+  ui.showFirstHelp = [&](bool on) { help.push_back(on); };
+  ctx().uiController.Bind(&ui);
+  struct Case {
+    const char* who;
+    const char* mode;
+    int level;
+    const char* passedFirst;
+  } cases[] = {
+      {"an endless run", "Endless", 0, "false"},
+      {"a later level", "Checkpoint", 1, "false"},
+      {"a player who passed level 0", "Checkpoint", 0, "true"},
+  };
+  for (const Case& c : cases) {
+    u->gameType = c.mode;
+    u->nowCheckpointNum = c.level;
+    u->fristControl = c.passedFirst;
+    p->Revive();
+    Step(200);
+    EXPECT_TRUE(help.empty()) << c.who;
+  }
+  u->gameType = "Checkpoint";
+  u->nowCheckpointNum = 0;
+  u->fristControl = "false";
+  p->Revive();
+  Step(179);
+  EXPECT_TRUE(help.empty()) << "three seconds to find out alone";
+  Step();
+  ASSERT_EQ(help, std::vector<bool>{true});
+  Drag(100);  // one unit
+  Drag(-100);
+  EXPECT_EQ(help.size(), 1u) << "still up after two units of steering";
+  Drag(100);
+  EXPECT_EQ(help, (std::vector<bool>{true, false})) << "gone after three";
+  p->Revive();
+  Step(200);
+  EXPECT_EQ(help.size(), 2u) << "once in a game scene";
+  ctx().uiController.Unbind(&ui);
 }

@@ -13,6 +13,7 @@ struct FakeUi : UiController {
   std::function<void(DlgId)> showDialog;
   std::function<void(DlgId, bool)> setDialogActive;
   std::function<void(const std::string&)> setDiamondsText;
+  std::function<void(bool)> showFirstHelp;
   int diamonds = 0;
   bool dialogActive = false;
 
@@ -25,6 +26,7 @@ struct FakeUi : UiController {
   void SetDiamondsShown(int n) override { if (setDiamonds) setDiamonds(n); }
   void AddDiamondsShown(int n) override { if (addDiamonds) addDiamonds(n); }
   void SetDiamondsText(const std::string& t) override { if (setDiamondsText) setDiamondsText(t); }
+  void ShowFirstHelp(bool on) override { if (showFirstHelp) showFirstHelp(on); }
 };
 
 struct FakeSky : SkyTheme {

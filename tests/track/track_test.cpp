@@ -9,7 +9,8 @@
 #include "game/track/item.h"
 #include "game/track/item_info.h"
 #include "game/track/item_pool.h"
-#include "game/track/obstacles.h"
+#include "game/track/hazard.h"
+#include "game/track/obstacle_motions.h"
 #include "game/track/road.h"
 #include "game/track/road_end.h"
 #include "game/track/road_perfad.h"
@@ -129,8 +130,8 @@ TEST_F(TrackTest, ASpeedStepWidensTheTriggerDistanceUntilTheSegmentIsLaidAgain) 
     return ob->_moveOpen;
   };
   EXPECT_FALSE(armedAt(20.5f));
-  p->increaseId = 1;
-  p->increaseNum4 = 27;  // a new step
+  p->speed().step = 1;
+  p->speed().stepTarget = 27;  // a new step
   EXPECT_FALSE(armedAt(35.5f));
   EXPECT_FLOAT_EQ(ob->distance, 35);
   EXPECT_TRUE(armedAt(35));
@@ -165,6 +166,77 @@ TEST_F(TrackTest, UpAndDownSwingsBetweenItsBoundsAndFreezesWhenPaused) {
   engine::Time::timeScale = 0.5f;
   Step(10);
   EXPECT_EQ(block->localPosition().y, y);
+}
+
+// Every moving kind says where its piece can be; over ten seconds of motion the piece
+// never leaves that, and a gate half stays put until the ball comes near enough to arm it.
+TEST_F(TrackTest, EachMovingObstacleStaysWithinTheReachItReports) {
+  MakeProfile();
+  MakeTables();
+  PlayerControl* p = MakeBall();
+  p->death = true;
+  p->transform().SetPosition({0, 0, 90});  // within every trigger distance
+  const char* piece = R"("components": [{"type": "BoxCollider", "size": [1, 1, 1], "isTrigger": true}])";
+  struct Case {
+    const char* name;
+    std::string json;
+  } cases[] = {
+      {"bobbing block", std::string(R"({"name": "O", "position": [0, 0, 100], "components": [{"type": "Obstacles",
+          "obj": "P", "moveUpOrDown": true, "speed": 3, "disUpOrDown": 1.1, "distance": 0}],
+          "children": [{"name": "P", )") + piece + "}]}"},
+      {"gate half", std::string(R"({"name": "O", "position": [0, 0, 100], "components": [{"type": "Obstacles",
+          "moveOpen": true, "speed": 5, "distance": 20, "openObjList": ["P", "Q"]}],
+          "children": [{"name": "P", "position": [1.25, 0.3, 0], )") + piece + R"(}, {"name": "Q"}]})"},
+      {"swinging block", std::string(R"({"name": "O", "position": [0, 0, 100], "components": [{"type": "Obstacles2",
+          "obj": "P", "moveLeftOrRight": true, "speed": 3, "distance": 0}],
+          "children": [{"name": "P", )") + piece + "}]}"},
+      {"swaying wall", std::string(R"({"name": "O", "position": [0, 0, 100], "children": [{"name": "P",
+          "components": [{"type": "WallFirst", "speed": 10, "distance": 10},
+          {"type": "BoxCollider", "size": [1, 1, 1], "isTrigger": true}]}]})")},
+      {"riser", std::string(R"({"name": "O", "position": [0, 0, 100], "children": [
+          {"name": "Ori", "position": [0, 0, 0]}, {"name": "Des", "position": [0, 2, 0]},
+          {"name": "P", "components": [{"type": "WallTest", "ori": "Ori", "des": "Des"},
+          {"type": "BoxCollider", "size": [1, 1, 1], "isTrigger": true}]}]})")},
+  };
+  for (const Case& c : cases) {
+    engine::GameObject* o = Spawn(c.json);
+    Step();  // first seen: the authored places are taken
+    engine::Transform* t = o->transform().Find("P");
+    ASSERT_TRUE(t) << c.name;
+    auto* col = t->gameObject().GetComponent<engine::Collider>();
+    const Hazard* mover = nullptr;
+    for (engine::Transform* a = t; a && !mover; a = a->parent())
+      for (auto& comp : a->gameObject().components())
+        if (auto* h = dynamic_cast<const Hazard*>(comp.get()); h && h->Moves(*t)) mover = h;
+    ASSERT_TRUE(mover) << c.name << ": something says it moves the piece";
+    HazardBox reach = mover->Reach(*t, HazardBox::Of(col->bounds()), 0, 10, 90, 26);
+    HazardBox now = HazardBox::Of(col->bounds());
+    EXPECT_GT((reach.x1 - reach.x0) + (reach.y1 - reach.y0) - (now.x1 - now.x0) - (now.y1 - now.y0), 0.5f)
+        << c.name << ": the reach is more than the piece where it stands";
+    for (int f = 0; f < 600; ++f) {
+      Step();
+      engine::Bounds b = col->bounds();
+      EXPECT_GE(b.min.x, reach.x0 - 1e-3f) << c.name << " frame " << f;
+      EXPECT_LE(b.max.x, reach.x1 + 1e-3f) << c.name << " frame " << f;
+      EXPECT_GE(b.min.y, reach.y0 - 1e-3f) << c.name << " frame " << f;
+      EXPECT_LE(b.max.y, reach.y1 + 1e-3f) << c.name << " frame " << f;
+      if (HasFailure()) return;
+    }
+    o->SetActive(false);
+  }
+  // Far from the ball a gate waits: before it can arm, its half is where it is.
+  engine::GameObject* gate = Spawn(cases[1].json);
+  p->transform().SetPosition({0, 0, 0});
+  Step();
+  engine::Transform* half = gate->transform().Find("P");
+  const Hazard* h = gate->GetComponent<Obstacles>();
+  HazardBox now = HazardBox::Of(half->gameObject().GetComponent<engine::Collider>()->bounds());
+  HazardBox soon = h->Reach(*half, now, 0, 2, 0, 26);  // 100 away, armed at 20: 3 s from now
+  EXPECT_FLOAT_EQ(soon.x0, now.x0);
+  EXPECT_FLOAT_EQ(soon.x1, now.x1);
+  HazardBox later = h->Reach(*half, now, 4, 4, 0, 26);
+  EXPECT_NEAR(later.x0 - now.x0, 1.75f, 1e-4f) << "open all the way to x 3 a second after arming";
+  EXPECT_FALSE(h->Moves(gate->transform())) << "the gate's own root is not one of its halves";
 }
 
 class PickupTest : public TrackTest {

@@ -6,7 +6,7 @@
 
 #include "engine/render.h"
 #include "engine/ui/widgets.h"
-#include "game/run/sky_color.h"
+#include "game/run/colour_theme.h"
 #include "game/services/native_sdk.h"
 #include "game/ui/screens/avatar_number.h"
 #include "game/ui/screens/main_dlg.h"

@@ -108,7 +108,7 @@ TEST_F(Validator, EverySegmentCanBeDrivenThrough) {
   std::vector<std::string> never;
   for (const std::string& path : SegmentPaths()) {
     std::string folder = path.substr(0, path.find_last_of('/'));
-    bool slow = DriveSegment(path, 26, 11);
+    bool slow = DriveSegment(path, run_tunables::kStartSpeed, 11);
     bool fast = DriveSegment(path, 50, 12);
     bool any = slow || fast || DriveSegment(path, 40, 13);
     auto& [passes, tries] = byFolder[folder];

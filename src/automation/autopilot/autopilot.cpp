@@ -14,13 +14,8 @@
 #include "game/run/player_control.h"
 #include "game/track/item_info.h"
 #include "game/track/item_pool.h"
-#include "game/track/obstacles.h"
-#include "game/track/obstacles2.h"
 #include "game/track/road.h"
 #include "game/track/road_perfad.h"
-#include "game/track/wall_first.h"
-#include "game/track/wall_second.h"
-#include "game/track/wall_test.h"
 
 namespace {
 using engine::Vector3;
@@ -39,13 +34,6 @@ constexpr float kMarginX = 0.1f, kMarginY = 0.1f, kMarginZ = 0.35f;
 
 float LaneX(int j) { return kXMin + kLaneW * static_cast<float>(j); }
 int LaneOf(float x) { return std::clamp(static_cast<int>(std::lround((x - kXMin) / kLaneW)), 0, kLanes - 1); }
-
-// Whether `t` is `a` or lies below it.
-bool Within(const engine::Transform* t, const engine::Transform* a) {
-  for (; t; t = t->parent())
-    if (t == a) return true;
-  return false;
-}
 
 // The ball's height at the end of each frame from a state until it has landed, as the
 // ball's own jump and fall steps work it out.
@@ -118,137 +106,19 @@ const Autopilot::SegInfo& Autopilot::Info(RoadPerfad& segment) {
     else if (layer == Layer::Diamonds) info.picks.push_back({c, Diamond});
     else if (layer == Layer::IncreaseSpeed) info.picks.push_back({c, Boost});
     if (layer != Layer::Item_Obs) continue;
-    HazardRef h{c, Mover::None, nullptr, nullptr, 0};
+    // The obstacle that moves this piece: the nearest one above it (up to the segment) that
+    // says it does.
+    HazardRef h{c, nullptr};
     engine::Transform* t = &c->transform();
-    for (engine::Transform* a = t; a && h.mover == Mover::None; a = a == root ? nullptr : a->parent()) {
-      engine::GameObject& o = a->gameObject();
-      if (auto* ob = o.GetComponent<Obstacles>()) {
-        if (ob->moveUpOrDown && ob->obj && Within(t, ob->obj.get())) {
-          h = {c, Mover::UpDown, ob, ob->obj.get(), 0};
-        } else if (ob->moveOpen) {
-          for (int k = 0; k < 2 && k < static_cast<int>(ob->openObjList.size()); ++k)
-            if (ob->openObjList[static_cast<size_t>(k)] && Within(t, ob->openObjList[static_cast<size_t>(k)].get()))
-              h = {c, Mover::Gate, ob, ob->openObjList[static_cast<size_t>(k)].get(), k};
+    for (engine::Transform* a = t; a && !h.mover; a = a == root ? nullptr : a->parent())
+      for (auto& comp : a->gameObject().components())
+        if (auto* hz = dynamic_cast<const Hazard*>(comp.get()); hz && hz->Moves(*t)) {
+          h.mover = hz;
+          break;
         }
-        if (h.mover == Mover::None && ob->unilateral.obj && Within(t, ob->unilateral.obj.get())) {
-          Mover m = ob->unilateral.VerticalBool ? Mover::BarVertical
-                                                : (ob->unilateral.HorizontalBool ? Mover::Bar : Mover::GrowOnce);
-          h = {c, m, ob, ob->unilateral.obj.get(), 0};
-        }
-        if (h.mover == Mover::None && ob->OneMove.oneMoveBool && ob->OneMove.obj && Within(t, ob->OneMove.obj.get()))
-          h = {c, Mover::Slide, ob, ob->OneMove.obj.get(), 0};
-      }
-      if (h.mover != Mover::None) break;
-      if (auto* sw = o.GetComponent<Obstacles2>(); sw && sw->moveLeftOrRight && sw->obj && Within(t, sw->obj.get()))
-        h = {c, Mover::Swing, sw, sw->obj.get(), 0};
-      else if (auto* w1 = o.GetComponent<WallFirst>())
-        h = {c, Mover::Sway, w1, a, 0};
-      else if (auto* w2 = o.GetComponent<WallSecond>())
-        h = {c, Mover::Sway, w2, a, 0};
-      else if (auto* wt = o.GetComponent<WallTest>())
-        h = {c, Mover::Riser, wt, a, 0};
-    }
     info.hazards.push_back(h);
   }
   return segments_.emplace(segment.GetInstanceID(), std::move(info)).first->second;
-}
-
-Autopilot::Box Autopilot::Envelope(const HazardRef& h, float ballZ, float v) const {
-  engine::Bounds b = h.col->bounds();
-  Box box{b.min.x, b.max.x, b.min.y, b.max.y, b.min.z, b.max.z};
-  float dt = 1.0f / 60;
-  switch (h.mover) {
-    case Mover::None:
-      break;
-    case Mover::UpDown: {
-      auto* ob = static_cast<Obstacles*>(h.comp);
-      float cur = h.moved->localPosition().y;
-      float centre = ob->objV3 == Vector3::zero() ? cur : ob->objV3.y;
-      float step = std::fabs(static_cast<float>(ob->speed)) * dt;
-      box.y0 -= cur - (centre - ob->disUpOrDown - step);
-      box.y1 += (centre + ob->disUpOrDown + step) - cur;
-      break;
-    }
-    case Mover::Gate: {
-      auto* ob = static_cast<Obstacles*>(h.comp);
-      float cur = h.moved->localPosition().x;
-      float target = h.gate == 0 ? 3.0f : -3.0f;
-      box.gate = true;
-      box.dir = target > cur ? 1.0f : -1.0f;
-      box.maxShift = std::fabs(target - cur);
-      box.speed = static_cast<float>(ob->speed);
-      float dz = std::fabs(ob->transform().position().z - ballZ);
-      box.tArm = ob->_moveOpen ? 0 : std::max(0.0f, (dz - ob->distance) / std::max(v, 1.0f));
-      break;
-    }
-    case Mover::Bar:
-    case Mover::GrowOnce:
-    case Mover::BarVertical: {
-      auto* ob = static_cast<Obstacles*>(h.comp);
-      engine::Transform* t = h.moved;
-      Vector3 base = ob->unilateralV3 == Vector3::zero() ? t->localScale() : ob->unilateralV3;
-      Vector3 pivot = t->position();
-      float D = ob->unilateral.distance;
-      if (h.mover == Mover::BarVertical) {
-        float len = base.y + std::fabs(D);
-        float dirY = t->up().y >= 0 ? 1.0f : -1.0f;
-        box.y0 = std::min(pivot.y, pivot.y + dirY * len);
-        box.y1 = std::max(pivot.y, pivot.y + dirY * len);
-      } else {
-        float len = t->localScale().x;
-        if (h.mover == Mover::Bar) len = base.x + std::fabs(D);
-        if (h.mover == Mover::GrowOnce && ob->unilateral.speed >= 0 && !ob->unilateralBool2) len = base.x + std::fabs(D);
-        float dirX = t->right().x >= 0 ? -1.0f : 1.0f;  // the bar reaches along its local -x
-        box.x0 = std::min(pivot.x, pivot.x + dirX * len);
-        box.x1 = std::max(pivot.x, pivot.x + dirX * len);
-      }
-      break;
-    }
-    case Mover::Slide: {
-      auto* ob = static_cast<Obstacles*>(h.comp);
-      Vector3 shift = ob->OneMove.endV3 - h.moved->localPosition();
-      box.x0 = std::min(box.x0, box.x0 + shift.x);
-      box.x1 = std::max(box.x1, box.x1 + shift.x);
-      box.y0 = std::min(box.y0, box.y0 + shift.y);
-      box.y1 = std::max(box.y1, box.y1 + shift.y);
-      box.z0 = std::min(box.z0, box.z0 + shift.z);
-      box.z1 = std::max(box.z1, box.z1 + shift.z);
-      break;
-    }
-    case Mover::Swing: {
-      auto* sw = static_cast<Obstacles2*>(h.comp);
-      float cur = h.moved->localPosition().x;
-      float centre = sw->objV3 == Vector3::zero() ? cur : sw->objV3.x;
-      float step = std::fabs(static_cast<float>(sw->speed)) * dt;
-      box.x0 -= cur - (centre - 2 - step);
-      box.x1 += (centre + 2 + step) - cur;
-      break;
-    }
-    case Mover::Sway: {
-      float distance = 10, old = h.moved->localPosition().y;
-      if (auto* w = dynamic_cast<WallFirst*>(h.comp)) {
-        distance = w->distance;
-        if (w->oldPos != Vector3::zero()) old = w->oldPos.y;
-      } else if (auto* w2 = dynamic_cast<WallSecond*>(h.comp)) {
-        distance = w2->distance;
-        if (w2->oldPos != Vector3::zero()) old = w2->oldPos.y;
-      }
-      float a = std::fabs(distance) * 0.1f, cur = h.moved->localPosition().y;
-      box.y0 -= cur - (old - a);
-      box.y1 += (old + a) - cur;
-      break;
-    }
-    case Mover::Riser: {
-      auto* wt = static_cast<WallTest*>(h.comp);
-      float len = (wt->ori && wt->des) ? Vector3::Distance(wt->ori->position(), wt->des->position()) : 0;
-      float cur = h.moved->position().y;
-      float from = wt->y != 0 ? wt->y : cur;
-      box.y0 -= cur - from;
-      box.y1 += from + len - cur;
-      break;
-    }
-  }
-  return box;
 }
 
 void Autopilot::Gather(PlayerControl&, float z0, float v) {
@@ -257,6 +127,7 @@ void Autopilot::Gather(PlayerControl&, float z0, float v) {
   seen_.clear();
   Road* road = GameContext::Of(*scene_).road();
   float zLo = z0 - 3, zHi = z0 + horizon + 3;
+  const float window = (horizon + 6) / std::max(v, 1.0f);
   auto visit = [&](RoadPerfad* s) {
     if (!s || !s->gameObject().activeInHierarchy()) return;
     int id = s->GetInstanceID();
@@ -267,7 +138,10 @@ void Autopilot::Gather(PlayerControl&, float z0, float v) {
     const SegInfo& info = Info(*s);
     for (const HazardRef& h : info.hazards) {
       if (!h.col->enabled || !h.col->gameObject().activeInHierarchy()) continue;
-      Box b = Envelope(h, z0, v);
+      HazardBox now = HazardBox::Of(h.col->bounds());
+      // Over the whole window: the ball covers it in at most window seconds.
+      HazardBox w = h.mover ? h.mover->Reach(h.col->transform(), now, 0, window, z0, v) : now;
+      Box b{w.x0, w.x1, w.y0, w.y1, w.z0, w.z1, h.mover, &h.col->transform(), now};
       if (b.z1 < zLo || b.z0 > zHi) continue;
       boxes_.push_back(b);
     }
@@ -329,12 +203,12 @@ bool Autopilot::Plan(PlayerControl& p) {
   };
   g.phaseLo[0] = g.phaseHi[0] = 0;
   g.phaseNext[0] = 0;
-  int nf = SimulateJump(0, false, p.jumpSpeed1, 0, p.jumpSpeed1, p.acceleration, dt, frames, 2 * kMaxAir);
+  int nf = SimulateJump(0, false, p.motion().jumpStartStep, 0, p.motion().jumpStartStep, p.motion().stepChange, dt, frames, 2 * kMaxAir);
   fillPhases(kFresh, nf);
-  bool airborne = !p.grounded || bl.y != 0;
+  bool airborne = !p.motion().grounded || bl.y != 0;
   int startPhase = 0;
   if (airborne) {
-    int nc = SimulateJump(bl.y, p.grounded, p.jumpSpeed2, p.downNum, p.jumpSpeed1, p.acceleration, dt, frames,
+    int nc = SimulateJump(bl.y, p.motion().grounded, p.motion().riseStep, p.motion().fallStep, p.motion().jumpStartStep, p.motion().stepChange, dt, frames,
                           2 * kMaxAir);
     fillPhases(kCurrent, nc);
     startPhase = kCurrent;  // slice 1 is the current jump's first two frames
@@ -366,19 +240,18 @@ bool Autopilot::Plan(PlayerControl& p) {
       float zl, zh;
       sliceZ(i, zl, zh);
       if (b.z0 - kRadius - kMarginZ > zh || b.z1 + kRadius + kMarginZ < zl) continue;
-      float x0 = b.x0, x1 = b.x1;
-      if (b.gate) {
-        // Where the half will have moved by the time the ball gets there (a frame late).
-        float t = static_cast<float>(2 * i - 1) * dt - b.tArm - 2 * dt;
-        float shift = std::min(b.maxShift, b.speed * std::max(0.0f, t));
-        x0 += b.dir * shift;
-        x1 += b.dir * shift;
+      float x0 = b.x0, x1 = b.x1, y0 = b.y0, y1 = b.y1;
+      if (b.mover) {
+        // Where it can be by the time the ball gets there (counted a frame late).
+        float t = static_cast<float>(2 * i - 1) * dt - 2 * dt;
+        HazardBox at = b.mover->Reach(*b.piece, b.now, t, t, bp.z, v);
+        x0 = at.x0, x1 = at.x1, y0 = at.y0, y1 = at.y1;
       }
       int j0 = std::max(0, static_cast<int>(std::ceil((x0 - kRadius - kMarginX - kXMin) / kLaneW)));
       int j1 = std::min(kLanes - 1, static_cast<int>(std::floor((x1 + kRadius + kMarginX - kXMin) / kLaneW)));
       for (int j = j0; j <= j1; ++j) {
-        g.blockLo[i][j] = std::min(g.blockLo[i][j], b.y0);
-        g.blockHi[i][j] = std::max(g.blockHi[i][j], b.y1);
+        g.blockLo[i][j] = std::min(g.blockLo[i][j], y0);
+        g.blockHi[i][j] = std::max(g.blockHi[i][j], y1);
       }
     }
   }
@@ -511,7 +384,7 @@ void Autopilot::Touch(float dx, PlayerControl& p) {
     return;
   }
   touching_ = true;
-  float px = p._speed != 0 ? dx / p._speed : 0;
+  float px = p.motion().dragScale != 0 ? dx / p.motion().dragScale : 0;
   if (std::fabs(px) < 1e-3f) return;
   mine->deltaPosition = {px, 0};
   mine->position.x += px;
@@ -531,7 +404,7 @@ void Autopilot::Frame() {
   }
   engine::GameObject* ball = p->Ball.get();
   Vector3 bl = ball->transform().localPosition();
-  bool airborne = !p->grounded || bl.y != 0;
+  bool airborne = !p->motion().grounded || bl.y != 0;
   sincePlan_ += 1;
   bool stale = sincePlan_ > replanEvery || std::fabs(p->playerSpeed - planSpeed_) > 0.08f * std::max(planSpeed_, 1.0f) ||
                airborne != !planGrounded_ || lanePlan_.empty();

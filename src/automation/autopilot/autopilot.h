@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/math.h"
+#include "game/track/hazard.h"
 
 namespace engine {
 class Behaviour;
@@ -26,6 +27,7 @@ class Transform;
 }  // namespace engine
 class PlayerControl;
 class RoadPerfad;
+class Hazard;
 
 class Autopilot {
  public:
@@ -37,7 +39,7 @@ class Autopilot {
   float horizon = 60;             // units of track looked at ahead
   int replanEvery = 4;            // frames
   float diamondValue = 1, coinValue = 1, pigValue = 2;
-  float boostCost = 0.6f;         // boosts are taken only when cheap: the speed they give stays a while
+  float boostCost = 3;            // boosts are taken only when in the way: their speed wears off over 20 s
   float swerveCost = 0.03f;       // per lane moved
 
   void SetEnabled(bool on);
@@ -54,13 +56,10 @@ class Autopilot {
   std::string DumpJson() const;
 
  private:
-  enum class Mover { None, UpDown, Gate, Bar, BarVertical, GrowOnce, Slide, Swing, Sway, Riser };
+  // A deadly collider and the obstacle that moves it (none: it stands still).
   struct HazardRef {
     engine::Collider* col;
-    Mover mover;
-    engine::Behaviour* comp;
-    engine::Transform* moved;
-    int gate;  // 0 or 1 for a gate half
+    const Hazard* mover;
   };
   enum PickKind { Pad, Diamond, Boost };
   struct PickRef {
@@ -71,11 +70,13 @@ class Autopilot {
     std::vector<HazardRef> hazards;
     std::vector<PickRef> picks;
   };
+  // Where a piece can be within the plan's window; a moving one is asked again for each
+  // slice's moment.
   struct Box {
     float x0, x1, y0, y1, z0, z1;
-    // A gate half: moves along x toward its open place once armed.
-    bool gate = false;
-    float dir = 0, speed = 0, maxShift = 0, tArm = 0;
+    const Hazard* mover = nullptr;
+    engine::Transform* piece = nullptr;
+    HazardBox now{};
   };
   struct Pick {
     float x0, x1, z0, z1;
@@ -85,7 +86,6 @@ class Autopilot {
 
   const SegInfo& Info(RoadPerfad& segment);
   void Gather(PlayerControl& p, float z0, float v);
-  Box Envelope(const HazardRef& h, float ballZ, float v) const;
   bool Plan(PlayerControl& p);
   void Release();
   void Touch(float dx, PlayerControl& p);

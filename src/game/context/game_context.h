@@ -87,6 +87,7 @@ class GameContext : public engine::SceneContext {
   GameData& store() { return store_; }
   EventDispatcher& events() { return events_; }
   RunQueries& run() { return run_; }
+  TrackQueries& track() { return track_; }
   ConfigQueries& tables() { return tables_; }
   const GameClock& clock() const { return clock_; }
   const RandomSource& random() const { return random_; }
@@ -136,6 +137,7 @@ class GameContext : public engine::SceneContext {
   GameData store_;
   EventDispatcher events_;
   RunQueries run_{*this};
+  TrackQueries track_{*this};
   ConfigQueries tables_{*this};
   GameClock clock_;
   RandomSource random_;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/math.h"
+#include "engine/object.h"
 
 namespace engine {
 class GameObject;
@@ -43,6 +44,7 @@ class UiController {
   virtual void SetDiamondsShown(int n) = 0;                // UI.DiamondsNum = n
   virtual void AddDiamondsShown(int n) = 0;                // UI.DiamondsNum += n
   virtual void SetDiamondsText(const std::string& text) = 0;  // the menu's diamond label
+  virtual void ShowFirstHelp(bool /*on*/) {}               // FirstHelp.SetActive
 };
 
 // The run HUD (RunIngDlg).
@@ -117,6 +119,7 @@ class PickupEffects {
 };
 
 class GameContext;
+class AIPlayer;
 struct IncreaseSpeedInfo;
 
 // What the rest of the game asks of the run: the ball (PlayerControl), the rivals
@@ -137,15 +140,43 @@ class RunQueries {
   int Score() const;                     // PlayerControl.score
   int Distance() const;                  // PlayerControl.score2
   void SetIncreaseNum3(float v);         // PlayerControl.increaseNum3
+  int SpeedStepTarget() const;           // PlayerControl.increaseNum4 (26 without a ball)
+  int SpeedStep() const;                 // PlayerControl.increaseId (0 without a ball)
+  float Speed() const;                   // PlayerControl.playerSpeed (0 without a ball)
   // The rivals of AIManager._ais, in list order, and each one's world rank label (may be null).
   void Rivals(std::vector<engine::Transform*>& out) const;
   static engine::TextMesh* RivalRankText(engine::Transform& rival);
+  // The rivals a segment spawns (AIManager.GetAIPlayer, then Reset, shown, SetStatus(true)):
+  // its root at world (0, 0, at.z), its ball at `at`. Null without a manager or a rival.
+  // Then SetRivalRun (SetSpeed, SetCheckDis).
+  bool RivalManagerExists() const;
+  engine::Ref<AIPlayer> SpawnRival(engine::Vector3 at);
+  void SetRivalRun(AIPlayer& rival, float speed, float checkDis);
+  bool RivalQueued(const AIPlayer* rival) const;  // AIPlayer.isDel
+  void ReleaseRival(AIPlayer* rival);             // AIManager.PutAIPlayer
   bool TranscendPoolExists() const;
   void TranscendCreate();        // TranscendPool.Create
   void TranscendForgetLive();    // TranscendPool.objList = a new empty list
   void TranscendRestoreLive();   // every live notice back to its pool
   // The profile's mode is endless (its `gameType` is "Endless", as it is before the profile exists).
   bool IsEndless() const;
+
+ private:
+  GameContext& ctx_;
+};
+
+// What the rest of the game asks of the track: the builder (Road) and the pickups
+// (ItemPool). Without them each call does nothing.
+class TrackQueries {
+ public:
+  explicit TrackQueries(GameContext& context) : ctx_(context) {}
+  void RestorePickups();  // ItemPool.RestoreAll
+  void Relay();           // Road.desAll, then Road.InitInfo
+  // The in-place revive's clearing: the laid segments join the start-segment list, and every
+  // obstacle of those segments within `range` units of world z `z` is hidden.
+  void HideObstaclesNear(float z, float range);
+  // A diamond volume was picked: the group two levels above it (Diamonds) hides its effect.
+  void DiamondTaken(engine::GameObject& volume);
 
  private:
   GameContext& ctx_;

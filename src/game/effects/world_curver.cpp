@@ -27,6 +27,7 @@ void WorldCurver::Reflect(engine::FieldVisitor& v) {
   v.Field("randomLeftOrRight", randomLeftOrRight);
   v.Field("change1", change1);
   v.Field("change2", change2);
+  v.Field("upOrDownToShader", upOrDownToShader);
 }
 
 void WorldCurver::OnEnable() {
@@ -56,6 +57,6 @@ void WorldCurver::Update() {
     if (change1) StepToward(UpOrDown, randomUpOrDown, change1);
     if (change2) StepToward(LeftOrRight, randomLeftOrRight, change2);
   }
-  engine::Shader::SetGlobalFloat(_UpOrDown, UpOrDown * 0.01f);
+  engine::Shader::SetGlobalFloat(_UpOrDown, UpOrDown * upOrDownToShader);
   engine::Shader::SetGlobalFloat(_LeftOrRight, LeftOrRight * 0.01f);
 }

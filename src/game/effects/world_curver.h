@@ -18,6 +18,10 @@ class WorldCurver : public engine::Behaviour {
   int randomLeftOrRight = 0;
   bool change1 = false;
   bool change2 = false;
+  // What the shader gets per unit of vertical bend (scene value). The game's 1/100 bends
+  // the track so far down that anything beyond about 45 units ahead hides behind the
+  // crest; the game scene feeds less so obstacles show 2 s ahead at a step's top speed.
+  float upOrDownToShader = 0.01f;
 
   // New bend targets at once (an entry point for the scene; nothing in code calls it).
   void Change();

@@ -41,6 +41,10 @@ void AIManager::OnDestroy() {
 void AIManager::StartCallback() {
   for (size_t i = 0; i < ais.size() && i < pos.size(); ++i)
     if (AIPlayer* a = ais[i].get()) {
+      // A start-line rival that died or was left behind last run is still in the queue;
+      // back on the line it leaves it, or the new run's segments would take it away.
+      std::erase_if(_tmpAis, [a](const engine::Ref<AIPlayer>& q) { return q.get() == a; });
+      a->isDel = false;
       a->transform().SetPosition(pos[i]);
       a->ResetPos();
     }

@@ -163,6 +163,8 @@ void AIPlayer::Die() {
 
 engine::Routine AIPlayer::DieLater() {
   co_await engine::WaitForSeconds{2};
+  // Brought back meanwhile (a start-line rival at the next run's start): it stays out.
+  if (!isDeath) co_return;
   if (AIManager* manager = GameContext::Of(*this).rivals()) manager->PutAIPlayer(this);
 }
 

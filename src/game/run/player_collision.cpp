@@ -10,13 +10,8 @@
 #include "game/audio/audio_manager.h"
 #include "game/run/layer.h"
 #include "game/run/player_control.h"
-#include "game/config/config_list.h"
-#include "game/config/table_numbers.h"
 #include "game/save/user_data.h"
-#include "game/track/diamonds.h"
-#include "game/track/item_info.h"
-#include "game/track/road.h"
-#include "game/track/road_perfad.h"
+#include "game/foundation/pool.h"
 
 ROLLRUN_COMPONENT(PlayerCollision);
 
@@ -43,10 +38,7 @@ void PlayerCollision::OnTriggerEnter(engine::Collider& other) {
     case Layer::Diamonds: {
       PlayEffect(GameContext::Of(*this), "Diamonds");
       touched.SetActive(false);
-      engine::Transform* parent = touched.transform().parent();
-      engine::Transform* group = parent ? parent->parent() : nullptr;
-      if (auto* d = group ? group->gameObject().GetComponent<Diamonds>() : nullptr)
-        if (d->effect_electric_fan) d->effect_electric_fan->SetActive(false);
+      GameContext::Of(*this).track().DiamondTaken(touched);
       if (u) u->oneAddDiamonds += 1;
       break;
     }
@@ -67,7 +59,7 @@ void PlayerCollision::OnTriggerEnter(engine::Collider& other) {
       }
       break;
     case Layer::Gold: {
-      if (auto* item = touched.GetComponentInParent<ItemInfo>()) item->restore();
+      if (auto* item = touched.GetComponentInParent<Pooled_BehaviorUnit>()) item->restore();
       // The coin's counter animation credits 10 diamonds when it ends; without the
       // effect the coin is credited at once.
       GameContext::Of(*this).events().Enqueue(PickupTaken{"Gold", {}});
@@ -92,7 +84,7 @@ void PlayerCollision::OnTriggerEnter(engine::Collider& other) {
         fx->PigUp({-h, -815, 0});
       else if (u)
         u->oneAddPig += 1;
-      if (auto* item = touched.GetComponentInParent<ItemInfo>()) item->restore();
+      if (auto* item = touched.GetComponentInParent<Pooled_BehaviorUnit>()) item->restore();
       break;
     }
     default:
@@ -101,18 +93,9 @@ void PlayerCollision::OnTriggerEnter(engine::Collider& other) {
 }
 
 void PlayerCollision::Hide() {
-  PlayerControl* player = GameContext::Of(*this).player();
-  Road* road = GameContext::Of(*this).road();
-  if (road && !road->roadList.empty()) {
-    for (auto& r : road->roadList) road->road5List.push_back(r);
-    float ballZ = player && player->Ball ? player->Ball->transform().position().z : 0;
-    for (auto& r : road->road5List) {
-      RoadPerfad* segment = r.get();
-      engine::Transform* group = segment ? segment->Obstacles.get() : nullptr;
-      if (!group) continue;
-      for (engine::Transform* child : group->children())
-        if (std::fabs(child->position().z - ballZ) <= 50) child->gameObject().SetActive(false);
-    }
-  }
+  GameContext& ctx = GameContext::Of(*this);
+  PlayerControl* player = ctx.player();
+  float ballZ = player && player->Ball ? player->Ball->transform().position().z : 0;
+  ctx.track().HideObstaclesNear(ballZ, 50);
   if (player) player->InSituRevive();
 }

@@ -23,8 +23,13 @@ engine::GameObject* RunQueries::Streaks() const { return ctx_.player() ? ctx_.pl
 int RunQueries::Score() const { return ctx_.player() ? ctx_.player()->score : 0; }
 int RunQueries::Distance() const { return ctx_.player() ? ctx_.player()->score2 : 0; }
 void RunQueries::SetIncreaseNum3(float v) {
-  if (PlayerControl* p = ctx_.player()) p->increaseNum3 = v;
+  if (PlayerControl* p = ctx_.player()) p->speed().approached = v;
 }
+int RunQueries::SpeedStepTarget() const {
+  return ctx_.player() ? ctx_.player()->speed().stepTarget : static_cast<int>(run_tunables::kStartSpeed);
+}
+int RunQueries::SpeedStep() const { return ctx_.player() ? ctx_.player()->speed().step : 0; }
+float RunQueries::Speed() const { return ctx_.player() ? ctx_.player()->playerSpeed : 0; }
 
 void RunQueries::Rivals(std::vector<engine::Transform*>& out) const {
   out.clear();
@@ -36,6 +41,32 @@ void RunQueries::Rivals(std::vector<engine::Transform*>& out) const {
 engine::TextMesh* RunQueries::RivalRankText(engine::Transform& rival) {
   auto* p = rival.gameObject().GetComponent<BasePlayer>();
   return p ? p->rankNumText.get() : nullptr;
+}
+
+bool RunQueries::RivalManagerExists() const { return ctx_.rivals() != nullptr; }
+
+engine::Ref<AIPlayer> RunQueries::SpawnRival(engine::Vector3 at) {
+  AIManager* manager = ctx_.rivals();
+  AIPlayer* ai = manager ? manager->GetAIPlayer() : nullptr;
+  if (!ai) return nullptr;
+  ai->transform().SetPosition({0, 0, at.z});
+  if (engine::GameObject* ball = ai->ball.get()) ball->transform().SetPosition({at.x, 0, at.z});
+  ai->transform().SetParent(&manager->transform(), true);
+  ai->Reset();
+  ai->gameObject().SetActive(true);
+  ai->SetStatus(true);
+  return engine::Ref<AIPlayer>(ai);
+}
+
+void RunQueries::SetRivalRun(AIPlayer& rival, float speed, float checkDis) {
+  rival.SetSpeed(speed);
+  rival.SetCheckDis(checkDis);
+}
+
+bool RunQueries::RivalQueued(const AIPlayer* rival) const { return !rival || rival->isDel; }
+
+void RunQueries::ReleaseRival(AIPlayer* rival) {
+  if (AIManager* manager = ctx_.rivals(); manager && rival) manager->PutAIPlayer(rival);
 }
 
 bool RunQueries::TranscendPoolExists() const { return ctx_.transcendPool() != nullptr; }

@@ -1,18 +1,20 @@
 #include "game/run/speed_info.h"
 #include "game/context/game_context.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/game_object.h"
 #include "engine/reflect.h"
 #include "engine/time.h"
 #include "engine/ui/ui.h"
-#include "game/run/player_control.h"
-#include "game/config/config_list.h"
-#include "game/config/table_numbers.h"
-#include "game/save/user_data.h"
 
 ROLLRUN_COMPONENT(SpeedInfo);
+
+namespace {
+// The boost position of the needle per unit of speed (a boost to 50 swings it to -160).
+constexpr float kDegreesPerSpeed = -3.2f;
+}  // namespace
 
 void SpeedInfo::Reflect(engine::FieldVisitor& v) {
   v.Field("typeList", typeList);
@@ -44,15 +46,19 @@ void SpeedInfo::Zone(int lit) {
 void SpeedInfo::Awake() {
   GameContext& ctx = GameContext::Of(*this);
   ctx.speedDial.Bind(this);
-  boostSubscription_ = ctx.events().Subscribe<BoostTaken>([this](const BoostTaken&) { boosting_ = true; });
+  boostSubscription_ = ctx.events().Subscribe<BoostTaken>([this](const BoostTaken& e) {
+    _rotation2 = e.target * kDegreesPerSpeed;
+    boosting_ = true;
+  });
   resetSubscription_ = ctx.events().Subscribe<RunReset>([this](const RunReset&) { boosting_ = false; });
 }
 
 void SpeedInfo::Update() {
-  PlayerControl* player = GameContext::Of(*this).player();
-  if (huoqiu && player && player->Ball) huoqiu->transform().SetLocalPosition(player->Ball->transform().localPosition());
+  RunQueries& run = GameContext::Of(*this).run();
+  engine::GameObject* ball = run.Ball();
+  if (huoqiu && ball) huoqiu->transform().SetLocalPosition(ball->transform().localPosition());
   if (engine::Time::deltaTime == 0) return;
-  if (player) speed = player->playerSpeed;
+  if (run.BallExists()) speed = run.Speed();
 
   size_t picture = _rotation <= -120 ? 1 : 0;
   if (engine::Image* a = typeImage.get(); a && picture < typeList.size() && a->sprite != typeList[picture])
@@ -60,15 +66,21 @@ void SpeedInfo::Update() {
   if (engine::Image* b = typeImage2.get(); b && picture < typeList2.size() && b->sprite != typeList2[picture])
     b->sprite = typeList2[picture];
 
+  // The needle's rest: -10 at a step's speed; while a boost wears off (the ball faster than
+  // its step) it rests where the boost scale puts the real speed, so it falls back with the
+  // speed over the boost's 20 seconds instead of within two.
+  float rest = -10;
+  if (run.BallExists() && speed > static_cast<float>(run.SpeedStepTarget()) + 0.5f)
+    rest = std::min(-10.0f, speed * kDegreesPerSpeed);
   if (boosting_) {
     if (_rotation != _rotation2) {
       _rotation -= 1;
       if (std::fabs(std::fabs(_rotation) - std::fabs(_rotation2)) <= 8) boosting_ = false;
     }
-  } else if (_rotation < -10) {
+  } else if (_rotation < rest) {
     _rotation += 1;
   } else {
-    _rotation = -10;
+    _rotation = rest;
   }
   if (speedObj) speedObj->SetLocalEulerAngles({0, 0, _rotation});
 

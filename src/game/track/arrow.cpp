@@ -5,7 +5,6 @@
 
 #include "engine/game_object.h"
 #include "engine/reflect.h"
-#include "game/run/player_control.h"
 
 ROLLRUN_COMPONENT(Arrow);
 
@@ -19,8 +18,8 @@ void Arrow::OnEnable() {
 }
 
 void Arrow::Update() {
-  PlayerControl* player = GameContext::Of(*this).player();
-  if (!player || !player->Ball || !arrow || arrow->activeSelf()) return;
-  if (std::fabs(transform().position().z - player->Ball->transform().position().z) <= static_cast<float>(distance))
+  engine::GameObject* ball = GameContext::Of(*this).run().Ball();
+  if (!ball || !arrow || arrow->activeSelf()) return;
+  if (std::fabs(transform().position().z - ball->transform().position().z) <= static_cast<float>(distance))
     arrow->SetActive(true);
 }

@@ -5,7 +5,6 @@
 #include "engine/reflect.h"
 #include "game/foundation/pool.h"
 #include "game/foundation/singletons.h"
-#include "game/run/player_control.h"
 #include "game/track/item.h"
 #include "game/track/item_info.h"
 
@@ -60,9 +59,9 @@ void ItemPool::RestoreAll() {
 void ItemPool::OnUpdate() {
   if (++sweep_ < 30) return;
   sweep_ = 0;
-  PlayerControl* player = GameContext::Of(*this).player();
-  if (!player || !player->Ball) return;
-  float behind = player->Ball->transform().position().z - kLeftBehind;
+  engine::GameObject* ball = GameContext::Of(*this).run().Ball();
+  if (!ball) return;
+  float behind = ball->transform().position().z - kLeftBehind;
   std::erase_if(itemInfoList, [&](engine::Ref<ItemInfo>& ref) {
     ItemInfo* item = ref.get();
     if (!item) return true;

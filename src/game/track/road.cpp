@@ -10,7 +10,6 @@
 #include "engine/render.h"
 #include "game/foundation/pool.h"
 #include "game/foundation/singletons.h"
-#include "game/run/player_control.h"
 #include "game/config/config_list.h"
 #include "game/config/table_numbers.h"
 #include "game/save/user_data.h"
@@ -137,7 +136,9 @@ bool Road::Select(Entry& e) {
       m_compPool = nullptr;
       return false;
     }
-    if (e.poolName.empty()) e.poolName = e.prefix + e.prefab->name();
+    // By path, not by the template's name: two levels' folders hold different segments
+    // of the same name (level 3's "RoadPerfad2_9" is not level 2's).
+    if (e.poolName.empty()) e.poolName = e.prefix + e.path;
   }
   Pool_Comp* pool = Singletons::Get<Pool_Comp>(e.poolName);
   m_compPool = pool;
@@ -279,7 +280,7 @@ void Road::desAll() {
 
 void Road::JumpEffect() {
   Pool_Comp* pool = Singletons::Get<Pool_Comp>("JumpEffect");
-  PlayerControl* player = GameContext::Of(*this).player();
+  engine::GameObject* ballObj = GameContext::Of(*this).run().Ball();
   if (!pool || Tiao.empty()) return;
   engine::Prefab* tiao = engine::Resources::Load(Tiao);
   if (!tiao) return;
@@ -287,8 +288,8 @@ void Road::JumpEffect() {
   ::JumpEffect* effect = pool->takeUnit<::JumpEffect>();
   if (!effect) return;
   JumpEffectList.emplace_back(effect);
-  if (player && player->Ball) {
-    engine::Vector3 b = player->Ball->transform().position();
+  if (ballObj) {
+    engine::Vector3 b = ballObj->transform().position();
     effect->transform().SetPosition({b.x, 0, b.z});
   }
 }

@@ -82,7 +82,7 @@ class Road : public BaseBehavior {
   struct Entry {
     std::string path;      // resource path
     std::string name;      // the name in its list
-    std::string prefix;    // "Pool_" or "StartPool_": the pool is named prefix + template name
+    std::string prefix;    // "Pool_" or "StartPool_": the pool is named prefix + resource path
     std::string poolName;  // set when the template is first loaded (or fixed)
     engine::Prefab* prefab = nullptr;
   };

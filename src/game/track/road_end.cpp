@@ -5,7 +5,6 @@
 
 #include "engine/game_object.h"
 #include "engine/reflect.h"
-#include "game/run/player_control.h"
 #include "game/track/road.h"
 
 ROLLRUN_COMPONENT(RoadEnd);
@@ -13,9 +12,8 @@ ROLLRUN_COMPONENT(RoadEnd);
 void RoadEnd::Reflect(engine::FieldVisitor& v) { v.Field("createBool", createBool); }
 
 void RoadEnd::LateUpdate() {
-  PlayerControl* player = GameContext::Of(*this).player();
-  if (!player || !createBool) return;
-  engine::GameObject* ball = player->Ball.get();
+  if (!GameContext::Of(*this).run().BallExists() || !createBool) return;
+  engine::GameObject* ball = GameContext::Of(*this).run().Ball();
   if (!ball) return;
   if (std::fabs(transform().position().z - ball->transform().position().z) > 20) return;
   createBool = false;

@@ -4,9 +4,7 @@
 #include "engine/game_object.h"
 #include "engine/random.h"
 #include "engine/reflect.h"
-#include "game/run/ai_manager.h"
-#include "game/run/ai_player.h"
-#include "game/run/ai_pos.h"
+#include "game/track/ai_pos.h"
 #include "game/config/config_list.h"
 #include "game/config/table_numbers.h"
 #include "game/save/user_data.h"
@@ -41,11 +39,9 @@ void RoadPerfad::CreateAis() {
 }
 
 void RoadPerfad::DelAis() {
-  AIManager* manager = GameContext::Of(*this).rivals();
-  for (auto& ai : _ais) {
-    AIPlayer* a = ai.get();
-    if (a && !a->isDel && manager) manager->PutAIPlayer(a);
-  }
+  RunQueries& run = GameContext::Of(*this).run();
+  for (auto& ai : _ais)
+    if (AIPlayer* a = ai.get(); a && !run.RivalQueued(a)) run.ReleaseRival(a);
   _ais.clear();
 }
 
@@ -72,24 +68,17 @@ float RoadPerfad::AiSpeed() {
 
 engine::Routine RoadPerfad::LoadAI(engine::Ref<AIPos> aiPos) {
   co_await engine::NextFrame{};
-  while (!GameContext::Of(*this).rivals()) co_await engine::NextFrame{};
-  AIManager* manager = GameContext::Of(*this).rivals();
+  RunQueries& run = GameContext::Of(*this).run();
+  while (!run.RivalManagerExists()) co_await engine::NextFrame{};
   AIPos* marker = aiPos.get();
-  if (!manager || !marker) co_return;
-  AIPlayer* ai = manager->GetAIPlayer();
-  if (!ai) co_return;
-  engine::Vector3 at = marker->transform().position();
-  ai->transform().SetPosition({0, 0, at.z});
-  if (engine::GameObject* ball = ai->ball.get()) ball->transform().SetPosition({at.x, 0, at.z});
-  ai->transform().SetParent(&manager->transform(), true);
-  ai->Reset();
-  ai->gameObject().SetActive(true);
-  ai->SetStatus(true);
-  speed3 = GameContext::Of(*this).run().IsEndless() ? AiSpeed() : speed;
-  ai->SetSpeed(speed3 + engine::Random::Range(minOffset, maxOffset));
-  ai->SetCheckDis(checkDis + engine::Random::Range(disMinOffset, disMaxOffset));
+  if (!marker) co_return;
+  engine::Ref<AIPlayer> ai = run.SpawnRival(marker->transform().position());
+  if (!ai.get()) co_return;
+  speed3 = run.IsEndless() ? AiSpeed() : speed;
+  float s = speed3 + engine::Random::Range(minOffset, maxOffset);
+  run.SetRivalRun(*ai.get(), s, checkDis + engine::Random::Range(disMinOffset, disMaxOffset));
   // Rivals already back in the manager's queue are forgotten here: the clear would skip
   // them anyway, and in endless mode the list would otherwise grow with every laying.
-  std::erase_if(_ais, [](const engine::Ref<AIPlayer>& r) { return !r || r->isDel; });
-  _ais.emplace_back(ai);
+  std::erase_if(_ais, [&run](const engine::Ref<AIPlayer>& r) { return run.RivalQueued(r.get()); });
+  _ais.push_back(std::move(ai));
 }

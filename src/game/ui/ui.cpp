@@ -94,6 +94,9 @@ void UI::OnDestroy() {
 
 void UI::SetStartNum(int n) { startNum = n; }
 void UI::ShowButton(std::string_view name) { ShowBtn(name); }
+void UI::ShowFirstHelp(bool on) {
+  if (engine::GameObject* help = FirstHelp.get(); help && help->activeSelf() != on) help->SetActive(on);
+}
 void UI::ShowDialog(DlgId id) { ShowDlg(id); }
 void UI::SetDialogActive(DlgId id, bool on) {
   if (GameObject* d = Dlg(id)) d->SetActive(on);

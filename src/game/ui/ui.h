@@ -139,6 +139,7 @@ class UI : public engine::Behaviour, public engine::UIEventReceiver, public UiCo
   void SetDiamondsShown(int n) override;
   void AddDiamondsShown(int n) override;
   void SetDiamondsText(const std::string& text) override;
+  void ShowFirstHelp(bool on) override;
 
  private:
   GameData& Store() const;

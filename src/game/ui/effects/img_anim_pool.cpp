@@ -53,8 +53,9 @@ void ImgAnimPool::Create() {
   // The ball's place on screen: x from the run camera, the ball's usual height otherwise.
   float x = 0;
   PlayerControl* player = ctx.player();
-  if (player && player->mCamera && player->Ball)
-    if (auto* cam = player->mCamera->GetComponent<engine::Camera>()) {
+  engine::GameObject* camera = player ? player->motion().camera.get() : nullptr;
+  if (camera && player->Ball)
+    if (auto* cam = camera->GetComponent<engine::Camera>()) {
       engine::Vector3 s = cam->WorldToScreenPoint(player->Ball->transform().position());
       engine::Vector2 c = engine::ScreenToCanvas({s.x, s.y});
       x = c.x - 360;  // from the canvas centre

@@ -7,7 +7,7 @@
 #include "game/audio/audio_manager.h"
 #include "game/context/game_context.h"
 #include "game/run/ai_manager.h"
-#include "game/run/sky_color.h"
+#include "game/run/colour_theme.h"
 #include "game/save/game_data.h"
 #include "game/save/user_data.h"
 #include "game/services/show_ad_tool.h"

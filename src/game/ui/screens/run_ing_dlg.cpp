@@ -11,6 +11,7 @@
 #include "engine/time.h"
 #include "game/audio/audio_manager.h"
 #include "game/config/config_list.h"
+#include "game/foundation/ordinal.h"
 #include "game/save/game_data.h"
 #include "game/save/user_data.h"
 #include "game/services/show_ad_tool.h"
@@ -179,7 +180,7 @@ void RunIngDlg::Update() {
   UserData* p = GameContext::Of(*this).profile();
   if (p && (maxScore == 0 || GameContext::Of(*this).run().Score() >= maxScore)) p->newScore = true;
 
-  SetText(rankNumText, std::to_string(rankNum) + "th");
+  SetText(rankNumText, Ordinal(rankNum));
 
   int t = p ? p->transcendNun : 0;
   if (_transcendnum < t) {
@@ -271,7 +272,7 @@ void RunIngDlg::_Ranking() {
             [](const runingRankData& a, const runingRankData& b) { return a.CompareTo(&b) < 0; });
   for (size_t pos = 0; pos < numlist.size(); ++pos) {
     float z = numlist[pos].score;
-    std::string label = std::to_string(pos + 1) + "th";
+    std::string label = Ordinal(static_cast<int>(pos) + 1);
     if (std::abs(z - ballZ) < std::numeric_limits<float>::denorm_min()) rankNum = static_cast<int>(pos) + 1;
     for (engine::Transform* rival : scratch_)
       if (std::abs(rival->position().z - z) < std::numeric_limits<float>::denorm_min())

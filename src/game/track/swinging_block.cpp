@@ -1,4 +1,4 @@
-#include "game/track/obstacles2.h"
+#include "game/track/swinging_block.h"
 #include "game/context/game_context.h"
 
 #include <cmath>
@@ -6,7 +6,6 @@
 #include "engine/game_object.h"
 #include "engine/reflect.h"
 #include "engine/time.h"
-#include "game/run/player_control.h"
 
 ROLLRUN_COMPONENT(Obstacles2);
 
@@ -20,6 +19,7 @@ void Obstacles2::Reflect(engine::FieldVisitor& v) {
 
 void Obstacles2::Start() {
   if (obj) objV3 = obj->localPosition();
+  seen_ = true;
 }
 
 void Obstacles2::OnEnable() {
@@ -36,8 +36,8 @@ void Obstacles2::Update() {
   if (!o || !moveLeftOrRight) return;
   if (distance == 0) {
     leftOrRightUse2 = true;
-  } else if (PlayerControl* player = GameContext::Of(*this).player(); player && player->Ball) {
-    if (std::fabs(transform().position().z - player->Ball->transform().position().z) <= distance)
+  } else if (engine::GameObject* ball = GameContext::Of(*this).run().Ball()) {
+    if (std::fabs(transform().position().z - ball->transform().position().z) <= distance)
       leftOrRightUse2 = true;
   }
   if (!leftOrRightUse2) return;
@@ -50,4 +50,19 @@ void Obstacles2::Update() {
     if (x < x0 - 2) UpOrDownUseFlag = -1;
   }
   o->Translate({static_cast<float>(UpOrDownUseFlag * speed) * engine::Time::deltaTime, 0, 0});
+}
+
+bool Obstacles2::Moves(const engine::Transform& piece) const {
+  return moveLeftOrRight && obj && HazardWithin(&piece, obj.get());
+}
+
+HazardBox Obstacles2::Reach(const engine::Transform&, const HazardBox& now, float, float, float, float) const {
+  // Anywhere within 2 of where it was first seen, overshooting by a frame's step.
+  HazardBox box = now;
+  float cur = obj->localPosition().x;
+  float centre = seen_ ? objV3.x : cur;
+  float step = std::fabs(static_cast<float>(speed)) / 60;
+  box.x0 -= cur - (centre - 2 - step);
+  box.x1 += (centre + 2 + step) - cur;
+  return box;
 }

@@ -5,8 +5,9 @@
 #include "engine/math.h"
 #include "engine/object.h"
 #include "engine/transform.h"
+#include "game/track/hazard.h"
 
-class Obstacles2 : public engine::Behaviour {
+class Obstacles2 : public engine::Behaviour, public Hazard {
  public:
   engine::Ref<engine::Transform> obj;
   int speed = 3;
@@ -20,4 +21,11 @@ class Obstacles2 : public engine::Behaviour {
   void Start() override;
   void OnEnable() override;
   void Update() override;
+
+  bool Moves(const engine::Transform& piece) const override;
+  HazardBox Reach(const engine::Transform& piece, const HazardBox& now, float t0, float t1, float ballZ,
+                  float speed) const override;
+
+ private:
+  bool seen_ = false;  // Start has taken the authored pose (which may well be zero)
 };

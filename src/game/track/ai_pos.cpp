@@ -1,4 +1,4 @@
-#include "game/run/ai_pos.h"
+#include "game/track/ai_pos.h"
 
 #include "engine/reflect.h"
 

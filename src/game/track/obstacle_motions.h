@@ -13,6 +13,7 @@
 #include "engine/object.h"
 #include "engine/transform.h"
 #include "game/config/config_list.h"
+#include "game/track/hazard.h"
 
 // A bar grown by scaling. Growing toward the right takes the object turned 180 degrees
 // about y, growing downward 180 degrees about x.
@@ -36,7 +37,7 @@ struct OneMove {
   void Reflect(engine::FieldVisitor& v);
 };
 
-class Obstacles : public engine::Behaviour {
+class Obstacles : public engine::Behaviour, public Hazard {
  public:
 
   engine::Ref<engine::Transform> obj;  // moved up and down
@@ -69,6 +70,13 @@ class Obstacles : public engine::Behaviour {
   void Start() override;
   void Update() override;
 
+  bool Moves(const engine::Transform& piece) const override;
+  HazardBox Reach(const engine::Transform& piece, const HazardBox& now, float t0, float t1, float ballZ,
+                  float speed) const override;
+
  private:
+  bool seen_ = false;  // Start has taken the authored pose (which may well be zero)
+  enum class Part { None, UpDown, Gate0, Gate1, Bar, BarVertical, GrowOnce, Slide };
+  Part PartOf(const engine::Transform& piece) const;
   bool Within(float d) const;
 };
