@@ -616,12 +616,28 @@ def templates():
         {"type": "SpeedItem"},
         {"type": "ParticleSystem", "startLifetime": 0.4, "startSpeed": 12, "startSize": 0.12, "rateOverTime": 40,
          "spread": 0.2, "loop": True, "playOnAwake": True, "material": "Materials/SpeedLine"}])
-    clips = [{"name": c, "length": 0.3} for c in ("TranscendItemIn1", "TranscendItemIn2", "TranscendItemOut1",
-                                                   "TranscendItemOut2")]
+    # The pool puts a notice at (37, -1200) from the top-left corner of the screen; its own
+    # offset lifts it into the sky between the overtake counter and the track, clear of the
+    # ball. Slot 1 sits above slot 2 so two notices in a row do not overlap. The notices slide
+    # in from the left with a cheer and slide back out.
+    def notice_clip(name, y, coming_in):
+        xs = ((0.0, -340.0), (0.3, 0.0)) if coming_in else ((0.0, 0.0), (0.3, -340.0))
+        alpha = ((0.0, 0.0), (0.15, 1.0)) if coming_in else ((0.15, 1.0), (0.3, 0.0))
+        c = {"name": name, "length": 0.3, "curves": [
+            {"path": "", "property": "anchoredPosition", "ease": True,
+             "keys": [{"t": t, "v": [x, y]} for t, x in xs]},
+            {"path": "", "property": "alpha", "ease": False, "keys": [{"t": t, "v": [a]} for t, a in alpha]}]}
+        if coming_in:
+            c["events"] = [{"time": 0.01, "function": "PlayEffectSound"}]
+        return c
+    clips = [notice_clip("TranscendItemIn1", 680, True), notice_clip("TranscendItemIn2", 590, True),
+             notice_clip("TranscendItemOut1", 680, False), notice_clip("TranscendItemOut2", 590, False)]
     t["Prefab/Run/TranscendItem"] = node("TranscendItem", components=[
-        {"type": "RectTransform", "sizeDelta": [300, 72]},
+        {"type": "RectTransform", "anchorMin": [0, 1], "anchorMax": [0, 1], "pivot": [0, 0.5],
+         "anchoredPosition": [-340, 680], "sizeDelta": [300, 72]},
         {"type": "Image", "sprite": "list_row", "color": [1, 1, 1, 0.92]},
         {"type": "Animation", "clips": clips},
+        {"type": "EffectSound", "clip": "Transcend"},
         {"type": "TranscendItem", "headImgList": [f"avatar_{i}" for i in range(6)], "headImg": "HeadImg",
          "text": "Text", "anin": ".", "restoreTime": 90}], children=[
         node("HeadImg", components=[{"type": "RectTransform", "anchoredPosition": [-112, 0], "sizeDelta": [56, 56]},
