@@ -539,9 +539,11 @@ def end_segment():
         node("Line", position=(0, 10, -30), scale=(5, 20, 1), layer="End", components=[box_trigger()]),
         node("Checks", position=(0, 0.02, -30), rotation=(90, 0, 0), scale=(5, 1.5, 1),
              components=[renderer(QUAD, "Finish")]),
-        node("PostL", position=(-2.7, 1.6, -30), scale=(0.3, 3.2, 0.3), components=[renderer(CYLINDER, "FinishPost")]),
-        node("PostR", position=(2.7, 1.6, -30), scale=(0.3, 3.2, 0.3), components=[renderer(CYLINDER, "FinishPost")]),
-        node("Banner", position=(0, 3.3, -30), scale=(5.7, 0.6, 0.2), components=[renderer(BOX, "Finish")]),
+        # The banner hangs high: the ball coasts to a stop just past the line, and a banner
+        # at the camera's height would stand across the top of the view the whole time.
+        node("PostL", position=(-2.7, 3.1, -30), scale=(0.3, 6.2, 0.3), components=[renderer(CYLINDER, "FinishPost")]),
+        node("PostR", position=(2.7, 3.1, -30), scale=(0.3, 6.2, 0.3), components=[renderer(CYLINDER, "FinishPost")]),
+        node("Banner", position=(0, 6.4, -30), scale=(5.7, 0.6, 0.2), components=[renderer(BOX, "Finish")]),
         node("Ribbon", components=[{"type": "Xian", "xian2": "Finish/Ribbon/Glow"}], children=[
             node("Glow", position=(0, 1.2, -30), scale=(5, 0.1, 0.1), components=[renderer(BOX, "Line")])]),
     ])
