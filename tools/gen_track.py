@@ -111,6 +111,11 @@ MATERIALS = {
     "Finish": {"color": colour("#ffffff"), "mainTexture": "Textures/World/finish", "unlit": True},
     "FinishPost": {"color": colour("#2a2a36")},
     "Arrow": {"color": colour("#ffe14d"), "unlit": True, "emission": 0.6},
+    "SignJump": {"color": colour("#ffffff"), "mainTexture": "Textures/World/sign_jump", "unlit": True, "transparent": True},
+    "SignSideways": {"color": colour("#ffffff"), "mainTexture": "Textures/World/sign_sideways", "unlit": True,
+                     "transparent": True},
+    "SignUpDown": {"color": colour("#ffffff"), "mainTexture": "Textures/World/sign_updown", "unlit": True,
+                   "transparent": True},
     "Line": {"color": colour("#ffffff", 0.8), "unlit": True, "transparent": True},
     "Glow": {"color": colour("#e6b8ff", 0.6), "mainTexture": "Textures/World/particle_soft", "unlit": True,
              "transparent": True},
@@ -180,9 +185,14 @@ def parts():
     p["CoinMarker"] = node("CoinMarker", components=[{"type": "Item", "itemType": 0}])
     p["PigMarker"] = node("PigMarker", components=[{"type": "Item", "itemType": 1}])
     p["RivalMarker"] = node("RivalMarker", components=[{"type": "AIPos"}])
-    p["Arrow"] = node("Arrow", components=[{"type": "Arrow", "distance": 30, "arrow": "Sign"}], children=[
-        node("Sign", position=(0, 1.6, 0), rotation=(0, 0, 0), scale=(0.8, 0.8, 0.8),
-             components=[renderer(QUAD, "Arrow")])])
+    # Warning signs, one per kind of what follows. A sign stands beside the track, past the
+    # right wall at about the camera's height: it never stands between the camera and what
+    # it warns of, and it leaves the view at the side while it is still small. The quad
+    # shows its picture upside down, hence the half turn.
+    for name, material in (("Arrow", "SignJump"), ("ArrowSideways", "SignSideways"), ("ArrowUpDown", "SignUpDown")):
+        p[name] = node(name, components=[{"type": "Arrow", "distance": 30, "arrow": "Sign"}], children=[
+            node("Sign", position=(3.6, 1.9, 0), rotation=(0, 0, 180), scale=(0.8, 0.8, 0.8),
+                 components=[renderer(QUAD, material)])])
     return p
 
 
@@ -218,8 +228,9 @@ def rival_marker(x, z):
     return part("RivalMarker", position=(x, 0, z))
 
 
-def arrow(x, z):
-    return part("Arrow", position=(x, 0, z))
+def arrow(x, z, kind="jump"):
+    sign = {"jump": "Arrow", "updown": "ArrowUpDown", "riser": "ArrowUpDown", "crusher": "ArrowUpDown"}
+    return part(sign.get(kind, "ArrowSideways"), name="Arrow", position=(x, 0, z))
 
 
 # ---------------------------------------------------------------------------------------
@@ -493,7 +504,7 @@ def segment(name, seed_name, level_cfg, kind="regular", floor=1, rival_speed=26.
         obstacles += r.nodes
         pickups += r.pickups
         if r.kind in ("updown", "bar", "growbar", "crusher", "slide", "swing", "gates", "sway", "riser") and rnd.random() < 0.6:
-            pickups.append(arrow(0, r.z - 12))
+            pickups.append(arrow(0, r.z - 12, r.kind))
     # Pickups along the lanes between rows: a line of diamonds leading into the next lane,
     # coin and pig markers, now and then a boost.
     marks = [Z_MIN - 6] + [r.z for r in placed] + [Z_MAX + 6]
