@@ -136,6 +136,19 @@ TEST_F(RunHudTest, OvertakeNoticesAreDrawnOnScreenAboveTheBallWithTheirSound) {
   EXPECT_EQ(cheers, 2u);
 }
 
+TEST_F(RunHudTest, ThePlacePillKeepsTheFinishingPlaceAndHidesWholeOnADeath) {
+  RunIngDlg& hud = ShowHud("Checkpoint");
+  ASSERT_NE(hud.rankNumText.get(), nullptr);
+  engine::GameObject& text = hud.rankNumText->gameObject();
+  engine::GameObject& pill = text.transform().parent()->gameObject();
+  for (bool passed : {true, false}) {
+    profile().NowCheckpointOk.ok = passed;
+    Frames(1);  // the ball is stopped: past the end line, or dead
+    EXPECT_EQ(text.activeSelf(), passed) << "passed " << passed;
+    EXPECT_EQ(pill.activeSelf(), passed) << "no empty pill is left; passed " << passed;
+  }
+}
+
 TEST_F(RunHudTest, FocusAndApplicationPauseOnlyNoteTheirFlags) {
   RunIngDlg& hud = ShowHud("Endless");
   hud.gameObject().SendMessage("OnApplicationFocus", "false");
