@@ -25,6 +25,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from art import png, skins, sprites, world  # noqa: E402
+from art import signs  # noqa: E402,F401  (registers the warning signs)
 
 SKIN_COUNT = 76
 

@@ -264,6 +264,17 @@ def fx_diamonds(rng):
     return t.finish(0.85)
 
 
+def fx_transcend(rng):
+    # An overtake: a quick rising pair of bright notes with a little sparkle.
+    t = Track(0.4)
+    for name, at in (("G5", 0.0), ("D6", 0.07)):
+        f = note_freq(name)
+        t.tone(at, 0.18, f, "square", 0.18, a=0.002, d=0.16, s=0.0, r=0.03, duty=0.25)
+        t.tone(at, 0.22, f * 2.0, "sine", 0.22, a=0.002, d=0.2, s=0.0, r=0.03, curve=1.6)
+    t.echo(0.06, 0.25, 0.3)
+    return t.finish(0.7)
+
+
 def fx_increase(rng):
     # Speed boost: a rising whoosh of noise under a climbing synth.
     t = Track(0.6)
@@ -626,6 +637,7 @@ EFFECTS = {
     "Death": fx_death,
     "Diamonds": fx_diamonds,
     "Increase": fx_increase,
+    "Transcend": fx_transcend,
     "AddPig": fx_addpig,
     "CountDown1": fx_countdown1,
     "CountDown2": fx_countdown2,

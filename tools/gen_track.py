@@ -132,6 +132,11 @@ MATERIALS = {
     "Finish": {"color": colour("#ffffff"), "mainTexture": "Textures/World/finish", "unlit": True},
     "FinishPost": {"color": colour("#2a2a36")},
     "Arrow": {"color": colour("#ffe14d"), "unlit": True, "emission": 0.6},
+    "SignJump": {"color": colour("#ffffff"), "mainTexture": "Textures/World/sign_jump", "unlit": True, "transparent": True},
+    "SignSideways": {"color": colour("#ffffff"), "mainTexture": "Textures/World/sign_sideways", "unlit": True,
+                     "transparent": True},
+    "SignUpDown": {"color": colour("#ffffff"), "mainTexture": "Textures/World/sign_updown", "unlit": True,
+                   "transparent": True},
     "Line": {"color": colour("#ffffff", 0.8), "unlit": True, "transparent": True},
     "Glow": {"color": colour("#e6b8ff", 0.6), "mainTexture": "Textures/World/particle_soft", "unlit": True,
              "transparent": True},
@@ -201,9 +206,14 @@ def parts():
     p["CoinMarker"] = node("CoinMarker", components=[{"type": "Item", "itemType": 0}])
     p["PigMarker"] = node("PigMarker", components=[{"type": "Item", "itemType": 1}])
     p["RivalMarker"] = node("RivalMarker", components=[{"type": "AIPos"}])
-    p["Arrow"] = node("Arrow", components=[{"type": "Arrow", "distance": 30, "arrow": "Sign"}], children=[
-        node("Sign", position=(0, 1.6, 0), rotation=(0, 0, 0), scale=(0.8, 0.8, 0.8),
-             components=[renderer(QUAD, "Arrow")])])
+    # Warning signs, one per kind of what follows. A sign stands beside the track, past the
+    # right wall at about the camera's height: it never stands between the camera and what
+    # it warns of, and it leaves the view at the side while it is still small. The quad
+    # shows its picture upside down, hence the half turn.
+    for name, material in (("Arrow", "SignJump"), ("ArrowSideways", "SignSideways"), ("ArrowUpDown", "SignUpDown")):
+        p[name] = node(name, components=[{"type": "Arrow", "distance": 30, "arrow": "Sign"}], children=[
+            node("Sign", position=(3.6, 1.9, 0), rotation=(0, 0, 180), scale=(0.8, 0.8, 0.8),
+                 components=[renderer(QUAD, material)])])
     return p
 
 
@@ -239,8 +249,9 @@ def rival_marker(x, z):
     return part("RivalMarker", position=(x, 0, z))
 
 
-def arrow(x, z):
-    return part("Arrow", position=(x, 0, z))
+def arrow(x, z, kind="jump"):
+    sign = {"jump": "Arrow", "updown": "ArrowUpDown", "riser": "ArrowUpDown", "crusher": "ArrowUpDown"}
+    return part(sign.get(kind, "ArrowSideways"), name="Arrow", position=(x, 0, z))
 
 
 # ---------------------------------------------------------------------------------------
@@ -514,7 +525,7 @@ def segment(name, seed_name, level_cfg, kind="regular", floor=1, rival_speed=STA
         obstacles += r.nodes
         pickups += r.pickups
         if r.kind in ("updown", "bar", "growbar", "crusher", "slide", "swing", "gates", "sway", "riser") and rnd.random() < 0.6:
-            pickups.append(arrow(0, r.z - 12))
+            pickups.append(arrow(0, r.z - 12, r.kind))
     # Pickups along the lanes between rows: a line of diamonds leading into the next lane,
     # coin and pig markers, now and then a boost.
     marks = [Z_MIN - 6] + [r.z for r in placed] + [Z_MAX + 6]
@@ -560,9 +571,11 @@ def end_segment():
         node("Line", position=(0, 10, -30), scale=(5, 20, 1), layer="End", components=[box_trigger()]),
         node("Checks", position=(0, 0.02, -30), rotation=(90, 0, 0), scale=(5, 1.5, 1),
              components=[renderer(QUAD, "Finish")]),
-        node("PostL", position=(-2.7, 1.6, -30), scale=(0.3, 3.2, 0.3), components=[renderer(CYLINDER, "FinishPost")]),
-        node("PostR", position=(2.7, 1.6, -30), scale=(0.3, 3.2, 0.3), components=[renderer(CYLINDER, "FinishPost")]),
-        node("Banner", position=(0, 3.3, -30), scale=(5.7, 0.6, 0.2), components=[renderer(BOX, "Finish")]),
+        # The banner hangs high: the ball coasts to a stop just past the line, and a banner
+        # at the camera's height would stand across the top of the view the whole time.
+        node("PostL", position=(-2.7, 3.1, -30), scale=(0.3, 6.2, 0.3), components=[renderer(CYLINDER, "FinishPost")]),
+        node("PostR", position=(2.7, 3.1, -30), scale=(0.3, 6.2, 0.3), components=[renderer(CYLINDER, "FinishPost")]),
+        node("Banner", position=(0, 6.4, -30), scale=(5.7, 0.6, 0.2), components=[renderer(BOX, "Finish")]),
         node("Ribbon", components=[{"type": "Xian", "xian2": "Finish/Ribbon/Glow"}], children=[
             node("Glow", position=(0, 1.2, -30), scale=(5, 0.1, 0.1), components=[renderer(BOX, "Line")])]),
     ])
@@ -637,12 +650,28 @@ def templates():
         {"type": "SpeedItem"},
         {"type": "ParticleSystem", "startLifetime": 0.4, "startSpeed": 12, "startSize": 0.12, "rateOverTime": 40,
          "spread": 0.2, "loop": True, "playOnAwake": True, "material": "Materials/SpeedLine"}])
-    clips = [{"name": c, "length": 0.3} for c in ("TranscendItemIn1", "TranscendItemIn2", "TranscendItemOut1",
-                                                   "TranscendItemOut2")]
+    # The pool puts a notice at (37, -1200) from the top-left corner of the screen; its own
+    # offset lifts it into the sky between the overtake counter and the track, clear of the
+    # ball. Slot 1 sits above slot 2 so two notices in a row do not overlap. The notices slide
+    # in from the left with a cheer and slide back out.
+    def notice_clip(name, y, coming_in):
+        xs = ((0.0, -340.0), (0.3, 0.0)) if coming_in else ((0.0, 0.0), (0.3, -340.0))
+        alpha = ((0.0, 0.0), (0.15, 1.0)) if coming_in else ((0.15, 1.0), (0.3, 0.0))
+        c = {"name": name, "length": 0.3, "curves": [
+            {"path": "", "property": "anchoredPosition", "ease": True,
+             "keys": [{"t": t, "v": [x, y]} for t, x in xs]},
+            {"path": "", "property": "alpha", "ease": False, "keys": [{"t": t, "v": [a]} for t, a in alpha]}]}
+        if coming_in:
+            c["events"] = [{"time": 0.01, "function": "PlayEffectSound"}]
+        return c
+    clips = [notice_clip("TranscendItemIn1", 680, True), notice_clip("TranscendItemIn2", 590, True),
+             notice_clip("TranscendItemOut1", 680, False), notice_clip("TranscendItemOut2", 590, False)]
     t["Prefab/Run/TranscendItem"] = node("TranscendItem", components=[
-        {"type": "RectTransform", "sizeDelta": [300, 72]},
+        {"type": "RectTransform", "anchorMin": [0, 1], "anchorMax": [0, 1], "pivot": [0, 0.5],
+         "anchoredPosition": [-340, 680], "sizeDelta": [300, 72]},
         {"type": "Image", "sprite": "list_row", "color": [1, 1, 1, 0.92]},
         {"type": "Animation", "clips": clips},
+        {"type": "EffectSound", "clip": "Transcend"},
         {"type": "TranscendItem", "headImgList": [f"avatar_{i}" for i in range(6)], "headImg": "HeadImg",
          "text": "Text", "anin": ".", "restoreTime": 90}], children=[
         node("HeadImg", components=[{"type": "RectTransform", "anchoredPosition": [-112, 0], "sizeDelta": [56, 56]},

@@ -265,6 +265,8 @@ def hud():
 
     # The speedometer: a dial, lit zones from slow to fast, the needle and the fire of the
     # top zone. The needle points left at 0 degrees and turns clockwise as the speed rises.
+    # It sits small and opaque in the sky at the right, below the pig counter: the bottom of
+    # the screen is the ball's and the lanes'.
     R = 78
     def arc_bars(name, a0, a1, colour, n, active=True, thick=14):
         bars = []
@@ -283,8 +285,8 @@ def hud():
                    "speedObj": "RunIngDlg/speedInfo/speedObj",
                    "speedIndexList": ["RunIngDlg/speedInfo/Zone%d" % i for i in range(4)],
                    "huoAnim": "RunIngDlg/speedInfo/huoAnim"}
-    speed = node("speedInfo", [rt(-230, -545, 240, 170), speed_logic], [
-        picture("Dial", "circle_white", 0, -10, 220, 220, "#1B2560A6"),
+    speed = node("speedInfo", [rt(272, 250, 240, 170), speed_logic], [
+        picture("Dial", "circle_white", 0, -10, 220, 220, "#1B2560"),
         arc_bars("Track", 0, 180, "#FFFFFF40", 12),
         arc_bars("Zone0", 0, 37, "#6BE37A", 3),
         arc_bars("Zone1", 37, 79, "#C6F25A", 3, False),
@@ -298,7 +300,7 @@ def hud():
         picture("Hub", "circle_white", 0, 0, 30, 30, "#FFFFFF"),
         picture("typeImage", "icon_speed", 0, -40, 46, 46, preserve=True),
         picture("typeImage2", "progress_back", 0, -72, 84, 22, sliced=True),
-    ])
+    ], scale=(0.62, 0.62, 1))
 
     stop_btn = node("stopBtn", [rt(285, 575, 110, 110)], [
         button("StopBtn", 0, 0, 100, 100, "btn_round_blue", icon="icon_pause", target="RunIngDlg", sliced=False),

@@ -1,11 +1,16 @@
 // The run HUD and the revive offer on the game scene's interface data. The ball's numbers
 // are set directly while it stands still behind the interface (it is dead until a run
 // starts), so each case shows exactly the score it sets.
+#include <cmath>
 #include <string>
+#include <vector>
 
+#include "engine/audio.h"
+#include "engine/ui/ui.h"
 #include "engine/ui/widgets.h"
 #include "game/config/config_list.h"
 #include "game/run/player_control.h"
+#include "game/run/transcend_item.h"
 #include "game/ui/screens/run_ing_dlg.h"
 #include "game_ui_fixture.h"
 
@@ -102,6 +107,46 @@ TEST_F(RunHudTest, TheOvertakeCounterPopsUpAndShrinksDown) {
   EXPECT_FALSE(profile().newScore);
   Frames(1);
   EXPECT_TRUE(profile().newScore);
+}
+
+TEST_F(RunHudTest, OvertakeNoticesAreDrawnOnScreenAboveTheBallWithTheirSound) {
+  ShowHud("Endless");
+  Frames(1);
+  engine::Audio::ClearEvents();
+  profile().transcendNun = 1;
+  Frames(1);
+  profile().transcendNun = 2;
+  Frames(20);  // both slide in
+  std::vector<engine::UIDrawItem> items;
+  engine::CollectUIDrawList(items);
+  std::vector<engine::Rect> notices;
+  for (const engine::UIDrawItem& it : items)
+    if (it.graphic->gameObject().GetComponent<TranscendItem>()) notices.push_back(it.rect);
+  ASSERT_EQ(notices.size(), 2u) << "both notices are in the draw list";
+  for (const engine::Rect& r : notices) {
+    // Whole on the canvas, and above the lower third where the ball runs.
+    EXPECT_GE(r.x, 0);
+    EXPECT_LE(r.x + r.width, engine::kCanvasWidth);
+    EXPECT_GE(r.y, engine::kCanvasHeight / 3);
+    EXPECT_LE(r.y + r.height, engine::kCanvasHeight);
+  }
+  EXPECT_GE(std::abs(notices[0].y - notices[1].y), notices[0].height) << "two notices do not overlap";
+  size_t cheers = 0;
+  for (const engine::AudioEvent& e : engine::Audio::Events()) cheers += e.action == "play" && e.clip == "Transcend";
+  EXPECT_EQ(cheers, 2u);
+}
+
+TEST_F(RunHudTest, ThePlacePillKeepsTheFinishingPlaceAndHidesWholeOnADeath) {
+  RunIngDlg& hud = ShowHud("Checkpoint");
+  ASSERT_NE(hud.rankNumText.get(), nullptr);
+  engine::GameObject& text = hud.rankNumText->gameObject();
+  engine::GameObject& pill = text.transform().parent()->gameObject();
+  for (bool passed : {true, false}) {
+    profile().NowCheckpointOk.ok = passed;
+    Frames(1);  // the ball is stopped: past the end line, or dead
+    EXPECT_EQ(text.activeSelf(), passed) << "passed " << passed;
+    EXPECT_EQ(pill.activeSelf(), passed) << "no empty pill is left; passed " << passed;
+  }
 }
 
 TEST_F(RunHudTest, FocusAndApplicationPauseOnlyNoteTheirFlags) {

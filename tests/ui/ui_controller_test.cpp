@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio.h"
 #include "engine/time.h"
 #include "engine/ui/widgets.h"
 #include "game/ui/screens/shop_dlg.h"
@@ -72,8 +73,13 @@ TEST_F(UIControllerTest, OtherTabsDisarmTheStartTabAndOpenTheirPages) {
                {"Bottom/SetUpBtn", DlgId::SetUpDlg, true}};
   for (const Case& c : cases) {
     ui().startNum = 1;
+    engine::Audio::ClearEvents();
     Click(c.tab);
     EXPECT_TRUE(Shown(c.page)) << c.tab;
+    // The tab turned off reports too; the press still clicks once.
+    size_t clicks = 0;
+    for (const engine::AudioEvent& e : engine::Audio::Events()) clicks += e.action == "play" && e.clip == "Btn";
+    EXPECT_EQ(clicks, 1u) << c.tab;
     EXPECT_EQ(ui().startNum, 0) << c.tab;
     EXPECT_EQ(Shown(ui().allBackMainBtn), c.backShown) << c.tab;
   }

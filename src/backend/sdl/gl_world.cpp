@@ -201,10 +201,16 @@ void GlRenderer::DrawWorld(engine::Scene& scene, const engine::Camera& cam) {
         int px = std::clamp(size, 12, 128);
         const AtlasPlace* pic = plates_.Get({tm->text, px, false, 0, 0, 1, true}, text_);
         if (!pic) continue;
-        // A soft dark rim keeps light names readable over the pale track and sky.
-        const AtlasPlace* rim = plates_.Get({tm->text, px, false, std::max(1, px / 16), 0, 1, true}, text_);
+        // A dark rim keeps white names readable over the white track and the pale sky.
+        const AtlasPlace* rim = plates_.Get({tm->text, px, false, std::max(2, px / 10), 0, 1, true}, text_);
         // World units per picture pixel: a line is about characterSize x fontSize / 10 tall.
         float upp = tm->characterSize * static_cast<float>(size) * 0.1f / static_cast<float>(px) / 1.2f;
+        // Up close a plate keeps the size of a HUD label (about 2.6% of the screen's height
+        // a line) instead of growing over the ball it names; far away it shrinks as it is.
+        float along = std::max(Vector3::Dot(tm->transform().position() - camPos_, fwd), cam.nearClipPlane);
+        float linePixels = upp * static_cast<float>(px) * 1.2f / (along * tanHalfFov) * 0.5f * static_cast<float>(height_);
+        float capPixels = 0.026f * static_cast<float>(height_);
+        if (linePixels > capPixels) upp *= capPixels / linePixels;
         float w = upp * static_cast<float>(pic->width), h = upp * static_cast<float>(pic->height);
         int col = static_cast<int>(tm->anchor) % 3, row = static_cast<int>(tm->anchor) / 3;
         float x0 = -w * 0.5f * static_cast<float>(col), y1 = h * 0.5f * static_cast<float>(row);
@@ -216,7 +222,7 @@ void GlRenderer::DrawWorld(engine::Scene& scene, const engine::Camera& cam) {
           auto V = [&](Vector3 q, float u, float v) { dyn_.push_back({q.x, q.y, q.z, 0, 0, -1, u, v, k.r, k.g, k.b, k.a}); };
           V(a, p.u0, p.v1), V(b, p.u1, p.v1), V(c, p.u1, p.v0), V(a, p.u0, p.v1), V(c, p.u1, p.v0), V(e, p.u0, p.v0);
         };
-        if (rim) Quad(*rim, {0.08f, 0.12f, 0.28f, 0.45f * tm->color.a});
+        if (rim) Quad(*rim, {0.06f, 0.09f, 0.22f, 0.85f * tm->color.a});
         Quad(*pic, tm->color);
       }
       if (plates_.generation() == generation) break;

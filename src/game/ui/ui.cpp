@@ -367,8 +367,9 @@ void UI::OnToggleClick(engine::Toggle& toggle) {
   ShowBottomImage(5);
   RefreshStarBtn();
   RefreshDiamondsText();
-  PlayEffect("Btn");
   bool on = toggle.isOn;
+  // A tab change reports the tab turned off too: one press, one click.
+  if (on) PlayEffect("Btn");
   const std::string& name = toggle.gameObject().name;
 
   if (name == "RoleSkinBtn" && on) {

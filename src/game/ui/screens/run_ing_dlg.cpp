@@ -148,7 +148,7 @@ void RunIngDlg::InitInfo() {
     SetActive(endlessSliderObj.endlessSliderObj, true);
   }
   // A death hides the place; a new run shows it again.
-  if (engine::Text* t = rankNumText.get()) t->gameObject().SetActive(true);
+  ShowPlace(true);
   SetActive(StopDlg, false);
   isPause = isFocus = false;
   SetActive(CountDownAnim, false);
@@ -160,6 +160,13 @@ void RunIngDlg::InitInfo() {
 
 // ---- each frame --------------------------------------------------------------------
 
+void RunIngDlg::ShowPlace(bool on) {
+  engine::Text* t = rankNumText.get();
+  if (!t) return;
+  t->gameObject().SetActive(on);
+  if (engine::Transform* pill = t->transform().parent()) pill->gameObject().SetActive(on);
+}
+
 void RunIngDlg::Update() {
   bool result = ResultShown();
   SetActive(speedInfo, !result);
@@ -169,8 +176,12 @@ void RunIngDlg::Update() {
 
   if (GameContext::Of(*this).run().BallExists()) {
     SetText(RunMi, std::to_string(GameContext::Of(*this).run().Score()) + "M");
-    if (GameContext::Of(*this).run().Dead())
-      if (engine::Text* t = rankNumText.get()) t->gameObject().SetActive(false);
+    // A ball stopped past the end line keeps its finishing place on show; a death hides the
+    // place with its pill, so no empty pill is left behind.
+    if (GameContext::Of(*this).run().Dead()) {
+      UserData* u = GameContext::Of(*this).profile();
+      ShowPlace(u && u->NowCheckpointOk.ok);
+    }
     // The place is worked out every frame of a run, so its label means something.
     if (!GameContext::Of(*this).run().Dead()) _Ranking();
   }

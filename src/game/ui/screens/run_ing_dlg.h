@@ -101,6 +101,7 @@ class RunIngDlg : public UIDlg, public RunHud {
 
  private:
   bool ResultShown() const;
+  void ShowPlace(bool on);  // the place label and its pill
   std::vector<engine::Transform*> scratch_;
 };
 
