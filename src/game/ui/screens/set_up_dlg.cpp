@@ -53,7 +53,9 @@ void SetUpDlg::Init() {
 }
 
 void SetUpDlg::ShowAndHide(const std::string& name, bool change) {
-  PlayEffect("Btn");
+  // A press clicks; showing the four switches as the page opens does not (it would play
+  // four clicks over the tab's own).
+  if (change) PlayEffect("Btn");
   const std::vector<engine::Ref<engine::GameObject>>* pair = nullptr;
   if (name == "Music") pair = &MusicImg;
   else if (name == "Sound") pair = &SoundImg;
