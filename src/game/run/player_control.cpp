@@ -450,21 +450,12 @@ void PlayerControl::InSituRevive() {
 }
 
 void PlayerControl::UploadScore() {
-  GameData& store = GameContext::Of(*this).store();
-  nlohmann::json record = {{"rpc", 201},
-                           {"deviceID", store.Get(save_keys::deviceID)},
-                           {"score", std::to_string(store.Get(save_keys::maxScore))}};
-  nlohmann::json body = {{"data", record}};
-  engine::Ref<PlayerControl> self(this);
-  GameContext::Of(*this).SendRanking(body.dump(), [self](const std::string& reply) {
-    if (PlayerControl* p = self.get()) p->UploadReciver(reply);
-  });
+  GameContext& ctx = GameContext::Of(*this);
+  ctx.UploadBest(ctx.store().Get(save_keys::maxScore));
 }
 
-void PlayerControl::UploadReciver(const std::string& text) {
+void PlayerControl::UploadReciver(const std::string&) {
   // The reply, good or bad, changes nothing.
-  nlohmann::json reply = nlohmann::json::parse(text, nullptr, false);
-  (void)reply;
 }
 
 // ---- colour ----------------------------------------------------------------------
