@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
+#include <utility>
 
 #include "engine/game_object.h"
 #include "engine/input.h"
@@ -348,7 +349,7 @@ void PlayerControl::Death() {
   death = true;
   GameContext::Of(*this).events().Enqueue(RunEnded{score, score2, passed});
   YesCheckpoint = false;
-  StartCoroutine(HandOver());
+  handOver_ = StartCoroutine(HandOver());
   Show(Ball, false);
   if (engine::GameObject* burst = SiWang.get()) {
     float x = Ball ? Ball->transform().localPosition().x : 0;
@@ -403,6 +404,7 @@ void PlayerControl::Revive() {
 }
 
 void PlayerControl::ReviveBack() {
+  StopCoroutine(std::exchange(handOver_, 0));  // a run left (or restarted) has no death to hand over
   UserData* u = GameContext::Of(*this).profile();
   if (u) {
     u->oneAddPig = 0;

@@ -99,5 +99,6 @@ class PlayerControl : public engine::Behaviour {
   void SpeedBands();
   void EndCoast();
   engine::Routine HandOver();
+  engine::CoroutineId handOver_ = 0;  // the death's pending hand-over; leaving the run drops it
   engine::Camera* SkyCamera() const;
 };
