@@ -15,7 +15,12 @@ uint32_t Random::NextU32() {
   return (xorshifted >> rot) | (xorshifted << ((-rot) & 31));
 }
 
+uint64_t g_seed = 0;
+
+uint64_t Random::Seed() { return g_seed; }
+
 void Random::InitState(uint64_t seed) {
+  g_seed = seed;
   g_state = 0;
   NextU32();
   g_state += seed;

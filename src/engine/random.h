@@ -7,6 +7,7 @@ namespace engine {
 
 struct Random {
   static void InitState(uint64_t seed);
+  static uint64_t Seed();  // the last InitState's seed, for generators of their own
   static int Range(int minInclusive, int maxExclusive);  // returns min when max <= min
   static float Range(float minInclusive, float maxInclusive);
   static float value();  // 0..1 inclusive

@@ -403,8 +403,9 @@ void PlayerControl::Revive() {
   death = false;
 }
 
+void PlayerControl::CancelHandOver() { StopCoroutine(std::exchange(handOver_, 0)); }
+
 void PlayerControl::ReviveBack() {
-  StopCoroutine(std::exchange(handOver_, 0));  // a run left (or restarted) has no death to hand over
   UserData* u = GameContext::Of(*this).profile();
   if (u) {
     u->oneAddPig = 0;

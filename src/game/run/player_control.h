@@ -78,6 +78,8 @@ class PlayerControl : public engine::Behaviour {
   void ReviveBack();
   void PassCheckpoint();
   void UploadScore();
+  // Leaving the run: a death's pending hand-over (revive offer or result) is dropped.
+  void CancelHandOver();
   void UploadReciver(const std::string& text);
   void ChangeColourIng();
   void ChangeRandom();

@@ -1,10 +1,12 @@
 #include "game/services/net.h"
 
 #include <algorithm>
+#include <random>
 
 #include "engine/device.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
+#include "engine/random.h"
 #include "engine/reflect.h"
 #include "game/config/config_list.h"
 #include "game/context/game_context.h"
@@ -28,6 +30,13 @@ RankingNameConfig* NameTable(GameContext& ctx) {
 
 bool Unset(const std::string& text) { return text.empty() || text == "-1"; }
 
+// The identity's draws come from a generator of their own, seeded from the run's seed: a
+// first start's avatar and name are replayed by --seed N but do not shift the shared
+// sequence the track and rivals are drawn from.
+int IdentityDraw(std::mt19937& generator, int maxExclusive) {
+  return std::uniform_int_distribution<int>(0, maxExclusive - 1)(generator);
+}
+
 }  // namespace
 
 void Net::SetCommandLineUrl(std::optional<std::string> url) { CommandLineUrl() = std::move(url); }
@@ -42,6 +51,9 @@ void Net::Awake() {
   GameContext& ctx = GameContext::Of(*this);
   ctx.ranking.Bind(this);
   settings = ranking::LoadRankingSettings(CommandLineUrl());
+  const uint64_t seed = engine::Random::Seed();
+  std::seed_seq sequence{static_cast<uint32_t>(seed), static_cast<uint32_t>(seed >> 32), 0x1de7u};
+  identityDraws_.seed(sequence);
   runEnded_ = ctx.events().Subscribe<RunEnded>([this](const RunEnded&) { SendUnsentBest(); });
 }
 
@@ -68,7 +80,7 @@ void Net::SetUpIdentity() {
   if (Unset(store.Get(save_keys::deviceID)))
     store.Set(save_keys::deviceID, engine::SystemInfo::deviceUniqueIdentifier());
   if (!ranking::ParseAvatarID(store.Get(save_keys::avatarID)))
-    store.Set(save_keys::avatarID, std::to_string(GameContext::Of(*this).random().Range(0, 6)));
+    store.Set(save_keys::avatarID, std::to_string(IdentityDraw(identityDraws_, 6)));
   ReloadIdentity();
 }
 
@@ -90,7 +102,7 @@ void Net::ChooseName() {
     engine::Debug::LogError("Net: the ranking-name table is empty; the player has no name yet");
     return;
   }
-  int pick = ctx.random().Range(0, count);
+  int pick = IdentityDraw(identityDraws_, count);
   if (UserData* u = ctx.profile()) {
     std::vector<int>& taken = u->rankingNameID;
     // A name no rival carries while the table has some left; past 200 taken any row will do.
@@ -101,7 +113,7 @@ void Net::ChooseName() {
         return std::find(taken.begin(), taken.end(), names->_RankingNameInfo[static_cast<size_t>(row)].Index) !=
                taken.end();
       };
-      for (int draws = 0; isTaken(pick) && draws < 1000; ++draws) pick = ctx.random().Range(0, count);
+      for (int draws = 0; isTaken(pick) && draws < 1000; ++draws) pick = IdentityDraw(identityDraws_, count);
       for (int step = 0; isTaken(pick) && step < count; ++step) pick = (pick + 1) % count;
       taken.push_back(names->_RankingNameInfo[static_cast<size_t>(pick)].Index);
     }

@@ -10,6 +10,7 @@
 // device id that keys the save store is never taken from the network.
 #pragma once
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,7 @@ class Net : public engine::Behaviour, public RankingClient {
   void SendUnsentBest();
   void Upload(int score);
 
+  std::mt19937 identityDraws_;
   std::vector<engine::WebRequestId> requests_;
   int uploading_ = 0;
   bool noServerLogged_ = false;
