@@ -17,6 +17,7 @@
 #include "engine/assets.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
+#include "game/services/net.h"
 #if defined(ROLLRUN_HAVE_SDL) && __has_include("backend/sdl/sdl_platform.h")
 #include "backend/sdl/sdl_platform.h"
 #define ROLLRUN_WINDOW 1
@@ -41,6 +42,7 @@ const char* kUsageText =
     "  --dump FILE        write the state as JSON when done\n"
     "  --screenshot FILE  write the last frame as PNG when done (window build)\n"
     "  --scene NAME       start in scene NAME (default: Loading)\n"
+    "  --ranking-url URL  the ranking server (http:// or https://; empty: none)\n"
     "  --size WxH         window size in pixels (default 540x960)\n"
     "  --no-vsync         do not wait for the display's refresh\n"
     "  --quiet            do not echo the game's log to the terminal\n"
@@ -49,7 +51,7 @@ const char* kUsageText =
     "  -h, --help         print this help, then quit\n"
     "\n"
     "Environment: ROLLRUN_ASSETS (the asset folder when the game is not installed),\n"
-    "ROLLRUN_DEVICE_ID (the device identifier the save is keyed to).\n"
+    "ROLLRUN_DEVICE_ID (the device identifier the save is keyed to), ROLLRUN_RANKING_URL.\n"
     "Exit status: 0 done, 1 script or output failed, 2 bad usage, 3 no display, 4 start failed,\n"
     "5 the game could not be saved.\n";
 
@@ -114,6 +116,9 @@ bool ParseArgs(int argc, char** argv, Args& a, std::string& error) {
       if (!value(a.screenshot)) return false;
     } else if (arg == "--scene") {
       if (!value(a.runner.firstScene)) return false;
+    } else if (arg == "--ranking-url") {
+      if (!value(v)) return false;
+      Net::SetCommandLineUrl(v);
     } else if (arg == "--size") {
       if (!value(v)) return false;
       const size_t x = v.find('x');

@@ -1,14 +1,21 @@
 // Whole flows through the game scene, driven by automation scripts in-process: the menu
 // starts a run, the HUD pauses and resumes it, a death brings the revive offer, and an
 // endless run with the autopilot overtakes rivals and hands the best score to the upload.
-#include <string>
+#include <stdlib.h>
 
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/device.h"
 #include "engine/game_object.h"
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/time.h"
 #include "game/run/player_control.h"
 #include "game/ui/screens/run_ing_dlg.h"
+#include "support/loopback_http_server.h"
 #include "ui/game_ui_fixture.h"
 
 class RunFlowTest : public GameUITest {
@@ -21,13 +28,36 @@ class RunFlowTest : public GameUITest {
   }
   PlayerControl& ball() { return *ctx().player(); }
   float Z() { return ball().transform().position().z; }
-  static bool UploadLogged(int score) {
-    for (auto& l : engine::Debug::Recent())
-      if (l.text.find("\"rpc\":201") != std::string::npos &&
-          l.text.find("\"score\":\"" + std::to_string(score) + "\"") != std::string::npos)
-        return true;
-    return false;
+};
+
+// The same scene with a ranking server on the loopback address.
+class RankedRunFlowTest : public RunFlowTest {
+ protected:
+  void SetUp() override {
+    server.Answer(testing_support::LoopbackHttpServer::Mode::Reply, 200, "{}");
+    setenv("ROLLRUN_RANKING_URL", server.base().c_str(), 1);
+    RunFlowTest::SetUp();
   }
+  void TearDown() override {
+    RunFlowTest::TearDown();
+    setenv("ROLLRUN_RANKING_URL", "", 1);
+  }
+  std::vector<testing_support::LoopbackHttpServer::Request> Uploads() const {
+    std::vector<testing_support::LoopbackHttpServer::Request> out;
+    for (auto& r : server.received())
+      if (r.body.find("\"rpc\":201") != std::string::npos) out.push_back(r);
+    return out;
+  }
+  // Frames about 1 ms apart until `done` holds (at most 4 s).
+  template <class F>
+  void FramesUntil(F done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(4);
+    while (!done() && std::chrono::steady_clock::now() < deadline) {
+      Frames(1);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+  testing_support::LoopbackHttpServer server;
 };
 
 TEST_F(RunFlowTest, StartPauseCountDownAndTheRunGoesOn) {
@@ -88,7 +118,7 @@ TEST_F(RunFlowTest, ADeathOffersOneReviveAndAWatchedVideoRunsOnInPlace) {
   EXPECT_TRUE(Shown(DlgId::MainDlg));
 }
 
-TEST_F(RunFlowTest, AnEndlessRunWithTheAutopilotOvertakesAndUploadsItsBest) {
+TEST_F(RankedRunFlowTest, AnEndlessRunWithTheAutopilotOvertakesAndUploadsItsBest) {
   ASSERT_EQ(store().GetInt("maxScore"), 0);
   Run("start endless\nautopilot on");
   ASSERT_TRUE(Shown(DlgId::RunIngDlg));
@@ -104,7 +134,17 @@ TEST_F(RunFlowTest, AnEndlessRunWithTheAutopilotOvertakesAndUploadsItsBest) {
   ball().Death();
   Frames(2);
   EXPECT_EQ(store().GetInt("maxScore"), score);
-  EXPECT_TRUE(UploadLogged(score)) << "the new best goes to the ranking service";
-  Frames(95);
+  FramesUntil([&] { return !Uploads().empty() && store().GetInt("unsentMaxScore") == 0; });
+  Frames(10);
+  auto uploads = Uploads();
+  ASSERT_EQ(uploads.size(), 1u) << "the new best goes to the ranking service, once";
+  EXPECT_EQ(uploads[0].requestLine, "POST /ranks/ HTTP/1.1");
+  EXPECT_TRUE(uploads[0].HasHeader("Content-Type: application/json"));
+  EXPECT_TRUE(uploads[0].HasHeader("CLEARANCE: XQ_RV_PLOT"));
+  EXPECT_TRUE(uploads[0].HasHeader("Content-Length: " + std::to_string(uploads[0].body.size())));
+  EXPECT_EQ(uploads[0].body, R"({"data":{"rpc":201,"deviceID":")" + store().GetString("deviceID") + R"(","score":")" +
+                                 std::to_string(score) + R"("}})");
+  EXPECT_EQ(store().GetString("deviceID"), engine::SystemInfo::deviceUniqueIdentifier());
+  Frames(85);
   EXPECT_TRUE(Shown(DlgId::InSituReviveDlg)) << "every run start takes its revive from the video's availability";
 }

@@ -161,16 +161,15 @@ TEST_F(RunEndTest, ObstaclesKillUnlessInvincibleAndAPadInTheAirOnlyVibrates) {
 
 TEST_F(RunEndTest, ANewBestIsUploadedOnceAndAnEqualScoreIsNot) {
   MakeProfile();
-  std::vector<std::string> sent;
+  std::vector<int> sent;
   FakeRanking ranking;
-  ranking.send = [&](const std::string& body, RankingClient::Reply) { sent.push_back(body); };
+  ranking.uploadBest = [&](int score) { sent.push_back(score); };
   ctx().ranking.Bind(&ranking);
   PlayerControl* p = MakeBall();
-  store().SetString("deviceID", "dev-1");
   p->score = 12;
   p->Death();
   ASSERT_EQ(sent.size(), 1u);
-  EXPECT_EQ(sent[0], R"({"data":{"deviceID":"dev-1","rpc":201,"score":"12"}})");
+  EXPECT_EQ(sent[0], 12);
   EXPECT_EQ(store().GetInt("maxScore"), 12);
   p->Revive();
   p->score = 12;

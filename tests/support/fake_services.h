@@ -61,8 +61,14 @@ struct FakePopup : RewardPopup {
 };
 
 struct FakeRanking : RankingClient {
-  std::function<void(const std::string&, Reply)> send;
-  void Send(const std::string& body, Reply reply) override { if (send) send(body, std::move(reply)); }
+  std::function<void()> login;
+  std::function<void(int)> uploadBest;
+  std::function<void(int, WorldReply)> worldRankings;
+  void Login() override { if (login) login(); }
+  void UploadBest(int score) override { if (uploadBest) uploadBest(score); }
+  void WorldRankings(int rowsHeld, WorldReply reply) override {
+    if (worldRankings) worldRankings(rowsHeld, std::move(reply));
+  }
 };
 
 struct FakePickupEffects : PickupEffects {

@@ -148,22 +148,28 @@ TEST_F(RankingsTest, AvatarNumbersOutsideThePicturesShowTheFirstOne) {
 
 TEST_F(RankingsTest, WorldRowsShowWhenTheRankingServiceAnswers) {
   FakeRanking client;
-  std::vector<std::string> bodies;
-  RankingClient::Reply pending;
-  client.send = [&](const std::string& body, RankingClient::Reply reply) {
-    bodies.push_back(body);
+  std::vector<int> asked;  // rows held at each request
+  RankingClient::WorldReply pending;
+  client.worldRankings = [&](int rowsHeld, RankingClient::WorldReply reply) {
+    asked.push_back(rowsHeld);
     pending = std::move(reply);
+  };
+  auto page = [](std::vector<ranking::WorldRow> rows) {
+    RankingClient::WorldRows p;
+    p.ok = true;
+    p.end = rows.empty();
+    p.rows = std::move(rows);
+    return p;
   };
   ctx().ranking.Bind(&client);
   Open();
-  ASSERT_EQ(bodies.size(), 1u);
-  EXPECT_EQ(bodies[0], R"({"data":{"rpc":301,"rankIndex":0}})");
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0], 0);
   Click("RankingsDlg/Panel/WorldTab");
   EXPECT_TRUE(Shown(dlg().NoWorld)) << "no rows before a reply";
   EXPECT_TRUE(dlg().worldItems.empty());
 
-  pending(R"({"data":[{"rankIndex":"1","avatarID":"2","nickName":"A","score":90},)"
-          R"({"rankIndex":"2","avatarID":"4","nickName":"B","score":80}]})");
+  pending(page({{"1", "2", "A", 90}, {"2", "4", "B", 80}}));
   EXPECT_FALSE(Shown(dlg().NoWorld));
   ASSERT_EQ(dlg().worldItems.size(), 2u);
   EXPECT_EQ(dlg().worldItems[1]->NickName->text, "B");
@@ -174,20 +180,25 @@ TEST_F(RankingsTest, WorldRowsShowWhenTheRankingServiceAnswers) {
   engine::PointerEventData drag;
   dlg().WorldList->OnBeginDrag(drag);
   dlg().WorldList->OnEndDrag(drag);
-  ASSERT_EQ(bodies.size(), 2u);
-  EXPECT_EQ(bodies[1], R"({"data":{"rpc":301,"rankIndex":2}})");
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_EQ(asked[1], 2);
   EXPECT_TRUE(Logged("到底了..."));
 
+  // A failed request shows nothing and asks nothing more by itself.
+  RankingClient::WorldRows failed;
+  pending(failed);
+  EXPECT_EQ(dlg().worldItems.size(), 2u);
+
   // A reply that arrives after the page was opened again belongs to the old opening.
-  RankingClient::Reply first;
-  client.send = [&](const std::string&, RankingClient::Reply reply) { pending = std::move(reply); };
+  RankingClient::WorldReply first;
+  client.worldRankings = [&](int, RankingClient::WorldReply reply) { pending = std::move(reply); };
   first = pending;
   pending = nullptr;
   Open();
   ASSERT_TRUE(pending) << "each opening asks again";
-  first(R"({"data":[{"rankIndex":"1","avatarID":"2","nickName":"Old","score":90}]})");
+  first(page({{"1", "2", "Old", 90}}));
   EXPECT_TRUE(dlg()._rankData.empty());
-  pending(R"({"data":[]})");
+  pending(page({}));
   EXPECT_TRUE(dlg().YesNull) << "an empty answer: no more rows to ask for";
   ctx().ranking.Unbind(&client);
 }

@@ -142,9 +142,8 @@ class SdlPlatform final : public engine::Platform {
           in.keysDown.push_back(k);
           if (std::find(in.keysHeld.begin(), in.keysHeld.end(), k) == in.keysHeld.end()) in.keysHeld.push_back(k);
           if (k == engine::KeyCode::F11) ToggleFullscreen();
-          // On a phone the system's back key reaches the game as a call-back from the
-          // native side; here the window plays that part for Escape and the back key.
-          if (k == engine::KeyCode::Escape || k == engine::KeyCode::Back) Broadcast("AndroidExitGame", "");
+          // Escape and the back key reach the device bridge through its stand-in, as in
+          // headless runs.
           break;
         }
         case SDL_KEYUP: {

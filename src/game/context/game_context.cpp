@@ -25,12 +25,9 @@ GameContext* GameContext::OfCurrent() {
   return s ? &Of(*s) : nullptr;
 }
 
-void GameContext::SendRanking(const std::string& body, RankingClient::Reply reply) {
-  if (RankingClient* c = ranking()) {
-    c->Send(body, std::move(reply));
-    return;
-  }
-  engine::Debug::Log("上传最高分(未连接排行服务)... " + body);
+void GameContext::UploadBest(int score) {
+  if (RankingClient* c = ranking()) return c->UploadBest(score);
+  engine::Debug::Log("上传最高分(未连接排行服务)... " + std::to_string(score));
 }
 
 void GameContext::Vibrate() {

@@ -120,8 +120,8 @@ class GameContext : public engine::SceneContext {
   ServiceSlot<RankingClient> ranking;
   ServiceSlot<PickupEffects> pickupEffects;
 
-  // The upload: through the ranking client, or logged when there is none.
-  void SendRanking(const std::string& body, RankingClient::Reply reply);
+  // A new best score to the ranking client, or logged when there is none.
+  void UploadBest(int score);
   // The device bridge's vibration, when the bridge is there and the player's vibration
   // switch ("Shock") is not off.
   void Vibrate();

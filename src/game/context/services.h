@@ -10,6 +10,7 @@
 
 #include "engine/math.h"
 #include "engine/object.h"
+#include "ranking/wire.h"
 
 namespace engine {
 class GameObject;
@@ -99,13 +100,28 @@ class RewardPopup {
   virtual void NotDiamonds(const std::string& text) = 0;
 };
 
-// The ranking client (Net.Send). The body is the request's JSON text; the reply handler
-// gets the response text.
+// The ranking client (Net): the player's online identity, the best-score upload and the
+// world ranking. Every call returns at once; replies come in a later frame, and never
+// after the client has gone.
 class RankingClient {
  public:
-  using Reply = std::function<void(const std::string&)>;
+  // One page of the world ranking. `ok` false: the request failed (already logged); no rows.
+  // `end`: the server has no more rows (an empty page).
+  struct WorldRows {
+    bool ok = false;
+    bool end = false;
+    std::vector<ranking::WorldRow> rows;  // rankIndex, avatarID, nickName as text; score
+  };
+  using WorldReply = std::function<void(const WorldRows&)>;
+
   virtual ~RankingClient() = default;
-  virtual void Send(const std::string& body, Reply reply) = 0;
+  // Sends the log-in with the stored identity ("deviceID", "avatarID", "nickName").
+  virtual void Login() = 0;
+  // Uploads a new best score; one that fails is kept and sent again later.
+  virtual void UploadBest(int score) = 0;
+  // Asks for the rows after the `rowsHeld` the caller already holds. `reply` runs once,
+  // in a later frame (also on failure, with ok false); capture an engine::Ref, not `this`.
+  virtual void WorldRankings(int rowsHeld, WorldReply reply) = 0;
 };
 
 // The pickup fly-in effects and pooled sounds (ImgAnimPool, PigUpAnimPool, AudioManagerPool

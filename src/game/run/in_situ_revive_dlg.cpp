@@ -79,7 +79,7 @@ void InSituReviveDlg::onBtnLisenter(const std::string& name) {
     engine::Time::timeScale = 0;
     engine::Ref<InSituReviveDlg> self(this);
     if (ShowAdTool* tool = GameContext::Of(*this).device())
-      tool->ShowAdOrbo("Video", 1, [self] {
+      videoTicket_ = tool->ShowAdOrbo("Video", 1, [self] {
         if (InSituReviveDlg* d = self.get()) d->VideoBack();
       });
   } else if (name == "CloseBtn") {
@@ -88,6 +88,7 @@ void InSituReviveDlg::onBtnLisenter(const std::string& name) {
 }
 
 void InSituReviveDlg::Close() {
+  if (ShowAdTool* tool = GameContext::Of(*this).device()) tool->CancelVideo(videoTicket_);  // no revive after this
   UiController* ui = GameContext::Of(*this).uiController();
   if (ui) ui->ShowButton("BackMainBtn");
   gameObject().SetActive(false);

@@ -39,4 +39,5 @@ class InSituReviveDlg : public engine::Behaviour {
 
  private:
   void SetNumber(int n);
+  unsigned videoTicket_ = 0;  // the bridge's video request this offer made
 };

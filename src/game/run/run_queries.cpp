@@ -15,7 +15,11 @@ void RunQueries::Revive() {
   if (PlayerControl* p = ctx_.player()) p->Revive();
 }
 void RunQueries::ReviveBack() {
-  if (PlayerControl* p = ctx_.player()) p->ReviveBack();
+  // From outside the run this is leaving it for the menu: no death is handed over after.
+  if (PlayerControl* p = ctx_.player()) {
+    p->session().CancelHandOver();
+    p->ReviveBack();
+  }
 }
 engine::GameObject* RunQueries::Ball() const { return ctx_.player() ? ctx_.player()->Ball.get() : nullptr; }
 engine::GameObject* RunQueries::BallRoot() const { return ctx_.player() ? &ctx_.player()->gameObject() : nullptr; }

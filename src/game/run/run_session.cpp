@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include <nlohmann/json.hpp>
+#include <utility>
 
 #include "engine/game_object.h"
 #include "engine/log.h"
@@ -85,7 +86,7 @@ void RunSession::Death() {
   ball_.death = true;
   ctx.events().Enqueue(RunEnded{ball_.score, ball_.score2, passed});
   coasting = false;
-  ball_.StartCoroutine(HandOver());
+  handOver_ = ball_.StartCoroutine(HandOver());
   Show(ball_.Ball, false);
   if (engine::GameObject* burst = ball_.SiWang.get()) {
     float x = ball_.Ball ? ball_.Ball->transform().localPosition().x : 0;
@@ -211,19 +212,7 @@ void RunSession::InSituRevive() {
 
 void RunSession::UploadScore() {
   GameContext& ctx = GameContext::Of(ball_);
-  GameData& store = ctx.store();
-  nlohmann::json record = {{"rpc", 201},
-                           {"deviceID", store.Get(save_keys::deviceID)},
-                           {"score", std::to_string(store.Get(save_keys::maxScore))}};
-  nlohmann::json body = {{"data", record}};
-  engine::Ref<PlayerControl> self(&ball_);
-  ctx.SendRanking(body.dump(), [self](const std::string& reply) {
-    if (PlayerControl* p = self.get()) p->session().UploadReciver(reply);
-  });
+  ctx.UploadBest(ctx.store().Get(save_keys::maxScore));
 }
 
-void RunSession::UploadReciver(const std::string& text) {
-  // The reply, good or bad, changes nothing.
-  nlohmann::json reply = nlohmann::json::parse(text, nullptr, false);
-  (void)reply;
-}
+void RunSession::CancelHandOver() { ball_.StopCoroutine(std::exchange(handOver_, 0)); }

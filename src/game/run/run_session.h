@@ -37,7 +37,8 @@ class RunSession {
   void PassCheckpoint();
   void CheckTeaching();
   void UploadScore();
-  void UploadReciver(const std::string& text);
+  // Leaving the run: a death's pending hand-over (revive offer or result) is dropped.
+  void CancelHandOver();
   // The ball was steered by `step` units: a first run's help leaves once the player has
   // steered a little.
   void Steered(float step);
@@ -45,6 +46,7 @@ class RunSession {
  private:
   engine::Routine HandOver();
   PlayerControl& ball_;
+  engine::CoroutineId handOver_ = 0;  // the death's pending hand-over
   long frames_ = 0;
   bool helpOffered_ = false;  // the first-run help was shown in this game scene
   float steered_ = -1;        // units steered in the first run; below 0 once it no longer matters

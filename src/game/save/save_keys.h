@@ -56,6 +56,8 @@ inline constexpr IntKey pigNumWeek{"pigNumWeek", 0, "gold pigs taken this week"}
 inline constexpr IntKey targetPigNumDay{"targetPigNumDay", 0, "today's gold-pig goal"};
 inline constexpr IntKey targetPigNumWeek{"targetPigNumWeek", 0, "this week's gold-pig goal"};
 inline constexpr IntKey weekDiamonds{"weekDiamonds", 0, "this week's diamond reward"};
+inline constexpr IntKey unsentMaxScore{"unsentMaxScore", 0,
+                                      "a best score the ranking service has not confirmed, 0 none; sent at the next start or run end"};
 inline constexpr IntKeyFamily Player{"Player", 0, "1 when skin N is owned"};
 inline constexpr IntKeyFamily dayNmae{"dayNmae", 0, "1 when day N of the log-in cycle was taken; days 0 to 8 go back to 0 after the seventh"};
 inline constexpr IntKeyFamily HaveAdNum{"HaveAdNum", 0, "videos watched toward premium skin N"};
@@ -74,6 +76,8 @@ inline constexpr TextKey myrankIndex{"myrankIndex", "", "the player's place in t
 inline constexpr TextKey avatarID{"avatarID", "", "the player's avatar"};
 inline constexpr TextKey nickName{"nickName", "", "the player's name"};
 inline constexpr TextKey deviceID{"deviceID", "", "the device identifier the ranking knows"};
+inline constexpr TextKey rankServerID{"rankServerID", "",
+                                      "the ranking service's own id for the player (its log-in reply); never the store's key"};
 inline constexpr TextKey ReceiveTime{"ReceiveTime", "", "when the last red packet was taken"};
 inline constexpr TextKey loginPaidDates{"loginPaidDates", "", "the dates (yyyy-MM-dd, comma-separated) whose log-in reward was paid in this cycle"};
 inline constexpr TextKey ShowTime{"ShowTime", "", "\"false\" once the timed reward was reset"};

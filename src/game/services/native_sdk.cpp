@@ -1,5 +1,6 @@
 #include "game/services/native_sdk.h"
 
+#include "engine/input.h"
 #include "engine/time.h"
 
 namespace {
@@ -25,20 +26,33 @@ void NativeSdk::Install(NativeSdk* sdk) {
 
 void NativeSdk::Remove() { g_absent = true; }
 
+bool NativeSdk::IsStandIn(const NativeSdk* sdk) { return sdk == &DefaultSdk(); }
+
+void DesktopSdk::ResetControls() {
+  haveVideo = "yes";
+  videoAnswer = "VideoClose";
+  videoAnswerEarly = false;
+  videoAnswerFrames = 90;
+  pendingVideoAt_ = -1;
+}
+
 std::string DesktopSdk::Call(const std::string& method, const std::vector<std::string>& args) {
   if (calls.size() >= kMaxCalls) calls.erase(calls.begin());
   calls.push_back({engine::Time::frameCount, method, args});
   if (method == "haveVideo") return haveVideo;
   if (method == "haveDouyin") return haveDouyin;
   if (method == "isLogin") return "no";
-  if (method == "showAd" && !args.empty() && args[0] == "Video" && videoAnswerFrames > 0)
-    pendingVideoAt_ = engine::Time::frameCount + videoAnswerFrames;
+  if (method == "showAd" && !args.empty() && args[0] == "Video" && (videoAnswerFrames > 0 || videoAnswerEarly))
+    pendingVideoAt_ = engine::Time::frameCount + (videoAnswerEarly ? 1 : videoAnswerFrames);
   return "";
 }
 
 void DesktopSdk::Tick() {
   if (pendingVideoAt_ >= 0 && engine::Time::frameCount >= pendingVideoAt_) {
     pendingVideoAt_ = -1;
-    if (sendMessage) sendMessage("ToOrbo", "VideoClose");
+    if (sendMessage && !videoAnswer.empty()) sendMessage("ToOrbo", videoAnswer);
   }
+  // On a phone the system's back key reaches the game as a call-back from the native side.
+  if (sendMessage && (engine::Input::GetKeyDown(engine::KeyCode::Escape) || engine::Input::GetKeyDown(engine::KeyCode::Back)))
+    sendMessage("AndroidExitGame", "");
 }

@@ -169,26 +169,22 @@ void RankingsDlg::LeveBtn() {
 
 void RankingsDlg::WorldRankings() {
   if (_rankData.size() >= kMaxWorldRows || YesNull) return;
+  RankingClient* client = GameContext::Of(*this).ranking();
+  if (!client) return;
   engine::Ref<RankingsDlg> self(this);
   const int opening = opening_;
-  GameContext::Of(*this).SendRanking(ranking::WorldRankingsJson(static_cast<long long>(_rankData.size())),
-                                     [self, opening](const std::string& reply) {
-                                       if (self && self->opening_ == opening) self->RankingsReciver(reply);
-                                     });
+  client->WorldRankings(static_cast<int>(_rankData.size()), [self, opening](const RankingClient::WorldRows& page) {
+    if (self && self->opening_ == opening) self->RankingsReciver(page);
+  });
 }
 
-void RankingsDlg::RankingsReciver(const std::string& str) {
-  engine::Debug::Log("获取世界排行返回来的数据.." + str);
-  std::optional<ranking::WorldReply> reply = ranking::ParseWorldReply(str);
-  if (!reply) {
-    engine::Debug::LogError("RankingsDlg: the world ranking's reply is not one; ignored");
-    return;
-  }
-  if (reply->end) {
+void RankingsDlg::RankingsReciver(const RankingClient::WorldRows& page) {
+  if (!page.ok) return;  // the client has logged the failure
+  if (page.end) {
     YesNull = true;
     return;
   }
-  for (const ranking::WorldRow& r : reply->rows) {
+  for (const ranking::WorldRow& r : page.rows) {
     if (_rankData.size() >= kMaxWorldRows) break;
     _rankData.push_back({r.rankIndex, r.avatarID, r.nickName, r.score});
   }

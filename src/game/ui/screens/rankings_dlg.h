@@ -21,6 +21,7 @@
 #include "engine/routine.h"
 #include "engine/ui/ui.h"
 #include "engine/ui/widgets.h"
+#include "game/context/services.h"
 #include "game/save/rank_data.h"
 #include "game/ui/screens/rank_item.h"
 #include "game/ui/ui_dlg.h"
@@ -54,7 +55,7 @@ class RankingsDlg : public UIDlg {
   engine::Routine Move();
   void LeveBtn();
   void WorldRankings();
-  void RankingsReciver(const std::string& str);
+  void RankingsReciver(const RankingClient::WorldRows& page);
   void onBtnLisenter(engine::GameObject& btn);
   void ShowWorld(bool world);
 
