@@ -227,6 +227,9 @@ TEST_F(ShopTest, ARandomUnlockPaysAndGrantsBeforeTheMarqueeAndLandsOnTheSkin) {
   EXPECT_EQ(store().Get(save_keys::NowMaterialID), skin);
   EXPECT_FALSE(shop().Card(skin)->lockedLook());
   EXPECT_TRUE(shop().Card(skin)->SelectOk->activeSelf());
+  EXPECT_EQ(Find("Popups/ShowNewInfo/Panel/Player/ShowNewPlayer")->GetComponent<engine::Image>()->sprite,
+            shop().Card(skin)->Player->GetComponent<engine::Image>()->sprite)
+      << "the popup's ball is the skin won, as its card shows it";
   CloseRewardPopup();
 
   // A second unlock with 200 diamonds: the notice, nothing spent or granted.
