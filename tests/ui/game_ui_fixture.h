@@ -61,19 +61,35 @@ class GameUITest : public ::testing::Test {
     if (ui().FirstHelp && ui().FirstHelp->activeSelf()) Click("FirstHelp/CloseBtn");
   }
   void Click(const std::string& target) { Run("click " + target); }
-  // Lets the new-reward popup's entrance play, then closes it by whichever close button
-  // it shows, as a player would.
-  void CloseRewardPopup() {
+  // Lets the new-reward popup's entrance play, then closes it by whichever close button it
+  // shows, as a player would; a second-skin offer that follows is declined once its own
+  // close button has appeared. Returns the presses it took (1 when no offer followed).
+  int CloseRewardPopup() {
+    const std::string panel = "Popups/ShowNewInfo/Panel/";
     Frames(60);
-    for (const char* b : {"BtnClose", "btnClose3Obj", "btnClose2"}) {
-      engine::GameObject* o = Find(std::string("Popups/ShowNewInfo/Panel/") + b);
-      if (o && o->activeInHierarchy()) {
-        Click(std::string("Popups/ShowNewInfo/Panel/") + b);
-        Frames(60);
-        return;
+    int presses = 0;
+    for (int round = 0; round < 4 && Shown(ui().ShowNewInfo); ++round) {
+      const char* pressed = nullptr;
+      for (int wait = 0; wait < 200 && !pressed; ++wait) {
+        for (const char* b : {"BtnClose", "btnClose3Obj", "btnClose2"}) {
+          engine::GameObject* o = Find(panel + b);
+          if (o && o->activeInHierarchy()) {
+            pressed = b;
+            break;
+          }
+        }
+        if (!pressed) Frames(1);
       }
+      if (!pressed) {
+        ADD_FAILURE() << "the new-reward popup shows no close button";
+        return presses;
+      }
+      Click(panel + pressed);
+      ++presses;
+      Frames(60);
     }
-    ADD_FAILURE() << "the new-reward popup shows no close button";
+    if (Shown(ui().ShowNewInfo)) ADD_FAILURE() << "the new-reward popup stays open";
+    return presses;
   }
   void Run(const std::string& script) {
     std::string error;

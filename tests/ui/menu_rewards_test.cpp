@@ -303,7 +303,9 @@ TEST_F(MenuTest, ThePigDialogShowsTheGoalsAndPaysEachTierOnce) {
   EXPECT_TRUE(ShownAt("PigInfoDlg/Panel/Goals/Item0/have_False"));
   EXPECT_FALSE(ShownAt("PigInfoDlg/Panel/Goals/Item0/have_True"));
   ASSERT_TRUE(Shown(ui().ShowNewInfo)) << "the reward is shown once paid";
-  CloseRewardPopup();
+  EXPECT_EQ(CloseRewardPopup(), 1) << "a diamond reward makes no skin offer";
+  EXPECT_TRUE(Shown(DlgId::PigInfoDlg)) << "closing the reward comes back to the goals";
+  EXPECT_EQ(store().GetInt("DiamondsNum"), before + 100) << "the popup pays nothing more";
   // A second press (a stale binding, a double tap) pays nothing more; neither does a goal not reached.
   auto* item0 = Find("PigInfoDlg/Panel/Goals/Item0")->GetComponent<PigInfoItem>();
   auto* item2 = Find("PigInfoDlg/Panel/Goals/Item2")->GetComponent<PigInfoItem>();
@@ -314,7 +316,9 @@ TEST_F(MenuTest, ThePigDialogShowsTheGoalsAndPaysEachTierOnce) {
   Click("PigInfoDlg/Panel/Goals/Item4/have_True");
   EXPECT_EQ(store().GetInt("DiamondsNum"), before + 100 + 2400) << "the week pays weekDiamonds";
   EXPECT_TRUE(store().GetBool("weekBool"));
-  CloseRewardPopup();
+  EXPECT_EQ(CloseRewardPopup(), 1);
+  EXPECT_TRUE(Shown(DlgId::PigInfoDlg));
+  EXPECT_EQ(store().GetInt("DiamondsNum"), before + 100 + 2400);
 
   Click("PigInfoDlg/Panel/CloseBtn");
   Frames(5);

@@ -10,6 +10,7 @@
 #include "engine/render.h"
 #include "game/save/save_keys.h"
 #include "game/services/show_ad_tool.h"
+#include "game/ui/screens/not_diamonds.h"
 #include "game/ui/screens/rotary_table.h"
 #include "game/ui/screens/scroll_rect_helper.h"
 #include "game/ui/screens/shop_dlg.h"
@@ -73,7 +74,7 @@ class ShopTest : public GameUITest {
     Launch();
     CloseLogin();
     // Past the first start, whose gifts come again at every start until its help is closed.
-    store().Set(save_keys::firstTime, "2026-12-01 10:00:00");
+    store().Set(save_keys::firstTime, "false");
   }
   void OpenShop() {
     Click("Bottom/RoleSkinBtn");
@@ -102,11 +103,17 @@ class ShopTest : public GameUITest {
     return n;
   }
   nlohmann::json Dump() { return nlohmann::json::parse(runner->DumpJson()); }
+  // The message the notice shows the player, while it is shown (its own text label, not
+  // the panel's title).
+  void CloseNotice() {
+    Click("Popups/NotDiamonds/Panel/CloseBtn");
+    EXPECT_EQ(NoticeText(), "") << "the notice closes";
+  }
   std::string NoticeText() {
     engine::GameObject* n = ui().NotDiamonds.get();
-    if (!n || !n->activeSelf()) return "";
-    auto* t = n->GetComponentInChildren<engine::Text>(true);
-    return t ? t->text : "";
+    if (!n || !n->activeInHierarchy()) return "";
+    auto* notice = n->GetComponent<NotDiamonds>();
+    return notice && notice->mText ? notice->mText->text : "";
   }
 };
 
@@ -220,6 +227,9 @@ TEST_F(ShopTest, ARandomUnlockPaysAndGrantsBeforeTheMarqueeAndLandsOnTheSkin) {
   EXPECT_EQ(store().Get(save_keys::NowMaterialID), skin);
   EXPECT_FALSE(shop().Card(skin)->lockedLook());
   EXPECT_TRUE(shop().Card(skin)->SelectOk->activeSelf());
+  EXPECT_EQ(Find("Popups/ShowNewInfo/Panel/Player/ShowNewPlayer")->GetComponent<engine::Image>()->sprite,
+            shop().Card(skin)->Player->GetComponent<engine::Image>()->sprite)
+      << "the popup's ball is the skin won, as its card shows it";
   CloseRewardPopup();
 
   // A second unlock with 200 diamonds: the notice, nothing spent or granted.
@@ -228,6 +238,7 @@ TEST_F(ShopTest, ARandomUnlockPaysAndGrantsBeforeTheMarqueeAndLandsOnTheSkin) {
   EXPECT_EQ(store().Get(save_keys::DiamondsNum), 200);
   EXPECT_EQ(OwnedIn(1, 11).size(), 1u);
   EXPECT_FALSE(marquee().operation);
+  CloseNotice();
 
   // A later spin counts from where the frame stopped and lands again.
   store().Set(save_keys::DiamondsNum, 400);
@@ -273,6 +284,7 @@ TEST_F(ShopTest, ASpinCutShortKeepsThePurchaseAndTheNextLandingExact) {
   for (int i = 0; i < 600 && marquee().operation; ++i) Frames(1);
   EXPECT_FALSE(marquee().operation);
   EXPECT_EQ(marquee().Number, target % 12) << "landed on the drawn skin after a cut spin from slot " << from;
+  Frames(60);  // the new-skin popup's entrance, after which the skin is put in use
   EXPECT_EQ(store().Get(save_keys::NowMaterialID), target);
 }
 
@@ -294,9 +306,11 @@ TEST_F(ShopTest, PremiumSkinsUnlockAfterTheirVideosAndAreSavedAtTheLastOne) {
     }
     EXPECT_EQ(store().Get(save_keys::Player, c.skin), 1);
     EXPECT_EQ(store().Get(save_keys::HaveAdNum, c.skin), c.countAfter);
+    ASSERT_TRUE(Shown(ui().ShowNewInfo)) << "the new skin is announced";
+    Frames(60);  // its entrance, after which the skin is put in use
     EXPECT_EQ(store().Get(save_keys::NowMaterialID), c.skin);
     EXPECT_FALSE(shop().Card(c.skin)->lockedLook());
-    if (Shown(ui().ShowNewInfo)) CloseRewardPopup();
+    CloseRewardPopup();
   }
   // Kept after a restart.
   Launch();
@@ -366,6 +380,7 @@ TEST_F(ShopTest, WithoutVideosThePremiumPageSellsForDiamondsAndAFullPageSaysSo) 
   Click("PayBtn2");
   EXPECT_EQ(NoticeText(), "钻石不足！");
   EXPECT_EQ(store().Get(save_keys::DiamondsNum), 600);
+  CloseNotice();
 
   store().Set(save_keys::DiamondsNum, 1000);
   Click("PayBtn2");

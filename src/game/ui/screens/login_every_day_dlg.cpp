@@ -159,8 +159,6 @@ void EveryDayItem::BtnClick() {
 
   if (RewardPopup* popup = ctx.rewardPopup())
     popup->ShowNewInfo(skin ? RewardKind::Skin : RewardKind::Diamonds, skin ? 0 : diamonds, {});
-  else if (ui)
-    SetActive(ui->ShowNewInfo, true);
   hideDialog();
 }
 

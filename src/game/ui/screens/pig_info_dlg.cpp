@@ -98,11 +98,16 @@ void PigInfoItem::onBtnLisenter(GameObject& btn) {
   p->num = amount;
   p->type = "Diamonds";
   ctx.FlushNow();
-  if (RewardPopup* popup = ctx.rewardPopup())
-    popup->ShowNewInfo(RewardKind::Diamonds, amount, {});
-  else if (ui)
-    SetActive(ui->ShowNewInfo, true);
   Back();
+  // The card's refresh as the popup's continuation: a diamond reward with one closes back
+  // onto this dialog (its diamonds fly to the counter) instead of leading on to the shop.
+  if (RewardPopup* popup = ctx.rewardPopup()) {
+    engine::Ref<PigInfoItem> self(this);
+    popup->AddAct2([self] {
+      if (PigInfoItem* item = self.get()) item->Back();
+    });
+    popup->ShowNewInfo(RewardKind::Diamonds, amount, {});
+  }
 }
 
 void PigInfoItem::Back() {

@@ -108,12 +108,10 @@ void RotaryTable::AddPlayer() {
   auto after = [self] {
     if (self) self->AddPlayerBack();
   };
-  if (RewardPopup* popup = ctx.rewardPopup()) {
+  if (RewardPopup* popup = ctx.rewardPopup())
     popup->ShowNewInfo(RewardKind::Skin, 0, after);
-  } else {
-    if (ShopDlg* s = shop.get()) s->ShowNewSkinNotice(drawnSkin_);
+  else
     after();
-  }
 }
 
 void RotaryTable::AddPlayerBack() {

@@ -252,27 +252,7 @@ void ShopDlg::PlayAnim2(int skin, bool animPlay) { ShowSkin(skin, animPlay); }
 
 void ShopDlg::NotDiamonds(const std::string& str) {
   GameContext& ctx = GameContext::Of(*this);
-  if (RewardPopup* popup = ctx.rewardPopup()) {
-    popup->NotDiamonds(str);
-    return;
-  }
-  // Without the popups, the UI's own notice shows the text.
-  UI* ui = ctx.ui();
-  GameObject* n = ui ? ui->NotDiamonds.get() : nullptr;
-  if (!n) return;
-  if (auto* t = n->GetComponentInChildren<engine::Text>(true)) t->text = str;
-  n->SetActive(false);
-  n->SetActive(true);
-}
-
-void ShopDlg::ShowNewSkinNotice(int skin) {
-  UI* ui = GameContext::Of(*this).ui();
-  GameObject* panel = ui ? ui->ShowNewInfo.get() : nullptr;
-  if (!panel) return;
-  if (engine::Transform* icon = panel->transform().Find("Panel/Icon"))
-    if (auto* img = icon->gameObject().GetComponent<engine::Image>())
-      img->sprite = shop_pages::kIconPrefix + std::to_string(skin);
-  panel->SetActive(true);
+  if (RewardPopup* popup = ctx.rewardPopup()) popup->NotDiamonds(str);
 }
 
 void ShopDlg::Update() {

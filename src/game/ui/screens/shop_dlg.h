@@ -58,8 +58,6 @@ class ShopDlg : public UIDlg {
   void PlayAnim2(int skin, bool animPlay);
   void NotDiamonds(const std::string& str);
   void AdBtnBack();
-  // Without a reward popup in the game: the UI's new-skin panel shows skin `skin`'s ball.
-  void ShowNewSkinNotice(int skin);
 
   // The card of skin `skin`, or null.
   ShopPlayerBtn* Card(int skin) const;

@@ -208,12 +208,10 @@ void ShopPlayerBtn::UnlockPlayer() {
   auto after = [self] {
     if (self) self->AddPlayerBack();
   };
-  if (RewardPopup* popup = ctx.rewardPopup()) {
+  if (RewardPopup* popup = ctx.rewardPopup())
     popup->ShowNewInfo(RewardKind::Skin, 0, after);
-  } else {
-    if (ShopDlg* s = shop.get()) s->ShowNewSkinNotice(id);
+  else
     after();
-  }
 }
 
 void ShopPlayerBtn::AddPlayerBack() {

@@ -10,6 +10,7 @@
 #include "game/context/game_context.h"
 #include "game/save/user_data.h"
 #include "game/services/show_ad_tool.h"
+#include "game/ui/screens/shop_pages.h"
 #include "game/ui/ui.h"
 
 ROLLRUN_COMPONENT(ShowNewInfo);
@@ -97,10 +98,10 @@ void ShowNewInfo::AddAct2(std::function<void()> act) {
 
 void ShowNewInfo::ShowSkin(int id) {
   engine::Image* ball = ShowNewPlayer.get();
-  UserData* u = GameContext::Of(*this).profile();
-  if (!ball || !u) return;
-  // The preview ball takes the skin's own colour.
-  if (id >= 0 && static_cast<size_t>(id) < u->YuanTexture.size()) ball->color = u->YuanTexture[static_cast<size_t>(id)];
+  if (!ball || id < 0) return;
+  // The preview ball is the skin's own picture, the one its shop card shows, untinted.
+  ball->sprite = shop_pages::kIconPrefix + std::to_string(id);
+  ball->color = engine::Color::white();
 }
 
 void ShowNewInfo::InitInfo() {
