@@ -261,8 +261,12 @@ TEST_F(ResultFlowTest, EachOfferPaysWhatItShowsWithAndWithoutVideo) {
     EXPECT_EQ(Diamonds(), d0) << "nothing before the video";
     Run("native ToOrbo VideoClose");
     const int gained = Diamonds() - d0, skins = owned() - s0;
-    if (offer == 1) EXPECT_TRUE(gained >= 125 && gained <= 175 && skins == 0) << gained;
-    if (offer == 2) EXPECT_TRUE((gained >= 125 && gained <= 175 && skins == 0) || (gained == 0 && skins == 1)) << gained;
+    if (offer == 1) {
+      EXPECT_TRUE(gained >= 125 && gained <= 175 && skins == 0) << gained;
+    }
+    if (offer == 2) {
+      EXPECT_TRUE((gained >= 125 && gained <= 175 && skins == 0) || (gained == 0 && skins == 1)) << gained;
+    }
     if (offer == 3) {
       EXPECT_EQ(skins, 1);
       EXPECT_EQ(store().Get(save_keys::Player, preselected), 1);
