@@ -67,9 +67,9 @@ def render_shine():
 
     def fn(nrm, _k):
         lam = skins.dot(nrm, LIGHT)
-        spec = max(0.0, skins.dot(nrm, h)) ** 30
+        specular = max(0.0, skins.dot(nrm, h)) ** 30
         glow = 0.25 * smoothstep(0.55, 1.0, lam)
-        light = min(1.0, spec * 0.85 + glow)
+        light = min(1.0, specular * 0.85 + glow)
         dark = 0.42 * smoothstep(0.15, -0.75, lam)
         if light >= dark:
             return (1.0, 1.0, 1.0, light)
