@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "game/config/config_tables.h"
+#include "game/ui/screens/avatar_number.h"
 
 namespace level_badge {
 
@@ -23,8 +24,8 @@ int DecimalOr(std::string_view text, int fallback) {
 }
 
 int AvatarIndex(std::string_view text, int count) {
-  const int n = DecimalOr(text, 0);
-  return n >= 0 && n < count ? n : 0;
+  const int n = avatar_number::FromStore(text);
+  return n < count ? n : 0;
 }
 
 }  // namespace level_badge

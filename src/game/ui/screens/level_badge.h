@@ -15,9 +15,9 @@ int LevelOf(LevelConfig* table, int badgeCount, int score);
 // `text` read as a whole decimal integer, or `fallback` when it is not one.
 int DecimalOr(std::string_view text, int fallback);
 
-// The avatar number in `text` when it is a decimal integer from 0 to count - 1, else 0
-// (the first picture): saved text from the ranking service or an old store may hold
-// anything.
+// The avatar number in `text` when it is one of the six avatars and below `count` (the
+// pictures there are), else 0 (the first picture), read as the store's avatar numbers are
+// (avatar_number.h): saved text from the ranking service or an old store may hold anything.
 int AvatarIndex(std::string_view text, int count);
 
 }  // namespace level_badge
