@@ -1,5 +1,7 @@
 #include "game/ui/screens/shop_dlg.h"
 
+#include <utility>
+
 #include "engine/game_object.h"
 #include "engine/log.h"
 #include "engine/prefab.h"
@@ -249,6 +251,13 @@ void ShopDlg::PlayAnim(bool animPlay) {
 }
 
 void ShopDlg::PlayAnim2(int skin, bool animPlay) { ShowSkin(skin, animPlay); }
+
+void ShopDlg::AnnounceNewSkin(std::function<void()> then) {
+  if (RewardPopup* popup = GameContext::Of(*this).rewardPopup())
+    popup->ShowNewInfo(RewardKind::Skin, 0, std::move(then));
+  else if (then)
+    then();
+}
 
 void ShopDlg::NotDiamonds(const std::string& str) {
   GameContext& ctx = GameContext::Of(*this);

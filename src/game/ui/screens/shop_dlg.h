@@ -8,6 +8,7 @@
 // the marquee starts; the marquee and the popup only show what was bought, so closing or
 // killing the game mid-spin can never take the diamonds without the skin.
 #pragma once
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,6 +58,9 @@ class ShopDlg : public UIDlg {
   void PlayAnim(bool animPlay);
   void PlayAnim2(int skin, bool animPlay);
   void NotDiamonds(const std::string& str);
+  // The new-skin popup for a skin already granted and saved; `then` runs when its entrance
+  // ends (at once without the popup).
+  void AnnounceNewSkin(std::function<void()> then);
   void AdBtnBack();
 
   // The card of skin `skin`, or null.

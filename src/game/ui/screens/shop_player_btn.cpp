@@ -208,8 +208,8 @@ void ShopPlayerBtn::UnlockPlayer() {
   auto after = [self] {
     if (self) self->AddPlayerBack();
   };
-  if (RewardPopup* popup = ctx.rewardPopup())
-    popup->ShowNewInfo(RewardKind::Skin, 0, after);
+  if (ShopDlg* s = shop.get())
+    s->AnnounceNewSkin(after);
   else
     after();
 }
