@@ -1,4 +1,4 @@
-# The build's version and commit, compiled into both app libraries (see src/app/version.h).
+# The build's version and commit, compiled once into the runner library both programs link (see src/app/version.h).
 # The commit is read at every build, not only at configure time; the generated file is
 # rewritten only when it changes, so an unchanged commit rebuilds nothing.
 set(ROLLRUN_VERSION_CPP ${CMAKE_BINARY_DIR}/generated/rollrun_version.cpp)
@@ -8,7 +8,5 @@ add_custom_target(rollrun_version
   BYPRODUCTS ${ROLLRUN_VERSION_CPP}
   COMMENT "Reading the source commit"
   VERBATIM)
-foreach(app rollrun_app rollrun_app_headless)
-  target_sources(${app} PRIVATE ${ROLLRUN_VERSION_CPP})
-  add_dependencies(${app} rollrun_version)
-endforeach()
+target_sources(rollrun_runner PRIVATE ${ROLLRUN_VERSION_CPP})
+add_dependencies(rollrun_runner rollrun_version)
