@@ -196,7 +196,7 @@ def result_dlg():
                      "BtnNextPassClick", active=False, extra_children=[_preview("ShowPlayer2", 100, 50, 56)]),
         ], y=110),
     ], active=False)
-    offers = g.node("Offers", [g.rt(0, -400, 640, 150)], [
+    offers = g.node("Offers", [g.rt(0, -440, 640, 150)], [
         g.button("Btn0", 0, 0, 520, 120, "btn_yellow", "320钻石 随机皮肤", "icon_diamond", 34, R, active=False,
                  text_color=g.INK, outline=None),
         g.button("Btn1", 0, 0, 520, 120, "btn_purple", "看视频 领钻石", "icon_video", 36, R, active=False),
@@ -211,7 +211,8 @@ def result_dlg():
     reward_pulse = g.anim([g.clip("ScoreRewardAnim", 0.05, [g.curve("scale", [(0, [1.08, 1.08]), (0.05, [1, 1])],
                                                                     "Num")])])
     roll = {"type": "NumRoll", "text": "TopBar/DiamondsPill/DiamondsText", "icon": "TopBar/DiamondsPill/Icon"}
-    score_reward = g.node("ScoreReward", [g.rt(0, 470, 520, 120), reward_pulse, roll], [
+    # Between the card and the offer, clear of the card's ribbon and the top bar.
+    score_reward = g.node("ScoreReward", [g.rt(0, -300, 520, 120), reward_pulse, roll], [
         g.picture("Bg", "panel_dark", 0, 0, 520, 120, "#000000A0", sliced=True),
         g.label("score", "0M", -150, 0, 180, 80, 40, g.GOLD, True, g.MC, g.OUTLINE),
         g.label("Caption", "超越奖励", -10, 0, 140, 60, 30, g.WHITE, True),
