@@ -12,12 +12,14 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <new>
 #include <string>
 
 #include "app/runner.h"
+#include "automation/autopilot/autopilot.h"
 #include "backend/headless/headless_platform.h"
 #include "engine/log.h"
 #include "game/context/game_context.h"
@@ -69,13 +71,17 @@ void BM_EndlessRunWithAutopilot(benchmark::State& state) {
     }
     runner.Frames(kWarmup);
     unsigned long long before = g_allocations, tailStart = 0;
-    int allocatingFrames = 0;
+    int allocatingFrames = 0, deathFrame = -1;
     auto t0 = std::chrono::steady_clock::now();
     for (int f = kWarmup; f < kFrames; ++f) {
       if (f == kFrames - kTail) tailStart = g_allocations;
       unsigned long long at = g_allocations;
       runner.Frame();
       if (g_allocations != at) ++allocatingFrames;
+      if (deathFrame < 0) {
+        PlayerControl* pc = GameContext::Of(*runner.scene()).player();
+        if (pc && pc->death) deathFrame = f;
+      }
     }
     auto t1 = std::chrono::steady_clock::now();
     unsigned long long allocs = g_allocations - before;
@@ -91,10 +97,15 @@ void BM_EndlessRunWithAutopilot(benchmark::State& state) {
     PlayerControl* p = GameContext::Of(*runner.scene()).player();
     state.counters["distance"] = p ? p->score2 : 0;
     state.counters["alive"] = p && !p->death ? 1 : 0;
+    state.counters["death_frame"] = deathFrame;
+    // The run itself, exactly: a change that only makes frames cheaper leaves these alone.
+    std::fprintf(stderr, "seed %lld: distance %d, autopilot plans %d, ball x %.6f, death frame %d\n",
+                 static_cast<long long>(state.range(0)), p ? p->score2 : 0, Autopilot::Get().plans(),
+                 p && p->Ball ? static_cast<double>(p->Ball->transform().localPosition().x) : 0.0, deathFrame);
   }
   std::filesystem::remove_all(dir);
 }
-BENCHMARK(BM_EndlessRunWithAutopilot)->Arg(1)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_EndlessRunWithAutopilot)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 }  // namespace
 
 BENCHMARK_MAIN();
