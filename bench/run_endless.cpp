@@ -1,14 +1,21 @@
 // A headless endless run with the autopilot for 36,000 frames (ten minutes of game time):
 // simulated frames per second and heap allocations per frame, both measured after the
-// first 600 frames (the scene warms up there). Goals: 20,000 frames per second on one
-// core and no allocation per frame in steady state.
+// first 600 frames (the scene warms up there). Goals: 100,000 frames per second on one
+// core, everything included, and no allocation at all after frame 600.
+//
+// The floor, measured first in the same run: the same frame loop (platform, an empty
+// scene's tick) with nothing in the scene; each run prints its cost over the floor's.
+// Seeds 2, 3 and 4 keep the ball alive for the whole run (seed 1's ball dies at frame
+// 9,228, after which the frames cost next to nothing). Each run also prints where it
+// ended, exactly, so that a change meant only to make frames cheaper can be seen not to
+// have changed the run.
 //
 // The segment pools go on growing for a long while: a pool gets a new copy whenever its
 // template is drawn more often within the five laid segments than ever before, and a copy
 // is a few hundred allocations. The last 10,000 frames are counted apart, and so are the
 // frames that allocate at all, to show that the allocations come in such bursts.
 //
-//   build/<dir>/bench/bench_run_endless [--benchmark_repetitions=3]
+//   build/release/bench/bench_run_endless
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -21,7 +28,10 @@
 #include "app/runner.h"
 #include "automation/autopilot/autopilot.h"
 #include "backend/headless/headless_platform.h"
+#include "engine/input.h"
 #include "engine/log.h"
+#include "engine/scene.h"
+#include "engine/time.h"
 #include "game/context/game_context.h"
 #include "game/run/player_control.h"
 #include "game/track/road.h"
@@ -54,6 +64,33 @@ namespace {
 constexpr int kWarmup = 600;
 constexpr int kFrames = 36000;
 constexpr int kTail = 10000;
+constexpr double kGoalFramesPerSecond = 100000;
+
+double g_floorFramesPerSecond = 0;
+
+// The floor: the frame loop of the runner around an empty scene, as many frames.
+void BM_EmptySceneFloor(benchmark::State& state) {
+  for (auto _ : state) {
+    engine::Time::Reset();
+    backend::HeadlessPlatform platform;
+    engine::Scene scene;
+    engine::Scene::SetCurrent(&scene);
+    for (int f = 0; f < kWarmup; ++f) scene.Tick(1.0f / 60, [&] { platform.Render(scene); });
+    auto t0 = std::chrono::steady_clock::now();
+    for (int f = kWarmup; f < kFrames; ++f) {
+      if (!platform.PollEvents()) break;
+      scene.Tick(1.0f / 60, [&] { platform.Render(scene); });
+      platform.Present();
+      engine::Input::EndFrame();
+    }
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    engine::Scene::SetCurrent(nullptr);
+    state.SetIterationTime(seconds);
+    g_floorFramesPerSecond = (kFrames - kWarmup) / seconds;
+    state.counters["frames_per_second"] = g_floorFramesPerSecond;
+  }
+}
+BENCHMARK(BM_EmptySceneFloor)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_EndlessRunWithAutopilot(benchmark::State& state) {
   auto dir = std::filesystem::temp_directory_path() / ("rollrun-bench-" + std::to_string(getpid()));
@@ -90,7 +127,10 @@ void BM_EndlessRunWithAutopilot(benchmark::State& state) {
     state.SetIterationTime(seconds);
     double frames = kFrames - kWarmup;
     state.counters["frames_per_second"] = frames / seconds;
+    state.counters["frames_per_second_goal"] = kGoalFramesPerSecond;
+    if (g_floorFramesPerSecond > 0) state.counters["cost_over_empty_scene"] = g_floorFramesPerSecond / (frames / seconds);
     state.counters["allocations_per_frame"] = static_cast<double>(allocs) / frames;
+    state.counters["allocations_goal"] = 0;
     state.counters["allocations_per_frame_last_10000"] = static_cast<double>(tail) / kTail;
     // Allocations come in bursts (a pool growing): how many frames allocated at all.
     state.counters["frames_that_allocate"] = allocatingFrames;
@@ -105,7 +145,7 @@ void BM_EndlessRunWithAutopilot(benchmark::State& state) {
   }
   std::filesystem::remove_all(dir);
 }
-BENCHMARK(BM_EndlessRunWithAutopilot)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_EndlessRunWithAutopilot)->Arg(2)->Arg(3)->Arg(4)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 }  // namespace
 
 BENCHMARK_MAIN();
