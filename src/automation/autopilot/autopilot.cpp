@@ -86,6 +86,7 @@ struct Grid {
   float blockLo[kMaxSlices + 1][kLanes], blockHi[kMaxSlices + 1][kLanes];
   float value[kMaxSlices + 1][kLanes];  // what a grounded ball gains (negative: costs)
   bool pad[kMaxSlices + 1][kLanes];
+  bool anyPad[kMaxSlices + 1];  // a pad somewhere in the slice
   float near[kMaxSlices + 1][kLanes];
   float phaseLo[kPhases], phaseHi[kPhases];
   int phaseNext[kPhases];
@@ -243,6 +244,7 @@ bool Autopilot::Plan(PlayerControl& p) {
       g.pad[i][j] = false;
       g.near[i][j] = 0;
     }
+  for (int i = 0; i <= S; ++i) g.anyPad[i] = false;
   auto sliceZ = [&](int i, float& lo, float& hi) {
     lo = bp.z + v * dt * static_cast<float>(2 * i - 1);
     hi = bp.z + v * dt * static_cast<float>(2 * i);
@@ -287,7 +289,7 @@ bool Autopilot::Plan(PlayerControl& p) {
       int j0 = std::max(0, static_cast<int>(std::ceil((pk.x0 - reachX - kXMin) / kLaneW)));
       int j1 = std::min(kLanes - 1, static_cast<int>(std::floor((pk.x1 + reachX - kXMin) / kLaneW)));
       for (int j = j0; j <= j1; ++j) {
-        if (pk.kind == Pad) g.pad[i][j] = true;
+        if (pk.kind == Pad) g.pad[i][j] = g.anyPad[i] = true;
         g.value[i][j] += pk.value;
       }
     }
@@ -389,6 +391,8 @@ bool Autopilot::Plan(PlayerControl& p) {
           relax(ph, startNext, all);
         } else if (ph != 0) {
           relax(ph, g.phaseNext[ph], all);
+        } else if (!g.anyPad[i]) {
+          relax(0, 0, all);
         } else {  // on the ground: a pad starts a jump
           relax(0, 0, [&](int j) { return !g.pad[i][j]; });
           relax(0, kFresh, [&](int j) { return g.pad[i][j]; });
