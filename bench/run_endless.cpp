@@ -106,6 +106,7 @@ void BM_EndlessRunWithAutopilot(benchmark::State& state) {
       state.SkipWithError(error.c_str());
       return;
     }
+    int plansBefore = Autopilot::Get().plans();
     runner.Frames(kWarmup);
     unsigned long long before = g_allocations, tailStart = 0;
     int allocatingFrames = 0, deathFrame = -1;
@@ -140,7 +141,7 @@ void BM_EndlessRunWithAutopilot(benchmark::State& state) {
     state.counters["death_frame"] = deathFrame;
     // The run itself, exactly: a change that only makes frames cheaper leaves these alone.
     std::fprintf(stderr, "seed %lld: distance %d, autopilot plans %d, ball x %.6f, death frame %d\n",
-                 static_cast<long long>(state.range(0)), p ? p->score2 : 0, Autopilot::Get().plans(),
+                 static_cast<long long>(state.range(0)), p ? p->score2 : 0, Autopilot::Get().plans() - plansBefore,
                  p && p->Ball ? static_cast<double>(p->Ball->transform().localPosition().x) : 0.0, deathFrame);
   }
   std::filesystem::remove_all(dir);
