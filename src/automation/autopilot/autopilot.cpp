@@ -302,7 +302,7 @@ bool Autopilot::Plan(PlayerControl& p) {
     bool blocked[kLanes + 4] = {};  // lane j at j+2
     bool anyBlocked = false;
     for (int j = 0; j < kLanes; ++j) {
-      blocked[j + 2] = g.blockLo[i][j] <= kRadius + kMarginY && g.blockHi[i][j] >= -kRadius - kMarginY;
+      blocked[j + 2] = (g.blockLo[i][j] <= kRadius + kMarginY) & (g.blockHi[i][j] >= -kRadius - kMarginY);
       anyBlocked |= blocked[j + 2];
     }
     if (!anyBlocked) continue;  // near stays 0
@@ -338,11 +338,12 @@ bool Autopilot::Plan(PlayerControl& p) {
       float from[kFrom];  // lane j at j+kPad; kInf where none starts
       bool some = false;
       for (int k = 0; k < kFrom; ++k) from[k] = kInf;
-      for (int j = 0; j < kLanes; ++j)
-        if (float c = g.cost[i][ph][j]; c < kInf && take(j)) {
-          from[j + kPad] = c;
-          some = true;
-        }
+      for (int j = 0; j < kLanes; ++j) {  // without branches: which lanes start is hard to guess
+        float c = g.cost[i][ph][j];
+        bool starts = (c < kInf) & take(j);
+        from[j + kPad] = starts ? c : kInf;
+        some |= starts;
+      }
       if (!some) return;
       // Four lanes at a time; lanes j = j2 + d in rising order, so the first of equals stays.
       const float* add = next == 0 ? ground : none;  // adding 0 changes no cost
@@ -366,21 +367,30 @@ bool Autopilot::Plan(PlayerControl& p) {
         }
       }
       float lo = g.phaseLo[next] - kRadius - kMarginY, hi = g.phaseHi[next] + kRadius + kMarginY;
+      float bestC[4 * kVecs];
+      int32_t bestL[4 * kVecs];
+      std::memcpy(bestC, best, sizeof bestC);
+      std::memcpy(bestL, bestJ, sizeof bestL);
+      // A lane is entered when some lane reaches it (kInf plus a little stays kInf) and
+      // nothing blocks it there.
+      bool open[kLanes];
+      bool anyOpen = false;
+      for (int j2 = 0; j2 < kLanes; ++j2) {
+        open[j2] = (bestC[j2] < kInf) & !((g.blockLo[i + 1][j2] <= hi) & (g.blockHi[i + 1][j2] >= lo));
+        anyOpen |= open[j2];
+      }
+      if (!anyOpen) return;
       float* to = g.cost[i + 1][next];
       int* way = g.prev[i + 1][next];
+      if (!isActive(i + 1, next)) {
+        g.active[i + 1][next >> 6] |= uint64_t{1} << (next & 63);
+        for (int j = 0; j < kLanes; ++j) to[j] = kInf;
+      }
       for (int j2 = 0; j2 < kLanes; ++j2) {
-        float c2 = best[j2 / 4][j2 % 4];
-        if (c2 >= kInf) continue;  // no lane within reach (kInf plus a little stays kInf)
-        if (g.blockLo[i + 1][j2] <= hi && g.blockHi[i + 1][j2] >= lo) continue;
-        if (!isActive(i + 1, next)) {
-          g.active[i + 1][next >> 6] |= uint64_t{1} << (next & 63);
-          for (int j = 0; j < kLanes; ++j) to[j] = kInf;
-        }
-        if (c2 < to[j2]) {
-          to[j2] = c2;
-          way[j2] = ph * kLanes + bestJ[j2 / 4][j2 % 4];
-          any = true;
-        }
+        bool better = open[j2] & (bestC[j2] < to[j2]);
+        to[j2] = better ? bestC[j2] : to[j2];
+        way[j2] = better ? ph * kLanes + bestL[j2] : way[j2];
+        any |= better;
       }
     };
     for (int w = 0; w < 2; ++w)
