@@ -1,25 +1,37 @@
 // A headless endless run with the autopilot for 36,000 frames (ten minutes of game time):
 // simulated frames per second and heap allocations per frame, both measured after the
-// first 600 frames (the scene warms up there). Goals: 20,000 frames per second on one
-// core and no allocation per frame in steady state.
+// first 600 frames (the scene warms up there). Goals: 100,000 frames per second on one
+// core, everything included, and no allocation at all after frame 600.
+//
+// The floor, measured first in the same run: the same frame loop (platform, an empty
+// scene's tick) with nothing in the scene; each run prints its cost over the floor's.
+// Seeds 2, 3 and 4 keep the ball alive for the whole run (seed 1's ball dies at frame
+// 9,228, after which the frames cost next to nothing). Each run also prints where it
+// ended, exactly, so that a change meant only to make frames cheaper can be seen not to
+// have changed the run.
 //
 // The segment pools go on growing for a long while: a pool gets a new copy whenever its
 // template is drawn more often within the five laid segments than ever before, and a copy
 // is a few hundred allocations. The last 10,000 frames are counted apart, and so are the
 // frames that allocate at all, to show that the allocations come in such bursts.
 //
-//   build/<dir>/bench/bench_run_endless [--benchmark_repetitions=3]
+//   build/release/bench/bench_run_endless
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <new>
 #include <string>
 
 #include "app/runner.h"
+#include "automation/autopilot/autopilot.h"
 #include "backend/headless/headless_platform.h"
+#include "engine/input.h"
 #include "engine/log.h"
+#include "engine/scene.h"
+#include "engine/time.h"
 #include "game/context/game_context.h"
 #include "game/run/player_control.h"
 #include "game/track/road.h"
@@ -52,6 +64,33 @@ namespace {
 constexpr int kWarmup = 600;
 constexpr int kFrames = 36000;
 constexpr int kTail = 10000;
+constexpr double kGoalFramesPerSecond = 100000;
+
+double g_floorFramesPerSecond = 0;
+
+// The floor: the frame loop of the runner around an empty scene, as many frames.
+void BM_EmptySceneFloor(benchmark::State& state) {
+  for (auto _ : state) {
+    engine::Time::Reset();
+    backend::HeadlessPlatform platform;
+    engine::Scene scene;
+    engine::Scene::SetCurrent(&scene);
+    for (int f = 0; f < kWarmup; ++f) scene.Tick(1.0f / 60, [&] { platform.Render(scene); });
+    auto t0 = std::chrono::steady_clock::now();
+    for (int f = kWarmup; f < kFrames; ++f) {
+      if (!platform.PollEvents()) break;
+      scene.Tick(1.0f / 60, [&] { platform.Render(scene); });
+      platform.Present();
+      engine::Input::EndFrame();
+    }
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    engine::Scene::SetCurrent(nullptr);
+    state.SetIterationTime(seconds);
+    g_floorFramesPerSecond = (kFrames - kWarmup) / seconds;
+    state.counters["frames_per_second"] = g_floorFramesPerSecond;
+  }
+}
+BENCHMARK(BM_EmptySceneFloor)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_EndlessRunWithAutopilot(benchmark::State& state) {
   auto dir = std::filesystem::temp_directory_path() / ("rollrun-bench-" + std::to_string(getpid()));
@@ -67,15 +106,20 @@ void BM_EndlessRunWithAutopilot(benchmark::State& state) {
       state.SkipWithError(error.c_str());
       return;
     }
+    int plansBefore = Autopilot::Get().plans();
     runner.Frames(kWarmup);
     unsigned long long before = g_allocations, tailStart = 0;
-    int allocatingFrames = 0;
+    int allocatingFrames = 0, deathFrame = -1;
     auto t0 = std::chrono::steady_clock::now();
     for (int f = kWarmup; f < kFrames; ++f) {
       if (f == kFrames - kTail) tailStart = g_allocations;
       unsigned long long at = g_allocations;
       runner.Frame();
       if (g_allocations != at) ++allocatingFrames;
+      if (deathFrame < 0) {
+        PlayerControl* pc = GameContext::Of(*runner.scene()).player();
+        if (pc && pc->death) deathFrame = f;
+      }
     }
     auto t1 = std::chrono::steady_clock::now();
     unsigned long long allocs = g_allocations - before;
@@ -84,17 +128,25 @@ void BM_EndlessRunWithAutopilot(benchmark::State& state) {
     state.SetIterationTime(seconds);
     double frames = kFrames - kWarmup;
     state.counters["frames_per_second"] = frames / seconds;
+    state.counters["frames_per_second_goal"] = kGoalFramesPerSecond;
+    if (g_floorFramesPerSecond > 0) state.counters["cost_over_empty_scene"] = g_floorFramesPerSecond / (frames / seconds);
     state.counters["allocations_per_frame"] = static_cast<double>(allocs) / frames;
+    state.counters["allocations_goal"] = 0;
     state.counters["allocations_per_frame_last_10000"] = static_cast<double>(tail) / kTail;
     // Allocations come in bursts (a pool growing): how many frames allocated at all.
     state.counters["frames_that_allocate"] = allocatingFrames;
     PlayerControl* p = GameContext::Of(*runner.scene()).player();
     state.counters["distance"] = p ? p->score2 : 0;
     state.counters["alive"] = p && !p->death ? 1 : 0;
+    state.counters["death_frame"] = deathFrame;
+    // The run itself, exactly: a change that only makes frames cheaper leaves these alone.
+    std::fprintf(stderr, "seed %lld: distance %d, autopilot plans %d, ball x %.6f, death frame %d\n",
+                 static_cast<long long>(state.range(0)), p ? p->score2 : 0, Autopilot::Get().plans() - plansBefore,
+                 p && p->Ball ? static_cast<double>(p->Ball->transform().localPosition().x) : 0.0, deathFrame);
   }
   std::filesystem::remove_all(dir);
 }
-BENCHMARK(BM_EndlessRunWithAutopilot)->Arg(1)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_EndlessRunWithAutopilot)->Arg(2)->Arg(3)->Arg(4)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -76,6 +76,7 @@ std::string LayerMask::LayerToName(int layer) {
 }
 
 Bounds Collider::bounds() const {
+  if (ShapeCurrent()) return cached_;  // taken from the same matrix, so the same box
   Bounds b;
   Vector3 c;
   float r;

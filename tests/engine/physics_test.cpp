@@ -88,6 +88,28 @@ TEST_F(PhysicsTest, ChangedColliderCentreTakesEffect) {
   EXPECT_EQ(counter->enters, 1);
 }
 
+// A collider's box between steps: read from the step's cache only while nothing has
+// changed it; a move of the object or of a parent, or an edited field, shows at once.
+TEST_F(PhysicsTest, BoundsFollowMovesParentsAndEditsBetweenSteps) {
+  GameObject* group = Make("Group");
+  GameObject* gem = Box("Gem", {1, 0, 0}, {1, 1, 1});
+  gem->transform().SetParent(&group->transform(), false);
+  Step();
+  auto* box = gem->GetComponent<BoxCollider>();
+  EXPECT_FLOAT_EQ(box->bounds().min.x, 0.5f);
+  group->transform().SetLocalPosition({0, 0, 10});
+  EXPECT_FLOAT_EQ(box->bounds().min.z, 9.5f) << "the parent moved";
+  Step();
+  EXPECT_FLOAT_EQ(box->bounds().min.z, 9.5f);
+  group->transform().SetLocalRotation(Quaternion::Euler(0, 90, 0));
+  EXPECT_NEAR(box->bounds().min.z, 8.5f, 1e-5f) << "the parent turned: the gem is now at z 9";
+  Step();
+  box->size = {3, 3, 3};
+  EXPECT_NEAR(box->bounds().min.z, 7.5f, 1e-5f) << "the size was edited";
+  gem->transform().SetLocalPosition({0, 0, 0});
+  EXPECT_NEAR(box->bounds().min.z, 8.5f, 1e-5f) << "the gem itself moved";
+}
+
 TEST_F(PhysicsTest, RaycastFindsNearestOnMaskedLayers) {
   body->transform().SetLocalPosition({0, 5, 0});  // out of the rays' way
   Box("Near", {0, 0, 3}, {1, 1, 1}, 11);

@@ -60,6 +60,31 @@ TEST_F(TrackTest, EndlessLaysNineStartSegmentsAndAWindowOfFiveThatTheSecondMarke
   for (auto& s : road->road5List) EXPECT_FALSE(s->gameObject().activeInHierarchy());
 }
 
+TEST_F(TrackTest, StartSegmentsFarBehindTheBallAreTurnedOffAndComeBackWithTheNextTrack) {
+  MakeProfile();
+  MakeTables();
+  PlayerControl* p = MakeBall();
+  Road* road = MakeRoad();
+  auto active = [](const std::vector<engine::Ref<RoadPerfad>>& list) {
+    std::vector<bool> out;
+    for (auto& s : list) out.push_back(s->gameObject().activeInHierarchy());
+    return out;
+  };
+  // The ball at z 734: 400 behind it is 334, so the start segments at 125, 225 and 325 go.
+  p->Ball->transform().SetPosition({0, 0, 734});
+  road->desObj();
+  EXPECT_EQ(active(road->road5List), (std::vector<bool>{false, false, false, true, true, true, true, true, true}));
+  EXPECT_EQ(active(road->roadList), std::vector<bool>(5, true)) << "laid segments stay";
+  p->Ball->transform().SetPosition({0, 0, 5000});
+  road->desObj();
+  EXPECT_EQ(active(road->road5List), std::vector<bool>(9, false));
+  // The next track takes them from their pools as if they had never been turned off.
+  road->desAll();
+  road->InitInfo();
+  EXPECT_EQ(active(road->road5List), std::vector<bool>(9, true));
+  EXPECT_EQ(Zs(road->road5List), (std::vector<float>{125, 225, 325, 425, 525, 625, 725, 825, 925}));
+}
+
 TEST_F(TrackTest, ALevelEndsAfterIndexEndRegularSegmentsWithTheEndSegmentLaidInTheSameStep) {
   UserData* u = MakeProfile();
   MakeTables();

@@ -2,6 +2,9 @@
 #include "game/context/game_context.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <cmath>
 #include <nlohmann/json.hpp>
 
@@ -59,18 +62,36 @@ int SimulateJump(float y, bool grounded, float js2, float down, float js1, float
   return n;
 }
 
+// Four lanes of the search side by side.
+typedef float V4 __attribute__((vector_size(16)));
+typedef int32_t I4 __attribute__((vector_size(16)));
+constexpr int kVecs = (kLanes + 3) / 4;
+constexpr int kPad = kLanes - 1;              // the farthest a move reaches
+constexpr int kFrom = 4 * kVecs + 2 * kPad;  // a slice's lanes with room for every reach
+V4 Select(I4 m, V4 a, V4 b) {
+  I4 ai, bi;
+  std::memcpy(&ai, &a, sizeof ai);
+  std::memcpy(&bi, &b, sizeof bi);
+  I4 r = (m & ai) | (~m & bi);
+  V4 out;
+  std::memcpy(&out, &r, sizeof out);
+  return out;
+}
+
 // The planning grid, kept between plans so a plan allocates nothing.
 struct Grid {
   float cost[kMaxSlices + 1][kPhases][kLanes];
   int prev[kMaxSlices + 1][kPhases][kLanes];
-  bool active[kMaxSlices + 1][kPhases];
+  uint64_t active[kMaxSlices + 1][2];  // phases reached, a bit each
   float blockLo[kMaxSlices + 1][kLanes], blockHi[kMaxSlices + 1][kLanes];
   float value[kMaxSlices + 1][kLanes];  // what a grounded ball gains (negative: costs)
   bool pad[kMaxSlices + 1][kLanes];
+  bool anyPad[kMaxSlices + 1];  // a pad somewhere in the slice
   float near[kMaxSlices + 1][kLanes];
   float phaseLo[kPhases], phaseHi[kPhases];
   int phaseNext[kPhases];
 };
+static_assert(kPhases <= 128);
 Grid& TheGrid() {
   static Grid* g = new Grid();
   return *g;
@@ -223,6 +244,7 @@ bool Autopilot::Plan(PlayerControl& p) {
       g.pad[i][j] = false;
       g.near[i][j] = 0;
     }
+  for (int i = 0; i <= S; ++i) g.anyPad[i] = false;
   auto sliceZ = [&](int i, float& lo, float& hi) {
     lo = bp.z + v * dt * static_cast<float>(2 * i - 1);
     hi = bp.z + v * dt * static_cast<float>(2 * i);
@@ -267,69 +289,125 @@ bool Autopilot::Plan(PlayerControl& p) {
       int j0 = std::max(0, static_cast<int>(std::ceil((pk.x0 - reachX - kXMin) / kLaneW)));
       int j1 = std::min(kLanes - 1, static_cast<int>(std::floor((pk.x1 + reachX - kXMin) / kLaneW)));
       for (int j = j0; j <= j1; ++j) {
-        if (pk.kind == Pad) g.pad[i][j] = true;
+        if (pk.kind == Pad) g.pad[i][j] = g.anyPad[i] = true;
         g.value[i][j] += pk.value;
       }
     }
   }
-  // Keep away from the edges of what blocks a ball on the ground.
-  auto groundBlocked = [&](int i, int j) {
-    return g.blockLo[i][j] <= kRadius + kMarginY && g.blockHi[i][j] >= -kRadius - kMarginY;
-  };
-  for (int i = 1; i <= S; ++i)
+  // Keep away from the edges of what blocks a ball on the ground: 0.6 next to it, 0.2 a lane
+  // further (0.8 for both).
+  float nearBy[4] = {0, 0.6f, 0.2f, 0.6f};
+  nearBy[3] += 0.2f;
+  for (int i = 1; i <= S; ++i) {
+    bool blocked[kLanes + 4] = {};  // lane j at j+2
+    bool anyBlocked = false;
     for (int j = 0; j < kLanes; ++j) {
-      float n = 0;
-      for (int d = 1; d <= 2; ++d) {
-        bool l = j - d >= 0 && groundBlocked(i, j - d), r = j + d < kLanes && groundBlocked(i, j + d);
-        if (l || r) n += d == 1 ? 0.6f : 0.2f;
-      }
-      g.near[i][j] = n;
+      blocked[j + 2] = (g.blockLo[i][j] <= kRadius + kMarginY) & (g.blockHi[i][j] >= -kRadius - kMarginY);
+      anyBlocked |= blocked[j + 2];
     }
+    if (!anyBlocked) continue;  // near stays 0
+    for (int j = 0; j < kLanes; ++j) {
+      int one = blocked[j + 1] || blocked[j + 3], two = blocked[j] || blocked[j + 4];
+      g.near[i][j] = nearBy[one | two << 1];
+    }
+  }
 
-  // The search.
-  int R = std::max(1, static_cast<int>(std::floor(2 * planStepPerFrame / kLaneW + 1e-4f)));
-  for (int i = 0; i <= S; ++i)
-    for (int ph = 0; ph < kPhases; ++ph) g.active[i][ph] = false;
-  auto activate = [&](int i, int ph) {
-    if (g.active[i][ph]) return;
-    g.active[i][ph] = true;
-    for (int j = 0; j < kLanes; ++j) g.cost[i][ph][j] = kInf;
-  };
+  // The search. A cell's cost is the cheapest of the moves into it, the first of equal ones
+  // (phases in rising order, then lanes) giving its way back. Phases reached live in a bit
+  // set per slice; each reached phase passes its lanes on to the next slice's phase all at
+  // once: for every lane there, the best of the lanes within reach.
+  int R = std::clamp(static_cast<int>(std::floor(2 * planStepPerFrame / kLaneW + 1e-4f)), 1, kLanes - 1);
+  for (int i = 0; i <= S; ++i) g.active[i][0] = g.active[i][1] = 0;
+  float swerve[kLanes];
+  for (int d = 0; d < kLanes; ++d) swerve[d] = swerveCost * static_cast<float>(d);
+  auto isActive = [&](int i, int ph) { return (g.active[i][ph >> 6] >> (ph & 63)) & 1u; };
   int j0 = LaneOf(bl.x);
   int startNext = startPhase;  // the phase slice 1 takes from "now"
-  activate(0, 0);
+  g.active[0][0] = 1;
+  for (int j = 0; j < kLanes; ++j) g.cost[0][0][j] = kInf;
   g.cost[0][0][j0] = 0;
   g.prev[0][0][j0] = -1;
   int deepest = 0;
   for (int i = 0; i < S; ++i) {
     bool any = false;
-    for (int ph = 0; ph < kPhases; ++ph) {
-      if (!g.active[i][ph]) continue;
-      for (int j = 0; j < kLanes; ++j) {
+    float ground[kVecs * 4] = {};  // what entering a lane of slice i+1 on the ground adds
+    const float none[kVecs * 4] = {};
+    for (int j2 = 0; j2 < kLanes; ++j2) ground[j2] = g.near[i + 1][j2] - g.value[i + 1][j2];
+    // Moves from the lanes of (i, ph) that `take` keeps into phase `next` of slice i+1.
+    auto relax = [&](int ph, int next, auto take) {
+      float from[kFrom];  // lane j at j+kPad; kInf where none starts
+      bool some = false;
+      for (int k = 0; k < kFrom; ++k) from[k] = kInf;
+      for (int j = 0; j < kLanes; ++j) {  // without branches: which lanes start is hard to guess
         float c = g.cost[i][ph][j];
-        if (c >= kInf) continue;
-        int next;
-        if (i == 0)
-          next = startNext;
-        else if (ph == 0)
-          next = g.pad[i][j] ? kFresh : 0;
-        else
-          next = g.phaseNext[ph];
-        float lo = g.phaseLo[next] - kRadius - kMarginY, hi = g.phaseHi[next] + kRadius + kMarginY;
-        int ja = std::max(0, j - R), jb = std::min(kLanes - 1, j + R);
-        for (int j2 = ja; j2 <= jb; ++j2) {
-          if (g.blockLo[i + 1][j2] <= hi && g.blockHi[i + 1][j2] >= lo) continue;
-          float c2 = c + swerveCost * static_cast<float>(std::abs(j2 - j));
-          if (next == 0) c2 += g.near[i + 1][j2] - g.value[i + 1][j2];
-          activate(i + 1, next);
-          if (c2 < g.cost[i + 1][next][j2]) {
-            g.cost[i + 1][next][j2] = c2;
-            g.prev[i + 1][next][j2] = ph * kLanes + j;
-            any = true;
-          }
+        bool starts = (c < kInf) & take(j);
+        from[j + kPad] = starts ? c : kInf;
+        some |= starts;
+      }
+      if (!some) return;
+      // Four lanes at a time; lanes j = j2 + d in rising order, so the first of equals stays.
+      const float* add = next == 0 ? ground : none;  // adding 0 changes no cost
+      V4 best[kVecs];
+      I4 bestJ[kVecs];
+      for (int v4 = 0; v4 < kVecs; ++v4) {
+        best[v4] = V4{} + kInf;
+        bestJ[v4] = I4{} - 1;
+      }
+      for (int d = -R; d <= R; ++d) {
+        V4 sw = V4{} + swerve[std::abs(d)];
+        for (int v4 = 0; v4 < kVecs; ++v4) {
+          V4 c, a;
+          std::memcpy(&c, from + 4 * v4 + d + kPad, sizeof c);
+          std::memcpy(&a, add + 4 * v4, sizeof a);
+          V4 c2 = (c + sw) + a;
+          I4 better = c2 < best[v4];
+          best[v4] = Select(better, c2, best[v4]);
+          I4 lane = I4{0, 1, 2, 3} + (4 * v4 + d);
+          bestJ[v4] = (better & lane) | (~better & bestJ[v4]);
         }
       }
-    }
+      float lo = g.phaseLo[next] - kRadius - kMarginY, hi = g.phaseHi[next] + kRadius + kMarginY;
+      float bestC[4 * kVecs];
+      int32_t bestL[4 * kVecs];
+      std::memcpy(bestC, best, sizeof bestC);
+      std::memcpy(bestL, bestJ, sizeof bestL);
+      // A lane is entered when some lane reaches it (kInf plus a little stays kInf) and
+      // nothing blocks it there.
+      bool open[kLanes];
+      bool anyOpen = false;
+      for (int j2 = 0; j2 < kLanes; ++j2) {
+        open[j2] = (bestC[j2] < kInf) & !((g.blockLo[i + 1][j2] <= hi) & (g.blockHi[i + 1][j2] >= lo));
+        anyOpen |= open[j2];
+      }
+      if (!anyOpen) return;
+      float* to = g.cost[i + 1][next];
+      int* way = g.prev[i + 1][next];
+      if (!isActive(i + 1, next)) {
+        g.active[i + 1][next >> 6] |= uint64_t{1} << (next & 63);
+        for (int j = 0; j < kLanes; ++j) to[j] = kInf;
+      }
+      for (int j2 = 0; j2 < kLanes; ++j2) {
+        bool better = open[j2] & (bestC[j2] < to[j2]);
+        to[j2] = better ? bestC[j2] : to[j2];
+        way[j2] = better ? ph * kLanes + bestL[j2] : way[j2];
+        any |= better;
+      }
+    };
+    for (int w = 0; w < 2; ++w)
+      for (uint64_t bits = g.active[i][w]; bits; bits &= bits - 1) {
+        int ph = w * 64 + std::countr_zero(bits);
+        auto all = [](int) { return true; };
+        if (i == 0) {
+          relax(ph, startNext, all);
+        } else if (ph != 0) {
+          relax(ph, g.phaseNext[ph], all);
+        } else if (!g.anyPad[i]) {
+          relax(0, 0, all);
+        } else {  // on the ground: a pad starts a jump
+          relax(0, 0, [&](int j) { return !g.pad[i][j]; });
+          relax(0, kFresh, [&](int j) { return g.pad[i][j]; });
+        }
+      }
     if (!any) break;
     deepest = i + 1;
   }
@@ -338,7 +416,7 @@ bool Autopilot::Plan(PlayerControl& p) {
   float best = kInf;
   int bestPh = 0, bestJ = j0;
   for (int ph = 0; ph < kPhases; ++ph) {
-    if (!g.active[deepest][ph]) continue;
+    if (!isActive(deepest, ph)) continue;
     for (int j = 0; j < kLanes; ++j)
       if (g.cost[deepest][ph][j] < best) {
         best = g.cost[deepest][ph][j];

@@ -76,6 +76,7 @@ const std::vector<std::string>& Road::RegularList(int level) const {
 
 void Road::OnInitFirst() {
   GameContext::Of(*this).road.Bind(this);
+  parked_.reserve(16);
   // Every path and pool name is worked out once, so laying a segment builds no text.
   auto entries = [](const std::string& folder, const std::vector<std::string>& names, const char* prefix) {
     std::vector<Entry> out;
@@ -254,7 +255,24 @@ void Road::Create() {
   }
 }
 
+void Road::ParkPassed() {
+  engine::GameObject* ball = GameContext::Of(*this).run().Ball();
+  if (!ball) return;
+  // Rivals are handed back 200 units behind the ball and nothing else looks back, so a
+  // start segment this far behind is done with until the track is laid again.
+  constexpr float kParkBehind = 400;
+  float z = ball->transform().position().z;
+  for (auto& r : road5List) {
+    RoadPerfad* s = r.get();
+    if (!s || !s->gameObject().activeInHierarchy() || s->transform().position().z > z - kParkBehind) continue;
+    if (std::any_of(roadList.begin(), roadList.end(), [s](auto& l) { return l.get() == s; })) continue;
+    s->gameObject().SetActive(false);
+    parked_.emplace_back(s);
+  }
+}
+
 void Road::desObj() {
+  ParkPassed();
   num += 1;
   if (roadList.empty() || num < 2) return;
   if (RoadPerfad* oldest = roadList.front().get()) oldest->restore();
@@ -276,6 +294,11 @@ void Road::desAll() {
       s->DelAis();
       s->restore();
     }
+  // Back in their pools' idle group, parked segments are switched on again for their next
+  // laying (the group being off, nothing wakes now).
+  for (auto& r : parked_)
+    if (RoadPerfad* s = r.get()) s->gameObject().SetActive(true);
+  parked_.clear();
 }
 
 void Road::JumpEffect() {

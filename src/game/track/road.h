@@ -49,6 +49,9 @@ class Road : public BaseBehavior {
   void InitInfo();
   void desAll();
   void desObj();
+  // Turns off the start segments left far behind the ball (they stay in road5List and go
+  // back to their pools as before when the track is cleared).
+  void ParkPassed();
   void JumpEffect();
   void ShowMaxScore();
   // Selection of the next regular / start segment (sets m_compPool and its template).
@@ -94,4 +97,5 @@ class Road : public BaseBehavior {
   std::vector<Entry> endless_, endlessStart_, test_, end_;
   std::array<std::vector<Entry>, 8> levelStart_, levelRoad_;
   bool pendingInit_ = false;
+  std::vector<engine::Ref<RoadPerfad>> parked_;  // start segments ParkPassed turned off
 };
