@@ -13,8 +13,9 @@ using Clock = std::chrono::steady_clock;
 struct Service::Page {
   std::uint64_t version = 0;
   Clock::time_point built;
-  std::string rows;                  // row 0, row 1, ... joined by ','
-  std::vector<std::size_t> offsets;  // where each row starts in `rows`
+  // The whole answer for each "rankIndex" 0..99: {"data":[row k, row k+1, ...]}, written
+  // once per refresh so a request copies nothing.
+  std::vector<std::string> bodies;
 };
 
 namespace {
@@ -209,11 +210,22 @@ std::shared_ptr<const Service::Page> Service::CurrentPage() {
     fresh->version = index_.version();
     top = index_.Top(0, kWorldRows);
   }
+  std::string rows;  // row 0, row 1, ... joined by ','
+  std::vector<std::size_t> offsets;  // where each row starts in `rows`
   for (std::size_t i = 0; i < top.size(); ++i) {
-    if (i) fresh->rows += ',';
-    fresh->offsets.push_back(fresh->rows.size());
-    fresh->rows += "{\"rankIndex\":\"" + std::to_string(i) + "\",\"avatarID\":\"" + std::to_string(top[i].avatar) +
-                   "\",\"nickName\":" + names_->Json(top[i].name) + ",\"score\":" + std::to_string(top[i].score) + '}';
+    if (i) rows += ',';
+    offsets.push_back(rows.size());
+    rows += "{\"rankIndex\":\"" + std::to_string(i) + "\",\"avatarID\":\"" + std::to_string(top[i].avatar) +
+            "\",\"nickName\":" + names_->Json(top[i].name) + ",\"score\":" + std::to_string(top[i].score) + '}';
+  }
+  fresh->bodies.resize(kWorldRows);
+  for (std::size_t k = 0; k < fresh->bodies.size(); ++k) {
+    std::string& body = fresh->bodies[k];
+    std::size_t from = k < offsets.size() ? offsets[k] : rows.size();
+    body.reserve(12 + rows.size() - from);
+    body += "{\"data\":[";
+    body.append(rows, from, std::string::npos);
+    body += "]}";
   }
   page_.store(fresh);
   return fresh;
@@ -221,13 +233,12 @@ std::shared_ptr<const Service::Page> Service::CurrentPage() {
 
 void Service::World(int rank_index, Reply reply) {
   auto page = CurrentPage();
-  std::string body;
+  HttpResponse r;
+  r.rpc = static_cast<int>(Rpc::WorldRankings);
   auto k = static_cast<std::size_t>(rank_index);
-  body.reserve(16 + (k < page->offsets.size() ? page->rows.size() - page->offsets[k] : 0));
-  body += "{\"data\":[";
-  if (k < page->offsets.size()) body.append(page->rows, page->offsets[k], std::string::npos);
-  body += "]}";
-  reply(Json(200, std::move(body), static_cast<int>(Rpc::WorldRankings)));
+  r.shared_body = k < page->bodies.size() ? std::string_view(page->bodies[k]) : std::string_view("{\"data\":[]}");
+  r.keep = std::move(page);
+  reply(std::move(r));
 }
 
 void Service::Enqueue(StoreOp op, std::function<void(const StoreResult*)> done) {
