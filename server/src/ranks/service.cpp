@@ -10,6 +10,8 @@ namespace ranks {
 
 using Clock = std::chrono::steady_clock;
 
+constexpr std::size_t kFullBatch = 256;  // writes in one commit before the writer stops waiting for more
+
 struct Service::Page {
   std::uint64_t version = 0;
   Clock::time_point built;
@@ -246,7 +248,8 @@ void Service::Enqueue(StoreOp op, std::function<void(const StoreResult*)> done) 
     std::lock_guard lock(queue_mutex_);
     if (!stopping_) {
       queue_.push_back(Pending{op, std::move(done)});
-      queue_cv_.notify_one();
+      // The writer waits for the first write, then for a full batch or its gathering time.
+      if (queue_.size() == 1 || queue_.size() == kFullBatch) queue_cv_.notify_one();
       return;
     }
   }
@@ -291,6 +294,12 @@ void Service::WriterLoop() {
       std::unique_lock lock(queue_mutex_);
       auto wake = shared ? std::min(next_ping, next_poll) : next_ping;
       queue_cv_.wait_until(lock, wake, [&] { return stopping_ || !queue_.empty(); });
+      // A commit costs far more than one write in it: let a few more writes join this one
+      // (the answers wait at most commit_wait_us longer; a full batch goes at once).
+      if (!queue_.empty() && !stopping_ && config_.commit_wait_us > 0) {
+        auto until = Clock::now() + std::chrono::microseconds(config_.commit_wait_us);
+        queue_cv_.wait_until(lock, until, [&] { return stopping_ || queue_.size() >= kFullBatch; });
+      }
       batch.swap(queue_);
       stop = stopping_;
     }

@@ -78,6 +78,14 @@ class SqliteStore final : public Store {
         throw StoreError("cannot open " + path + " for checkpoints");
       }
       sqlite3_busy_timeout(checkpoint_db_, 250);
+      // A connection that has read nothing has not opened the journal yet, and its checkpoints
+      // would do nothing at all: read the schema once so they copy and sync the journal.
+      char* err = nullptr;
+      if (sqlite3_exec(checkpoint_db_, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, &err) != SQLITE_OK) {
+        std::string why = err ? err : "unknown error";
+        sqlite3_free(err);
+        throw StoreError("sqlite checkpoint connection: " + why);
+      }
     } catch (...) {
       Close();
       throw;
