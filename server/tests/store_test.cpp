@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <thread>
@@ -158,6 +159,27 @@ TEST_P(StoreTest, ANodeSeesTheChangesOfAnother) {
                  [&](const PlayerKey& k) { seen.push_back("erase " + std::to_string(k.bytes[0])); });
   // The poll after reads the last window again (a late commit would be in it); harmless.
   EXPECT_EQ(seen.size(), 3u);
+}
+
+// At start a large table is read as slices of its pages on several connections at once:
+// every player exactly once, here with slices of one page each.
+TEST_P(StoreTest, PostgresReadsALargeTableInSlices) {
+  if (GetParam() != "postgres") GTEST_SKIP() << "only the shared store reads in slices";
+  std::vector<StoreOp> ops;
+  for (std::uint32_t i = 0; i < 3000; ++i) {
+    StoreOp op = Op(K::Best, 0, i + 1);
+    std::memcpy(op.key.bytes.data() + 4, &i, sizeof i);
+    ops.push_back(op);
+  }
+  OpenPostgresStore(conninfo_, names_)->Apply(ops);
+  auto sliced = OpenPostgresStore(conninfo_, names_, 1);
+  std::map<std::uint32_t, int> seen;  // score -> times read
+  sliced->LoadAll([&](const PlayerState& p) { ++seen[p.score]; });
+  ASSERT_EQ(seen.size(), ops.size());
+  for (const auto& [score, times] : seen) EXPECT_EQ(times, 1) << "score " << score;
+  // The store goes on working after the load.
+  const StoreOp more[] = {Op(K::Best, 9, 5)};
+  EXPECT_TRUE(sliced->Apply(more).at(0).found);
 }
 
 // An answered best must reach the database file itself (the checkpoint, which also syncs

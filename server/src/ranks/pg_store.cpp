@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <thread>
 
 #include "ranks/store.h"
 
@@ -28,6 +29,8 @@ constexpr const char* kSchema =
     "CREATE INDEX IF NOT EXISTS players_change ON players(change);"
     "CREATE TABLE IF NOT EXISTS removed(change bigint PRIMARY KEY, id bytea NOT NULL);"
     "SELECT pg_advisory_unlock(7480);";
+
+constexpr std::size_t kLoadSlices = 4;  // connections reading the players at start
 
 constexpr const char* kReturning = " RETURNING score, seq, avatar, name, banned";
 
@@ -92,7 +95,8 @@ class Result {
 
 class PostgresStore final : public Store {
  public:
-  PostgresStore(std::string conninfo, std::shared_ptr<const NameTable> names) : conninfo_(std::move(conninfo)), names_(std::move(names)) {
+  PostgresStore(std::string conninfo, std::shared_ptr<const NameTable> names, std::uint64_t slice_pages)
+      : conninfo_(std::move(conninfo)), names_(std::move(names)), slice_pages_(std::max<std::uint64_t>(1, slice_pages)) {
     Connect();
   }
   ~PostgresStore() override { PQfinish(conn_); }
@@ -106,7 +110,7 @@ class PostgresStore final : public Store {
       if (PQntuples(r.get()) == 1) start = std::strtoull(PQgetvalue(r.get(), 0, 0), nullptr, 10);
     }
     try {
-      LoadCopy(each);
+      LoadSlices(each);
     } catch (const StoreError&) {
       Reset();  // a COPY cut short leaves the session unusable
       throw;
@@ -114,23 +118,80 @@ class PostgresStore final : public Store {
     cursor_ = lagged_cursor_ = start;
   }
 
-  void LoadCopy(const std::function<void(const PlayerState&)>& each) {
+  // The primary writes a COPY out on one core, which is most of the start-up time with many
+  // players: a large table is read as a few slices of its pages at once, each on a
+  // connection of its own, all in one snapshot exported by this session's transaction.
+  void LoadSlices(const std::function<void(const PlayerState&)>& each) {
+    Command("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
+    std::string snapshot;
+    std::uint64_t pages = 0;
+    {
+      Result r(PQexec(conn_, "SELECT pg_export_snapshot(),"
+                             " pg_relation_size('players') / current_setting('block_size')::bigint"));
+      Check(r, PGRES_TUPLES_OK, "load");
+      snapshot = PQgetvalue(r.get(), 0, 0);
+      pages = std::strtoull(PQgetvalue(r.get(), 0, 1), nullptr, 10);
+    }
+    std::size_t slices = static_cast<std::size_t>(std::clamp<std::uint64_t>(pages / slice_pages_, 1, kLoadSlices));
+    const char* columns = "SELECT id, score, seq, avatar, name, banned FROM players";
+    auto query = [&](std::size_t i) {
+      if (slices == 1) return std::string("COPY (") + columns + ") TO STDOUT (FORMAT binary)";
+      // The last slice is open-ended: it also reads pages the table grew by since its size was taken.
+      std::string where = " WHERE ctid >= '(" + std::to_string(pages * i / slices) + ",0)'::tid";
+      if (i + 1 < slices) where += " AND ctid < '(" + std::to_string(pages * (i + 1) / slices) + ",0)'::tid";
+      return std::string("COPY (") + columns + where + ") TO STDOUT (FORMAT binary)";
+    };
+    std::vector<std::vector<PlayerState>> read(slices);
+    std::vector<std::string> failed(slices);
+    std::vector<std::thread> others;
+    for (std::size_t i = 1; i < slices; ++i) {
+      others.emplace_back([&, i] {
+        PGconn* c = PQconnectdb(conninfo_.c_str());
+        try {
+          if (PQstatus(c) != CONNECTION_OK) throw StoreError(std::string("postgres load connect: ") + PQerrorMessage(c));
+          std::string begin = "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY; SET TRANSACTION SNAPSHOT '" + snapshot + "'";
+          Result r(PQexec(c, begin.c_str()));
+          Check(c, r, PGRES_COMMAND_OK, "load");
+          LoadCopy(c, query(i), [&](const PlayerState& p) { read[i].push_back(p); });
+        } catch (const StoreError& e) {
+          failed[i] = e.what();
+        }
+        PQfinish(c);
+      });
+    }
+    try {
+      if (slices == 1) LoadCopy(conn_, query(0), each);
+      else LoadCopy(conn_, query(0), [&](const PlayerState& p) { read[0].push_back(p); });
+    } catch (const StoreError& e) {
+      failed[0] = e.what();
+    }
+    for (auto& t : others) t.join();
+    for (const std::string& why : failed) {
+      if (!why.empty()) throw StoreError(why);
+    }
+    Command("COMMIT");
+    for (const auto& part : read) {
+      for (const PlayerState& p : part) each(p);
+    }
+  }
+
+  void LoadCopy(PGconn* conn, const std::string& sql, const std::function<void(const PlayerState&)>& each) const {
     // Binary COPY: quicker than fetching the rows through a cursor.
-    Result copy(PQexec(conn_, "COPY (SELECT id, score, seq, avatar, name, banned FROM players) TO STDOUT (FORMAT binary)"));
-    Check(copy, PGRES_COPY_OUT, "load");
+    Result copy(PQexec(conn, sql.c_str()));
+    Check(conn, copy, PGRES_COPY_OUT, "load");
     bool first = true;
     std::string bad;
     for (;;) {
       char* chunk = nullptr;
-      int len = PQgetCopyData(conn_, &chunk, 0);
+      int len = PQgetCopyData(conn, &chunk, 0);
       if (len < 0) break;
       if (bad.empty() && !ReadCopyRow(chunk, static_cast<std::size_t>(len), first, each)) bad = "malformed COPY row";
       first = false;
       PQfreemem(chunk);
     }
-    Result done(PQgetResult(conn_));
-    Check(done, PGRES_COMMAND_OK, "load");
-    while (PGresult* extra = PQgetResult(conn_)) PQclear(extra);
+    Result done(PQgetResult(conn));
+    Check(conn, done, PGRES_COMMAND_OK, "load");
+    while (PGresult* extra = PQgetResult(conn)) PQclear(extra);
     if (!bad.empty()) throw StoreError("postgres load: " + bad);
   }
 
@@ -235,10 +296,11 @@ class PostgresStore final : public Store {
     }
   }
 
-  void Check(const Result& r, ExecStatusType want, const char* what) {
+  void Check(const Result& r, ExecStatusType want, const char* what) const { Check(conn_, r, want, what); }
+  static void Check(PGconn* conn, const Result& r, ExecStatusType want, const char* what) {
     if (PQresultStatus(r.get()) == want) return;
     std::string why = PQresultErrorMessage(r.get());
-    if (why.empty()) why = PQerrorMessage(conn_);
+    if (why.empty()) why = PQerrorMessage(conn);
     while (!why.empty() && why.back() == '\n') why.pop_back();
     throw StoreError(std::string("postgres ") + what + ": " + why);
   }
@@ -361,6 +423,7 @@ class PostgresStore final : public Store {
 
   std::string conninfo_;
   std::shared_ptr<const NameTable> names_;
+  std::uint64_t slice_pages_;
   PGconn* conn_ = nullptr;
   std::uint64_t cursor_ = 0;         // largest change applied
   std::uint64_t lagged_cursor_ = 0;  // the cursor before the last poll: where the next poll reads from
@@ -368,8 +431,9 @@ class PostgresStore final : public Store {
 
 }  // namespace
 
-std::unique_ptr<Store> OpenPostgresStore(const std::string& conninfo, std::shared_ptr<const NameTable> names) {
-  return std::make_unique<PostgresStore>(conninfo, std::move(names));
+std::unique_ptr<Store> OpenPostgresStore(const std::string& conninfo, std::shared_ptr<const NameTable> names,
+                                         std::uint64_t slice_pages) {
+  return std::make_unique<PostgresStore>(conninfo, std::move(names), slice_pages);
 }
 
 }  // namespace ranks

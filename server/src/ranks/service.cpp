@@ -82,11 +82,16 @@ Service::~Service() { Stop(); }
 
 void Service::Start() {
   {
+    auto t0 = Clock::now();
     std::vector<PlayerState> everyone;
     store_->LoadAll([&](const PlayerState& p) { everyone.push_back(p); });
+    auto t1 = Clock::now();
     std::unique_lock lock(index_mutex_);
     index_.Load(std::move(everyone));
     index_version_ = index_.version();
+    auto ms = [](Clock::duration d) { return std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(d).count()); };
+    log::Write(log::Level::Info, "loaded",
+               {{"players", std::to_string(index_.players())}, {"read_ms", ms(t1 - t0)}, {"index_ms", ms(Clock::now() - t1)}});
   }
   writer_ = std::thread([this] { WriterLoop(); });
   started_ = true;
