@@ -18,8 +18,11 @@ namespace ranks {
 namespace {
 
 // A primary that hangs must not hold requests for ever: each statement gets 5 s.
+// Commits are not waited for one by one: the primary's WAL writer flushes them within
+// three wal_writer_delay (0.6 s by default), so an answered best is on disk within a second.
 constexpr const char* kSchema =
     "SET statement_timeout = '5s';"
+    "SET synchronous_commit = off;"
     "SELECT pg_advisory_lock(7480);"
     "CREATE SEQUENCE IF NOT EXISTS rank_reach;"
     "CREATE SEQUENCE IF NOT EXISTS rank_change;"
@@ -197,18 +200,15 @@ class PostgresStore final : public Store {
 
   std::vector<StoreResult> Apply(std::span<const StoreOp> ops) override {
     Connect();
-    std::vector<StoreResult> out;
-    out.reserve(ops.size());
+    std::vector<StoreResult> out(ops.size());
+    Pipeline(ops, out);
+    // A best that was not above the stored one changed nothing: the stored row is the answer.
     try {
-      Command("BEGIN");
-      for (const StoreOp& op : ops) out.push_back(ApplyOne(op));
-      Command("COMMIT");
-    } catch (const StoreError&) {
-      if (PQstatus(conn_) == CONNECTION_OK) {
-        Result r(PQexec(conn_, "ROLLBACK"));
-      } else {
-        Reset();
+      for (std::size_t i = 0; i < ops.size(); ++i) {
+        if (ops[i].kind == StoreOp::Kind::Best && !out[i].found) out[i] = Run("select", ops[i]);
       }
+    } catch (const StoreError&) {
+      if (PQstatus(conn_) != CONNECTION_OK) Reset();
       throw;
     }
     return out;
@@ -377,48 +377,105 @@ class PostgresStore final : public Store {
     p.banned = PQgetvalue(r, row, col + 4)[0] != 0;
   }
 
-  // Runs a prepared statement that returns the player's row (or none).
-  StoreResult Run(const char* name, const StoreOp& op, std::initializer_list<std::string> text_params) {
-    std::vector<const char*> values = {reinterpret_cast<const char*>(op.key.bytes.data())};
-    std::vector<int> lengths = {static_cast<int>(op.key.bytes.size())};
-    std::vector<int> formats = {1};
-    for (const std::string& t : text_params) {
-      values.push_back(t.c_str());
-      lengths.push_back(0);
-      formats.push_back(0);
+  // Every op's statement sent at once and the answers read after, in the one implicit
+  // transaction of the pipeline (committed at its sync point, rolled back whole on an
+  // error): one round trip to the primary for a whole batch, not one per statement. Any
+  // failure drops the session, which rolls back what was not committed.
+  void Pipeline(std::span<const StoreOp> ops, std::vector<StoreResult>& out) {
+    auto fail = [this](std::string why) {
+      while (!why.empty() && why.back() == '\n') why.pop_back();
+      Reset();
+      throw StoreError("postgres write: " + why);
+    };
+    if (PQenterPipelineMode(conn_) != 1) fail(PQerrorMessage(conn_));
+    constexpr std::size_t kChunk = 256;  // answers are read before more is sent, so no buffer fills up
+    for (std::size_t from = 0; from < ops.size(); from += kChunk) {
+      std::size_t to = std::min(ops.size(), from + kChunk);
+      for (std::size_t i = from; i < to; ++i) {
+        if (!Send(ops[i])) fail(PQerrorMessage(conn_));
+      }
+      bool flushed = to == ops.size() ? PQpipelineSync(conn_) == 1 : PQsendFlushRequest(conn_) == 1 && PQflush(conn_) == 0;
+      if (!flushed) fail(PQerrorMessage(conn_));
+      for (std::size_t i = from; i < to; ++i) {
+        Result r(PQgetResult(conn_));
+        ExecStatusType status = PQresultStatus(r.get());
+        if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
+          fail(r.get() && *PQresultErrorMessage(r.get()) ? PQresultErrorMessage(r.get()) : PQerrorMessage(conn_));
+        }
+        out[i] = Read(ops[i], r.get());
+        Result end(PQgetResult(conn_));  // each statement's answers end with a null
+        if (end.get()) fail("more answers than statements");
+      }
     }
-    Result r(PQexecPrepared(conn_, name, static_cast<int>(values.size()), values.data(), lengths.data(),
-                            formats.data(), 1));
-    ExecStatusType status = PQresultStatus(r.get());
-    if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) Check(r, PGRES_TUPLES_OK, "write");
-    StoreResult out;
-    out.state.key = op.key;
-    if (status == PGRES_TUPLES_OK && PQntuples(r.get()) == 1) {
-      out.found = true;
-      ReadRow(r.get(), 0, 0, out.state);
-    }
-    return out;
+    Result sync(PQgetResult(conn_));
+    if (PQresultStatus(sync.get()) != PGRES_PIPELINE_SYNC) fail(PQerrorMessage(conn_));
+    if (PQexitPipelineMode(conn_) != 1) fail(PQerrorMessage(conn_));
   }
 
-  StoreResult ApplyOne(const StoreOp& op) {
+  // The parameters of a prepared statement: the key in binary, the rest as text.
+  struct Params {
+    std::vector<std::string> text;
+    std::vector<const char*> values;
+    std::vector<int> lengths, formats;
+    Params(const StoreOp& op, std::vector<std::string> t) : text(std::move(t)) {
+      values = {reinterpret_cast<const char*>(op.key.bytes.data())};
+      lengths = {static_cast<int>(op.key.bytes.size())};
+      formats = {1};
+      for (const std::string& v : text) {
+        values.push_back(v.c_str());
+        lengths.push_back(0);
+        formats.push_back(0);
+      }
+    }
+    int count() const { return static_cast<int>(values.size()); }
+  };
+
+  // The statement an op runs, and its parameters.
+  const char* Statement(const StoreOp& op, std::vector<std::string>* text) const {
     std::string avatar = std::to_string(op.avatar);
     const std::string& name = names_->Name(op.name);
     switch (op.kind) {
       case StoreOp::Kind::Profile:
-        return Run("profile", op, {avatar, name});
-      case StoreOp::Kind::Best: {
-        StoreResult r = Run("best", op, {std::to_string(op.score), avatar, name});
-        return r.found ? r : Run("select", op, {});  // not above the stored best
-      }
+        *text = {avatar, name};
+        return "profile";
+      case StoreOp::Kind::Best:
+        *text = {std::to_string(op.score), avatar, name};
+        return "best";
       case StoreOp::Kind::Ban:
-        return Run("ban", op, {avatar, name});
+        *text = {avatar, name};
+        return "ban";
       case StoreOp::Kind::Unban:
-        return Run("unban", op, {});
+        return "unban";
       case StoreOp::Kind::Delete:
-        Run("delete", op, {});
-        return StoreResult{false, PlayerState{op.key}};
+        return "delete";
     }
-    return {};
+    return "select";
+  }
+
+  bool Send(const StoreOp& op) {
+    std::vector<std::string> text;
+    const char* name = Statement(op, &text);
+    Params p(op, std::move(text));
+    return PQsendQueryPrepared(conn_, name, p.count(), p.values.data(), p.lengths.data(), p.formats.data(), 1) == 1;
+  }
+
+  // The player's row from a statement's answer (none after a delete).
+  StoreResult Read(const StoreOp& op, const PGresult* r) const {
+    StoreResult out;
+    out.state.key = op.key;
+    if (op.kind != StoreOp::Kind::Delete && PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1) {
+      out.found = true;
+      ReadRow(r, 0, 0, out.state);
+    }
+    return out;
+  }
+
+  // Runs one prepared statement on its own; for reads outside the pipeline.
+  StoreResult Run(const char* name, const StoreOp& op) {
+    Params p(op, {});
+    Result r(PQexecPrepared(conn_, name, p.count(), p.values.data(), p.lengths.data(), p.formats.data(), 1));
+    Check(r, PGRES_TUPLES_OK, "read");
+    return Read(op, r.get());
   }
 
   std::string conninfo_;
