@@ -79,20 +79,32 @@ ready_parts() {
   sed -n 's/.*"event":"ready".*"ms":"\([0-9]*\)","open_ms":"\([0-9]*\)","load_ms":"\([0-9]*\)".*/\1 ms in main: store opened in \2 ms, players loaded in \3 ms/p' "$work/$1/log"
 }
 
-# run PORT KIND CONNS [RATE]: one bounded ranks_load run; prints its line.
+# cpu_ticks PID: the process's user + system time in clock ticks, all its threads.
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+# run PORT KIND CONNS [RATE]: one bounded ranks_load run; prints its line, with the server's
+# cpu time per answered request added when cpu_pid names the node (a figure the other
+# programs on the machine disturb much less than the rates and latencies).
 run() {
-  local rate=()
+  local rate=() t0 t1 out
   [ -n "${4:-}" ] && rate=(--rate "$4")
-  "${on_load_cpus[@]}" "$load" --port "$1" --kind "$2" --conns "$3" --threads 4 --secs "$secs" "${rate[@]}" ${RANKS_NODE:+--node "$RANKS_NODE"}
+  [ -n "${cpu_pid:-}" ] && t0=$(cpu_ticks "$cpu_pid")
+  out=$("${on_load_cpus[@]}" "$load" --port "$1" --kind "$2" --conns "$3" --threads 4 --secs "$secs" "${rate[@]}" ${RANKS_NODE:+--node "$RANKS_NODE"})
+  if [ -n "${cpu_pid:-}" ]; then
+    t1=$(cpu_ticks "$cpu_pid")
+    # ranks_load counts the requests of the measured seconds; the warm-up (0.5 s) adds its share.
+    out="$out cpu_us=$(awk -v d=$(( t1 - t0 )) -v hz="$(getconf CLK_TCK)" -v n="$(field "$out" rps)" -v s="$secs" \
+      'BEGIN { if (n > 0) printf "%.1f", d / hz * 1e6 / (n * (s + 0.5)); else print "-" }')"
+  fi
+  echo "$out"
 }
 # show LABEL LINE FLOOR-LINE GOAL: one figure beside its floor and its goal.
 show() {
   local ratio
   ratio=$(awk -v a="$(field "$2" rps)" -v b="$(field "$3" rps)" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }')
-  printf "%-30s %7s req/s  p50 %7s ms  p99 %7s ms  non-200 %s  errors %s\n" "$1" "$(field "$2" rps)" \
-    "$(field "$2" p50_ms)" "$(field "$2" p99_ms)" "$(field "$2" non200)" "$(field "$2" errors)"
-  printf "%-30s %7s req/s  p50 %7s ms  p99 %7s ms   (%s of the floor's rate; goal %s)\n" "  floor /health" \
-    "$(field "$3" rps)" "$(field "$3" p50_ms)" "$(field "$3" p99_ms)" "$ratio" "$4"
+  printf "%-30s %7s req/s  p50 %7s ms  p99 %7s ms  server cpu %5s us/request  non-200 %s  errors %s\n" "$1" \
+    "$(field "$2" rps)" "$(field "$2" p50_ms)" "$(field "$2" p99_ms)" "$(field "$2" cpu_us)" "$(field "$2" non200)" "$(field "$2" errors)"
+  printf "%-30s %7s req/s  p50 %7s ms  p99 %7s ms  server cpu %5s us/request  (%s of the floor's rate; goal %s)\n" \
+    "  floor /health" "$(field "$3" rps)" "$(field "$3" p50_ms)" "$(field "$3" p99_ms)" "$(field "$3" cpu_us)" "$ratio" "$4"
   local late
   late=$(field "$2" sent_late_p99_ms)
   [ -z "$late" ] || echo "  (this load generator sent late by at most $late ms at p99)"
@@ -116,6 +128,7 @@ mkdir -p "$work/sqlite"
 
 echo "== one node, embedded store"
 start_node one "$server_cpu" --data-dir "$work/sqlite"
+cpu_pid=$node_pid
 echo "ready after start            ${node_ready_ms} ms from exec to /ready answering 200 (goal <= 1000); $(ready_parts one)"
 echo "resident memory after load   $(rss_mb "$node_pid") MB (goal <= 200)"
 f=$(run "$node_admin" health 256)
@@ -146,6 +159,7 @@ cp "$work/sqlite/ranks.sqlite3" "$work/file-only.sqlite3"
 in_file=$(sqlite3 "$work/file-only.sqlite3" "SELECT count(*) FROM players")
 echo "in the database file alone 1.2 s after the last answer: $in_file rows; $players seeded + ${acked:-0} acknowledged = $(( players + ${acked:-0} ))"
 # And kill without warning, then count what the store holds.
+cpu_pid=""
 kill -9 "$node_pid"; wait "$node_pid" 2>/dev/null || true
 rows=$(sqlite3 "$work/sqlite/ranks.sqlite3" "SELECT count(*) FROM players")
 echo "after kill -9: $rows rows; $players seeded + ${acked:-0} acknowledged = $(( players + ${acked:-0} ))"
