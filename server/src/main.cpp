@@ -46,15 +46,23 @@ int main(int argc, char** argv) {
     }
     DeviceKeyer keyer(LoadSecret(config.secret_file, embedded));
     auto clearances = LoadClearances(config.clearance_file);
+    auto since = [](std::chrono::steady_clock::time_point t) {
+      return std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t).count());
+    };
+    auto opening = std::chrono::steady_clock::now();
     std::unique_ptr<Store> store = embedded ? OpenSqliteStore(config.data_dir + "/ranks.sqlite3", names)
                                             : OpenPostgresStore(config.postgres, names);
+    std::string open_ms = since(opening);
     Service service(config, std::move(store), names, std::move(keyer), std::move(clearances));
+    auto loading = std::chrono::steady_clock::now();
     service.Start();
+    std::string load_ms = since(loading);
     HttpServer server(config, service);
     server.Listen();
-    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
+    // From main() on; what ran before it (the exec, the loader) is not counted here.
     log::Write(log::Level::Info, "ready",
-               {{"store", config.store}, {"players", std::to_string(service.players())}, {"ms", std::to_string(ms)}});
+               {{"store", config.store}, {"players", std::to_string(service.players())}, {"ms", since(started)},
+                {"open_ms", open_ms}, {"load_ms", load_ms}});
     server.Run();
     service.Stop();
     log::Write(log::Level::Info, "stopped");

@@ -2,8 +2,13 @@
 // (a server of its own in a temporary folder, started by the suite).
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
+#include <sqlite3.h>
 
+#include <chrono>
+#include <cstring>
+#include <filesystem>
 #include <map>
+#include <thread>
 
 #include "pg_support.h"
 #include "ranks/store.h"
@@ -154,6 +159,51 @@ TEST_P(StoreTest, ANodeSeesTheChangesOfAnother) {
                  [&](const PlayerKey& k) { seen.push_back("erase " + std::to_string(k.bytes[0])); });
   // The poll after reads the last window again (a late commit would be in it); harmless.
   EXPECT_EQ(seen.size(), 3u);
+}
+
+// At start a large table is read as slices of its pages on several connections at once:
+// every player exactly once, here with slices of one page each.
+TEST_P(StoreTest, PostgresReadsALargeTableInSlices) {
+  if (GetParam() != "postgres") GTEST_SKIP() << "only the shared store reads in slices";
+  std::vector<StoreOp> ops;
+  for (std::uint32_t i = 0; i < 3000; ++i) {
+    StoreOp op = Op(K::Best, 0, i + 1);
+    std::memcpy(op.key.bytes.data() + 4, &i, sizeof i);
+    ops.push_back(op);
+  }
+  OpenPostgresStore(conninfo_, names_)->Apply(ops);
+  auto sliced = OpenPostgresStore(conninfo_, names_, 1);
+  std::map<std::uint32_t, int> seen;  // score -> times read
+  sliced->LoadAll([&](const PlayerState& p) { ++seen[p.score]; });
+  ASSERT_EQ(seen.size(), ops.size());
+  for (const auto& [score, times] : seen) EXPECT_EQ(times, 1) << "score " << score;
+  // The store goes on working after the load.
+  const StoreOp more[] = {Op(K::Best, 9, 5)};
+  EXPECT_TRUE(sliced->Apply(more).at(0).found);
+}
+
+// An answered best must reach the database file itself (the checkpoint, which also syncs
+// the journal) about a second later, not only the journal that grows until shutdown.
+TEST_P(StoreTest, SqliteCheckpointsWithinAboutASecond) {
+  if (GetParam() != "sqlite") GTEST_SKIP() << "the embedded store's own checkpoints";
+  auto store = Open();
+  const StoreOp ops[] = {Op(K::Best, 4, 42)};
+  store->Apply(ops);
+  std::string copy = dir_ / "main-file-only.sqlite3";
+  std::int64_t found = -1;
+  for (int i = 0; i < 30 && found != 42; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::filesystem::copy_file(dir_ / "ranks.sqlite3", copy, std::filesystem::copy_options::overwrite_existing);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(copy.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* q = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT score FROM players", -1, &q, nullptr) == SQLITE_OK && sqlite3_step(q) == SQLITE_ROW) {
+      found = sqlite3_column_int64(q, 0);
+    }
+    sqlite3_finalize(q);
+    sqlite3_close(db);
+  }
+  EXPECT_EQ(found, 42) << "the best never reached the database file within 3 s";
 }
 
 std::string StoreName(const ::testing::TestParamInfo<std::string>& store) { return store.param; }

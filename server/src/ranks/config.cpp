@@ -28,6 +28,7 @@ constexpr const char* kUsage =
     "  --max-connections N        open connections at most (10000)\n"
     "  --page-refresh-ms N        world page rebuilt at most this often (50)\n"
     "  --poll-ms N                shared store: read other nodes' changes this often (1000)\n"
+    "  --commit-wait-us N         the writer gathers writes this long before a commit (250)\n"
     "  --drain-ms N               SIGTERM: time left for requests in flight (5000)\n"
     "  --address-rate R --address-burst B   per-address requests/s (50, 100; 0 = off)\n"
     "  --device-rate R --device-burst B     per-device log-ins and uploads/s (2, 10; 0 = off)\n"
@@ -82,6 +83,7 @@ std::optional<std::string> ParseArgs(int argc, char** argv, Config* c, bool* hel
       {"--max-connections", integer(&c->max_connections)},
       {"--page-refresh-ms", integer(&c->page_refresh_ms)},
       {"--poll-ms", integer(&c->poll_ms)},
+      {"--commit-wait-us", integer(&c->commit_wait_us)},
       {"--drain-ms", integer(&c->drain_ms)},
       {"--address-rate", real(&c->address_rate)},
       {"--address-burst", real(&c->address_burst)},
@@ -114,6 +116,7 @@ std::optional<std::string> ParseArgs(int argc, char** argv, Config* c, bool* hel
   }
   if (c->store == "postgres" && c->postgres.empty()) return std::string("--store postgres needs --postgres CONNINFO");
   if (c->poll_ms > 1000) return std::string("--poll-ms must be at most 1000");
+  if (c->commit_wait_us > 100'000) return std::string("--commit-wait-us must be at most 100000");
   return std::nullopt;
 }
 

@@ -31,6 +31,7 @@ struct Config {
   int max_connections = 10'000;
   int page_refresh_ms = 50;      // the world page is rebuilt at most this often
   int poll_ms = 1'000;           // shared store: how often other nodes' changes are read
+  int commit_wait_us = 250;      // the writer gathers writes this long before one commit
   int drain_ms = 5'000;          // SIGTERM: how long requests in flight may still finish
 
   // Token buckets: requests per second and burst; rate 0 turns the limit off.

@@ -4,8 +4,11 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/signal_set.hpp>
 #include <boost/asio/steady_timer.hpp>
+#include <boost/asio/write.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
+#include <array>
+#include <charconv>
 #include <chrono>
 #include <fstream>
 #include <thread>
@@ -131,22 +134,42 @@ class Session : public std::enable_shared_from_this<Session> {
                   {"status", std::to_string(r.status)}});
     }
     bool keep = keep_alive_ && !shared_.service.draining();
-    response_.emplace();
-    response_->result(static_cast<http::status>(r.status));
-    response_->version(11);
-    response_->set(http::field::server, "rollrun-ranks");
-    response_->set(http::field::content_type, r.content_type);
-    if (r.retry_after > 0) response_->set(http::field::retry_after, std::to_string(r.retry_after));
-    response_->keep_alive(keep);
-    response_->body() = std::move(r.body);
-    response_->prepare_payload();
+    // The head is written here rather than by Beast's serializer: the same few fields for
+    // every answer, into a buffer the connection keeps, and sent with the body in one write.
+    out_body_ = std::move(r.body);
+    out_keep_ = std::move(r.keep);
+    std::string_view body = out_keep_ ? r.shared_body : std::string_view(out_body_);
+    head_.clear();
+    head_ += "HTTP/1.1 ";
+    AppendNumber(head_, r.status);
+    head_ += ' ';
+    head_ += http::obsolete_reason(static_cast<http::status>(r.status));
+    head_ += "\r\nServer: rollrun-ranks\r\nContent-Type: ";
+    head_ += r.content_type;
+    head_ += "\r\nContent-Length: ";
+    AppendNumber(head_, body.size());
+    if (r.retry_after > 0) {
+      head_ += "\r\nRetry-After: ";
+      AppendNumber(head_, r.retry_after);
+    }
+    if (!keep) head_ += "\r\nConnection: close";
+    head_ += "\r\n\r\n";
+    std::array<asio::const_buffer, 2> buffers{asio::buffer(head_), asio::buffer(body.data(), body.size())};
     stream_.expires_after(std::chrono::milliseconds(shared_.config.body_timeout_ms));
-    http::async_write(stream_, *response_, [self = shared_from_this(), keep](beast::error_code ec, std::size_t) {
+    asio::async_write(stream_, buffers, [self = shared_from_this(), keep](beast::error_code ec, std::size_t) {
       self->shared_.in_flight.fetch_sub(1);
+      self->out_keep_.reset();
       if (ec) return self->Close();
       if (!keep) return self->LingerClose();
       self->ReadHeader();
     });
+  }
+
+  template <typename N>
+  static void AppendNumber(std::string& out, N value) {
+    char digits[24];
+    auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    out.append(digits, end);
   }
 
   // Closing with unread input would reset the connection and could destroy the answer
@@ -180,7 +203,9 @@ class Session : public std::enable_shared_from_this<Session> {
   std::string peer_;
   beast::flat_buffer buffer_;
   std::optional<http::request_parser<http::string_body>> parser_;
-  std::optional<http::response<http::string_body>> response_;
+  std::string head_;                   // the answer's status line and fields
+  std::string out_body_;               // the answer's own body, or
+  std::shared_ptr<const void> out_keep_;  // what holds a shared one, until written
   bool keep_alive_ = true;
   Clock::time_point started_;
   char drain_[4096];

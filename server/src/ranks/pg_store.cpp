@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <thread>
 
 #include "ranks/store.h"
 
@@ -17,8 +18,11 @@ namespace ranks {
 namespace {
 
 // A primary that hangs must not hold requests for ever: each statement gets 5 s.
+// Commits are not waited for one by one: the primary's WAL writer flushes them within
+// three wal_writer_delay (0.6 s by default), so an answered best is on disk within a second.
 constexpr const char* kSchema =
     "SET statement_timeout = '5s';"
+    "SET synchronous_commit = off;"
     "SELECT pg_advisory_lock(7480);"
     "CREATE SEQUENCE IF NOT EXISTS rank_reach;"
     "CREATE SEQUENCE IF NOT EXISTS rank_change;"
@@ -28,6 +32,8 @@ constexpr const char* kSchema =
     "CREATE INDEX IF NOT EXISTS players_change ON players(change);"
     "CREATE TABLE IF NOT EXISTS removed(change bigint PRIMARY KEY, id bytea NOT NULL);"
     "SELECT pg_advisory_unlock(7480);";
+
+constexpr std::size_t kLoadSlices = 4;  // connections reading the players at start
 
 constexpr const char* kReturning = " RETURNING score, seq, avatar, name, banned";
 
@@ -92,7 +98,8 @@ class Result {
 
 class PostgresStore final : public Store {
  public:
-  PostgresStore(std::string conninfo, std::shared_ptr<const NameTable> names) : conninfo_(std::move(conninfo)), names_(std::move(names)) {
+  PostgresStore(std::string conninfo, std::shared_ptr<const NameTable> names, std::uint64_t slice_pages)
+      : conninfo_(std::move(conninfo)), names_(std::move(names)), slice_pages_(std::max<std::uint64_t>(1, slice_pages)) {
     Connect();
   }
   ~PostgresStore() override { PQfinish(conn_); }
@@ -106,7 +113,7 @@ class PostgresStore final : public Store {
       if (PQntuples(r.get()) == 1) start = std::strtoull(PQgetvalue(r.get(), 0, 0), nullptr, 10);
     }
     try {
-      LoadCopy(each);
+      LoadSlices(each);
     } catch (const StoreError&) {
       Reset();  // a COPY cut short leaves the session unusable
       throw;
@@ -114,40 +121,94 @@ class PostgresStore final : public Store {
     cursor_ = lagged_cursor_ = start;
   }
 
-  void LoadCopy(const std::function<void(const PlayerState&)>& each) {
+  // The primary writes a COPY out on one core, which is most of the start-up time with many
+  // players: a large table is read as a few slices of its pages at once, each on a
+  // connection of its own, all in one snapshot exported by this session's transaction.
+  void LoadSlices(const std::function<void(const PlayerState&)>& each) {
+    Command("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
+    std::string snapshot;
+    std::uint64_t pages = 0;
+    {
+      Result r(PQexec(conn_, "SELECT pg_export_snapshot(),"
+                             " pg_relation_size('players') / current_setting('block_size')::bigint"));
+      Check(r, PGRES_TUPLES_OK, "load");
+      snapshot = PQgetvalue(r.get(), 0, 0);
+      pages = std::strtoull(PQgetvalue(r.get(), 0, 1), nullptr, 10);
+    }
+    std::size_t slices = static_cast<std::size_t>(std::clamp<std::uint64_t>(pages / slice_pages_, 1, kLoadSlices));
+    const char* columns = "SELECT id, score, seq, avatar, name, banned FROM players";
+    auto query = [&](std::size_t i) {
+      if (slices == 1) return std::string("COPY (") + columns + ") TO STDOUT (FORMAT binary)";
+      // The last slice is open-ended: it also reads pages the table grew by since its size was taken.
+      std::string where = " WHERE ctid >= '(" + std::to_string(pages * i / slices) + ",0)'::tid";
+      if (i + 1 < slices) where += " AND ctid < '(" + std::to_string(pages * (i + 1) / slices) + ",0)'::tid";
+      return std::string("COPY (") + columns + where + ") TO STDOUT (FORMAT binary)";
+    };
+    std::vector<std::vector<PlayerState>> read(slices);
+    std::vector<std::string> failed(slices);
+    std::vector<std::thread> others;
+    for (std::size_t i = 1; i < slices; ++i) {
+      others.emplace_back([&, i] {
+        PGconn* c = PQconnectdb(conninfo_.c_str());
+        try {
+          if (PQstatus(c) != CONNECTION_OK) throw StoreError(std::string("postgres load connect: ") + PQerrorMessage(c));
+          std::string begin = "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY; SET TRANSACTION SNAPSHOT '" + snapshot + "'";
+          Result r(PQexec(c, begin.c_str()));
+          Check(c, r, PGRES_COMMAND_OK, "load");
+          LoadCopy(c, query(i), [&](const PlayerState& p) { read[i].push_back(p); });
+        } catch (const StoreError& e) {
+          failed[i] = e.what();
+        }
+        PQfinish(c);
+      });
+    }
+    try {
+      if (slices == 1) LoadCopy(conn_, query(0), each);
+      else LoadCopy(conn_, query(0), [&](const PlayerState& p) { read[0].push_back(p); });
+    } catch (const StoreError& e) {
+      failed[0] = e.what();
+    }
+    for (auto& t : others) t.join();
+    for (const std::string& why : failed) {
+      if (!why.empty()) throw StoreError(why);
+    }
+    Command("COMMIT");
+    for (const auto& part : read) {
+      for (const PlayerState& p : part) each(p);
+    }
+  }
+
+  void LoadCopy(PGconn* conn, const std::string& sql, const std::function<void(const PlayerState&)>& each) const {
     // Binary COPY: quicker than fetching the rows through a cursor.
-    Result copy(PQexec(conn_, "COPY (SELECT id, score, seq, avatar, name, banned FROM players) TO STDOUT (FORMAT binary)"));
-    Check(copy, PGRES_COPY_OUT, "load");
+    Result copy(PQexec(conn, sql.c_str()));
+    Check(conn, copy, PGRES_COPY_OUT, "load");
     bool first = true;
     std::string bad;
     for (;;) {
       char* chunk = nullptr;
-      int len = PQgetCopyData(conn_, &chunk, 0);
+      int len = PQgetCopyData(conn, &chunk, 0);
       if (len < 0) break;
       if (bad.empty() && !ReadCopyRow(chunk, static_cast<std::size_t>(len), first, each)) bad = "malformed COPY row";
       first = false;
       PQfreemem(chunk);
     }
-    Result done(PQgetResult(conn_));
-    Check(done, PGRES_COMMAND_OK, "load");
-    while (PGresult* extra = PQgetResult(conn_)) PQclear(extra);
+    Result done(PQgetResult(conn));
+    Check(conn, done, PGRES_COMMAND_OK, "load");
+    while (PGresult* extra = PQgetResult(conn)) PQclear(extra);
     if (!bad.empty()) throw StoreError("postgres load: " + bad);
   }
 
   std::vector<StoreResult> Apply(std::span<const StoreOp> ops) override {
     Connect();
-    std::vector<StoreResult> out;
-    out.reserve(ops.size());
+    std::vector<StoreResult> out(ops.size());
+    Pipeline(ops, out);
+    // A best that was not above the stored one changed nothing: the stored row is the answer.
     try {
-      Command("BEGIN");
-      for (const StoreOp& op : ops) out.push_back(ApplyOne(op));
-      Command("COMMIT");
-    } catch (const StoreError&) {
-      if (PQstatus(conn_) == CONNECTION_OK) {
-        Result r(PQexec(conn_, "ROLLBACK"));
-      } else {
-        Reset();
+      for (std::size_t i = 0; i < ops.size(); ++i) {
+        if (ops[i].kind == StoreOp::Kind::Best && !out[i].found) out[i] = Run("select", ops[i]);
       }
+    } catch (const StoreError&) {
+      if (PQstatus(conn_) != CONNECTION_OK) Reset();
       throw;
     }
     return out;
@@ -235,10 +296,11 @@ class PostgresStore final : public Store {
     }
   }
 
-  void Check(const Result& r, ExecStatusType want, const char* what) {
+  void Check(const Result& r, ExecStatusType want, const char* what) const { Check(conn_, r, want, what); }
+  static void Check(PGconn* conn, const Result& r, ExecStatusType want, const char* what) {
     if (PQresultStatus(r.get()) == want) return;
     std::string why = PQresultErrorMessage(r.get());
-    if (why.empty()) why = PQerrorMessage(conn_);
+    if (why.empty()) why = PQerrorMessage(conn);
     while (!why.empty() && why.back() == '\n') why.pop_back();
     throw StoreError(std::string("postgres ") + what + ": " + why);
   }
@@ -315,52 +377,110 @@ class PostgresStore final : public Store {
     p.banned = PQgetvalue(r, row, col + 4)[0] != 0;
   }
 
-  // Runs a prepared statement that returns the player's row (or none).
-  StoreResult Run(const char* name, const StoreOp& op, std::initializer_list<std::string> text_params) {
-    std::vector<const char*> values = {reinterpret_cast<const char*>(op.key.bytes.data())};
-    std::vector<int> lengths = {static_cast<int>(op.key.bytes.size())};
-    std::vector<int> formats = {1};
-    for (const std::string& t : text_params) {
-      values.push_back(t.c_str());
-      lengths.push_back(0);
-      formats.push_back(0);
+  // Every op's statement sent at once and the answers read after, in the one implicit
+  // transaction of the pipeline (committed at its sync point, rolled back whole on an
+  // error): one round trip to the primary for a whole batch, not one per statement. Any
+  // failure drops the session, which rolls back what was not committed.
+  void Pipeline(std::span<const StoreOp> ops, std::vector<StoreResult>& out) {
+    auto fail = [this](std::string why) {
+      while (!why.empty() && why.back() == '\n') why.pop_back();
+      Reset();
+      throw StoreError("postgres write: " + why);
+    };
+    if (PQenterPipelineMode(conn_) != 1) fail(PQerrorMessage(conn_));
+    constexpr std::size_t kChunk = 256;  // answers are read before more is sent, so no buffer fills up
+    for (std::size_t from = 0; from < ops.size(); from += kChunk) {
+      std::size_t to = std::min(ops.size(), from + kChunk);
+      for (std::size_t i = from; i < to; ++i) {
+        if (!Send(ops[i])) fail(PQerrorMessage(conn_));
+      }
+      bool flushed = to == ops.size() ? PQpipelineSync(conn_) == 1 : PQsendFlushRequest(conn_) == 1 && PQflush(conn_) == 0;
+      if (!flushed) fail(PQerrorMessage(conn_));
+      for (std::size_t i = from; i < to; ++i) {
+        Result r(PQgetResult(conn_));
+        ExecStatusType status = PQresultStatus(r.get());
+        if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
+          fail(r.get() && *PQresultErrorMessage(r.get()) ? PQresultErrorMessage(r.get()) : PQerrorMessage(conn_));
+        }
+        out[i] = Read(ops[i], r.get());
+        Result end(PQgetResult(conn_));  // each statement's answers end with a null
+        if (end.get()) fail("more answers than statements");
+      }
     }
-    Result r(PQexecPrepared(conn_, name, static_cast<int>(values.size()), values.data(), lengths.data(),
-                            formats.data(), 1));
-    ExecStatusType status = PQresultStatus(r.get());
-    if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) Check(r, PGRES_TUPLES_OK, "write");
-    StoreResult out;
-    out.state.key = op.key;
-    if (status == PGRES_TUPLES_OK && PQntuples(r.get()) == 1) {
-      out.found = true;
-      ReadRow(r.get(), 0, 0, out.state);
-    }
-    return out;
+    Result sync(PQgetResult(conn_));
+    if (PQresultStatus(sync.get()) != PGRES_PIPELINE_SYNC) fail(PQerrorMessage(conn_));
+    if (PQexitPipelineMode(conn_) != 1) fail(PQerrorMessage(conn_));
   }
 
-  StoreResult ApplyOne(const StoreOp& op) {
+  // The parameters of a prepared statement: the key in binary, the rest as text.
+  struct Params {
+    std::vector<std::string> text;
+    std::vector<const char*> values;
+    std::vector<int> lengths, formats;
+    Params(const StoreOp& op, std::vector<std::string> t) : text(std::move(t)) {
+      values = {reinterpret_cast<const char*>(op.key.bytes.data())};
+      lengths = {static_cast<int>(op.key.bytes.size())};
+      formats = {1};
+      for (const std::string& v : text) {
+        values.push_back(v.c_str());
+        lengths.push_back(0);
+        formats.push_back(0);
+      }
+    }
+    int count() const { return static_cast<int>(values.size()); }
+  };
+
+  // The statement an op runs, and its parameters.
+  const char* Statement(const StoreOp& op, std::vector<std::string>* text) const {
     std::string avatar = std::to_string(op.avatar);
     const std::string& name = names_->Name(op.name);
     switch (op.kind) {
       case StoreOp::Kind::Profile:
-        return Run("profile", op, {avatar, name});
-      case StoreOp::Kind::Best: {
-        StoreResult r = Run("best", op, {std::to_string(op.score), avatar, name});
-        return r.found ? r : Run("select", op, {});  // not above the stored best
-      }
+        *text = {avatar, name};
+        return "profile";
+      case StoreOp::Kind::Best:
+        *text = {std::to_string(op.score), avatar, name};
+        return "best";
       case StoreOp::Kind::Ban:
-        return Run("ban", op, {avatar, name});
+        *text = {avatar, name};
+        return "ban";
       case StoreOp::Kind::Unban:
-        return Run("unban", op, {});
+        return "unban";
       case StoreOp::Kind::Delete:
-        Run("delete", op, {});
-        return StoreResult{false, PlayerState{op.key}};
+        return "delete";
     }
-    return {};
+    return "select";
+  }
+
+  bool Send(const StoreOp& op) {
+    std::vector<std::string> text;
+    const char* name = Statement(op, &text);
+    Params p(op, std::move(text));
+    return PQsendQueryPrepared(conn_, name, p.count(), p.values.data(), p.lengths.data(), p.formats.data(), 1) == 1;
+  }
+
+  // The player's row from a statement's answer (none after a delete).
+  StoreResult Read(const StoreOp& op, const PGresult* r) const {
+    StoreResult out;
+    out.state.key = op.key;
+    if (op.kind != StoreOp::Kind::Delete && PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1) {
+      out.found = true;
+      ReadRow(r, 0, 0, out.state);
+    }
+    return out;
+  }
+
+  // Runs one prepared statement on its own; for reads outside the pipeline.
+  StoreResult Run(const char* name, const StoreOp& op) {
+    Params p(op, {});
+    Result r(PQexecPrepared(conn_, name, p.count(), p.values.data(), p.lengths.data(), p.formats.data(), 1));
+    Check(r, PGRES_TUPLES_OK, "read");
+    return Read(op, r.get());
   }
 
   std::string conninfo_;
   std::shared_ptr<const NameTable> names_;
+  std::uint64_t slice_pages_;
   PGconn* conn_ = nullptr;
   std::uint64_t cursor_ = 0;         // largest change applied
   std::uint64_t lagged_cursor_ = 0;  // the cursor before the last poll: where the next poll reads from
@@ -368,8 +488,9 @@ class PostgresStore final : public Store {
 
 }  // namespace
 
-std::unique_ptr<Store> OpenPostgresStore(const std::string& conninfo, std::shared_ptr<const NameTable> names) {
-  return std::make_unique<PostgresStore>(conninfo, std::move(names));
+std::unique_ptr<Store> OpenPostgresStore(const std::string& conninfo, std::shared_ptr<const NameTable> names,
+                                         std::uint64_t slice_pages) {
+  return std::make_unique<PostgresStore>(conninfo, std::move(names), slice_pages);
 }
 
 }  // namespace ranks

@@ -92,9 +92,18 @@ void RankIndex::Unlink(std::uint32_t slot) {
 void RankIndex::Load(std::vector<PlayerState> players) {
   if (live_ != 0 || !slots_.empty()) throw std::logic_error("RankIndex::Load needs an empty index");
   ++version_;
-  slots_ = std::move(players);
+  // Room for half as many players again before the table or the slots have to grow: a
+  // growth copies them all while the index is locked, a stall every request would feel.
+  std::size_t room = players.size() + players.size() / 2;
+  if (players.capacity() < room) {
+    slots_.reserve(room);  // only the pages used become resident
+    slots_.insert(slots_.end(), players.begin(), players.end());
+    players = {};
+  } else {
+    slots_ = std::move(players);
+  }
   std::size_t size = 1024;
-  while (size < slots_.size() * 2) size *= 2;
+  while (size < room * 2) size *= 2;
   table_.assign(size, kEmpty);
   std::vector<std::uint32_t> per_score(static_cast<std::size_t>(cap_) + 1, 0);
   for (std::uint32_t slot = 0; slot < slots_.size(); ++slot) {

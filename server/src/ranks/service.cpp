@@ -10,11 +10,14 @@ namespace ranks {
 
 using Clock = std::chrono::steady_clock;
 
+constexpr std::size_t kFullBatch = 256;  // writes in one commit before the writer stops waiting for more
+
 struct Service::Page {
   std::uint64_t version = 0;
   Clock::time_point built;
-  std::string rows;                  // row 0, row 1, ... joined by ','
-  std::vector<std::size_t> offsets;  // where each row starts in `rows`
+  // The whole answer for each "rankIndex" 0..99: {"data":[row k, row k+1, ...]}, written
+  // once per refresh so a request copies nothing.
+  std::vector<std::string> bodies;
 };
 
 namespace {
@@ -79,11 +82,16 @@ Service::~Service() { Stop(); }
 
 void Service::Start() {
   {
+    auto t0 = Clock::now();
     std::vector<PlayerState> everyone;
     store_->LoadAll([&](const PlayerState& p) { everyone.push_back(p); });
+    auto t1 = Clock::now();
     std::unique_lock lock(index_mutex_);
     index_.Load(std::move(everyone));
     index_version_ = index_.version();
+    auto ms = [](Clock::duration d) { return std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(d).count()); };
+    log::Write(log::Level::Info, "loaded",
+               {{"players", std::to_string(index_.players())}, {"read_ms", ms(t1 - t0)}, {"index_ms", ms(Clock::now() - t1)}});
   }
   writer_ = std::thread([this] { WriterLoop(); });
   started_ = true;
@@ -209,11 +217,22 @@ std::shared_ptr<const Service::Page> Service::CurrentPage() {
     fresh->version = index_.version();
     top = index_.Top(0, kWorldRows);
   }
+  std::string rows;  // row 0, row 1, ... joined by ','
+  std::vector<std::size_t> offsets;  // where each row starts in `rows`
   for (std::size_t i = 0; i < top.size(); ++i) {
-    if (i) fresh->rows += ',';
-    fresh->offsets.push_back(fresh->rows.size());
-    fresh->rows += "{\"rankIndex\":\"" + std::to_string(i) + "\",\"avatarID\":\"" + std::to_string(top[i].avatar) +
-                   "\",\"nickName\":" + names_->Json(top[i].name) + ",\"score\":" + std::to_string(top[i].score) + '}';
+    if (i) rows += ',';
+    offsets.push_back(rows.size());
+    rows += "{\"rankIndex\":\"" + std::to_string(i) + "\",\"avatarID\":\"" + std::to_string(top[i].avatar) +
+            "\",\"nickName\":" + names_->Json(top[i].name) + ",\"score\":" + std::to_string(top[i].score) + '}';
+  }
+  fresh->bodies.resize(kWorldRows);
+  for (std::size_t k = 0; k < fresh->bodies.size(); ++k) {
+    std::string& body = fresh->bodies[k];
+    std::size_t from = k < offsets.size() ? offsets[k] : rows.size();
+    body.reserve(12 + rows.size() - from);
+    body += "{\"data\":[";
+    body.append(rows, from, std::string::npos);
+    body += "]}";
   }
   page_.store(fresh);
   return fresh;
@@ -221,13 +240,12 @@ std::shared_ptr<const Service::Page> Service::CurrentPage() {
 
 void Service::World(int rank_index, Reply reply) {
   auto page = CurrentPage();
-  std::string body;
+  HttpResponse r;
+  r.rpc = static_cast<int>(Rpc::WorldRankings);
   auto k = static_cast<std::size_t>(rank_index);
-  body.reserve(16 + (k < page->offsets.size() ? page->rows.size() - page->offsets[k] : 0));
-  body += "{\"data\":[";
-  if (k < page->offsets.size()) body.append(page->rows, page->offsets[k], std::string::npos);
-  body += "]}";
-  reply(Json(200, std::move(body), static_cast<int>(Rpc::WorldRankings)));
+  r.shared_body = k < page->bodies.size() ? std::string_view(page->bodies[k]) : std::string_view("{\"data\":[]}");
+  r.keep = std::move(page);
+  reply(std::move(r));
 }
 
 void Service::Enqueue(StoreOp op, std::function<void(const StoreResult*)> done) {
@@ -235,7 +253,8 @@ void Service::Enqueue(StoreOp op, std::function<void(const StoreResult*)> done) 
     std::lock_guard lock(queue_mutex_);
     if (!stopping_) {
       queue_.push_back(Pending{op, std::move(done)});
-      queue_cv_.notify_one();
+      // The writer waits for the first write, then for a full batch or its gathering time.
+      if (queue_.size() == 1 || queue_.size() == kFullBatch) queue_cv_.notify_one();
       return;
     }
   }
@@ -280,6 +299,12 @@ void Service::WriterLoop() {
       std::unique_lock lock(queue_mutex_);
       auto wake = shared ? std::min(next_ping, next_poll) : next_ping;
       queue_cv_.wait_until(lock, wake, [&] { return stopping_ || !queue_.empty(); });
+      // A commit costs far more than one write in it: let a few more writes join this one
+      // (the answers wait at most commit_wait_us longer; a full batch goes at once).
+      if (!queue_.empty() && !stopping_ && config_.commit_wait_us > 0) {
+        auto until = Clock::now() + std::chrono::microseconds(config_.commit_wait_us);
+        queue_cv_.wait_until(lock, until, [&] { return stopping_ || queue_.size() >= kFullBatch; });
+      }
       batch.swap(queue_);
       stop = stopping_;
     }

@@ -37,7 +37,11 @@ struct HttpRequest {
 struct HttpResponse {
   int status = 200;
   std::string body;
-  std::string content_type = "application/json";
+  // A body shared by many answers (the world page), sent instead of `body`: `shared_body`
+  // points into what `keep` holds, which lives until the answer is written.
+  std::shared_ptr<const void> keep;
+  std::string_view shared_body;
+  std::string_view content_type = "application/json";  // a literal
   int retry_after = 0;  // seconds for a Retry-After header; 0: none
   int rpc = 0;          // for metrics: the call answered, 0 when none was read
 };

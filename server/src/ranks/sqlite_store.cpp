@@ -5,6 +5,7 @@
 // for the disk.
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
@@ -72,12 +73,18 @@ class SqliteStore final : public Store {
       begin_ = Statement(db_, "BEGIN IMMEDIATE");
       commit_ = Statement(db_, "COMMIT");
       rollback_ = Statement(db_, "ROLLBACK");
-      Statement max_seq(db_, "SELECT COALESCE(MAX(seq),0) FROM players");
-      if (sqlite3_step(max_seq.get()) == SQLITE_ROW) next_seq_ = static_cast<std::uint64_t>(sqlite3_column_int64(max_seq.get(), 0)) + 1;
       if (sqlite3_open_v2(path.c_str(), &checkpoint_db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
         throw StoreError("cannot open " + path + " for checkpoints");
       }
       sqlite3_busy_timeout(checkpoint_db_, 250);
+      // A connection that has read nothing has not opened the journal yet, and its checkpoints
+      // would do nothing at all: read the schema once so they copy and sync the journal.
+      char* err = nullptr;
+      if (sqlite3_exec(checkpoint_db_, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, &err) != SQLITE_OK) {
+        std::string why = err ? err : "unknown error";
+        sqlite3_free(err);
+        throw StoreError("sqlite checkpoint connection: " + why);
+      }
     } catch (...) {
       Close();
       throw;
@@ -98,16 +105,26 @@ class SqliteStore final : public Store {
   void LoadAll(const std::function<void(const PlayerState&)>& each) override {
     Statement all(db_, "SELECT id,score,seq,avatar,name,banned FROM players");
     int rc;
+    std::uint64_t max_seq = 0;
     while ((rc = sqlite3_step(all.get())) == SQLITE_ROW) {
       PlayerState p;
       if (!ReadKey(all.get(), 0, &p.key)) continue;
       ReadRow(all.get(), 1, p);
+      max_seq = std::max(max_seq, p.seq);
       each(p);
     }
     if (rc != SQLITE_DONE) throw StoreError(std::string("sqlite load: ") + sqlite3_errmsg(db_));
+    next_seq_ = std::max(next_seq_, max_seq + 1);
   }
 
   std::vector<StoreResult> Apply(std::span<const StoreOp> ops) override {
+    // The next reach number comes from the largest stored one: read while loading, or here
+    // once (a scan of the whole table) when nothing was loaded.
+    if (next_seq_ == 0) {
+      Statement max_seq(db_, "SELECT COALESCE(MAX(seq),0) FROM players");
+      if (sqlite3_step(max_seq.get()) != SQLITE_ROW) throw StoreError(std::string("sqlite read: ") + sqlite3_errmsg(db_));
+      next_seq_ = static_cast<std::uint64_t>(sqlite3_column_int64(max_seq.get(), 0)) + 1;
+    }
     Step(begin_, "begin");
     std::vector<StoreResult> out;
     out.reserve(ops.size());
@@ -247,7 +264,7 @@ class SqliteStore final : public Store {
   std::shared_ptr<const NameTable> names_;
   sqlite3* db_ = nullptr;
   Statement upsert_profile_, upsert_best_, ban_, unban_, delete_, select_, begin_, commit_, rollback_;
-  std::uint64_t next_seq_ = 1;
+  std::uint64_t next_seq_ = 0;  // 0: not known yet
   sqlite3* checkpoint_db_ = nullptr;
   std::atomic<bool> dirty_{false};
   std::mutex checkpoint_mutex_;

@@ -62,7 +62,9 @@ class Store {
 
 // The embedded store: one SQLite file in WAL mode with synchronous=NORMAL.
 std::unique_ptr<Store> OpenSqliteStore(const std::string& path, std::shared_ptr<const NameTable> names);
-// A shared PostgreSQL primary; `conninfo` is a libpq connection string.
-std::unique_ptr<Store> OpenPostgresStore(const std::string& conninfo, std::shared_ptr<const NameTable> names);
+// A shared PostgreSQL primary; `conninfo` is a libpq connection string. At start a table
+// of more than `slice_pages` pages (8 KiB each) is read as several slices at once.
+std::unique_ptr<Store> OpenPostgresStore(const std::string& conninfo, std::shared_ptr<const NameTable> names,
+                                         std::uint64_t slice_pages = 2048);
 
 }  // namespace ranks
