@@ -12,7 +12,7 @@ PACKAGES=(
   libgl1-mesa-dri libegl-mesa0 libgles-dev
   xvfb xauth openssl python3
   desktop-file-utils appstream
-  libboost1.81-dev libsqlite3-dev sqlite3 libpq-dev postgresql wrk
+  libboost1.81-dev libsqlite3-dev sqlite3 libpq-dev postgresql
 )
 
 if [ "$(id -u)" -eq 0 ]; then SUDO=(); else SUDO=(sudo); fi
