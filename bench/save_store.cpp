@@ -166,6 +166,29 @@ void FlushFullStore(benchmark::State& state) {
 }
 BENCHMARK(FlushFullStore)->Unit(benchmark::kMicrosecond)->Iterations(200);
 
+// The same when the change is in the last record (a text): the cipher blocks before it are
+// kept, so the flush is about the durable write alone. DiamondsNum above is near the
+// front, the usual case, and re-enciphers nearly all.
+void FlushFullStoreLastRecordChanged(benchmark::State& state) {
+  const std::string dir = FreshStore(true);
+  GameData& g = Store();
+  const std::string last = g.StringEntries().back().first;
+  const std::string value = g.StringEntries().back().second;
+  Samples s;
+  int i = 0;
+  for (auto _ : state) {
+    g.SetString(last, value + std::to_string(++i % 2));
+    auto t0 = Clock::now();
+    g.Flush();
+    s.Add(t0);
+  }
+  s.Report(state);
+  Sizes(state);
+  g_store.reset();
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(FlushFullStoreLastRecordChanged)->Unit(benchmark::kMicrosecond)->Iterations(200);
+
 // A fresh start (loading scene, then the game) for 150 frames: how many durable writes of
 // the preferences (their generation number), against the 150 a write per frame would be.
 void FreshStartWrites(benchmark::State& state) {
