@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -23,7 +22,6 @@
 #include "app/runner.h"
 #include "backend/headless/headless_platform.h"
 #include "engine/device.h"
-#include "engine/json_fields.h"
 #include "engine/prefs.h"
 #include "engine/random.h"
 #include "engine/scene.h"
@@ -101,6 +99,9 @@ void Sizes(benchmark::State& state) {
   state.counters["save_text_bytes"] = static_cast<double>(Store().SaveText().size());
   state.counters["entry_bytes"] = static_cast<double>(engine::PlayerPrefs::GetString("GameData").size());
   state.counters["file_bytes"] = static_cast<double>(std::filesystem::file_size(engine::PlayerPrefs::FilePath()));
+  std::error_code ec;
+  const auto journal = std::filesystem::file_size(engine::PlayerPrefs::JournalPath(), ec);
+  state.counters["journal_slot_bytes"] = ec ? 0.0 : static_cast<double>(journal / 2);
 }
 
 // A setter changes memory only. Timed in batches of 1000: one call is below the clock's grain.
@@ -141,7 +142,9 @@ double BareFsyncMedianUs(const std::string& dir, size_t bytes, int times) {
 }
 
 // One frame that changed the store: a setter, then the frame's flush (rebuild, cipher,
-// durable write of the preferences file).
+// durable write of the preferences: one journal slot written in place and synced, and
+// every hundredth time prefs.json whole). The floor writes as many bytes as prefs.json
+// holds (one whole generation), in a new file as a plain save would.
 void FlushFullStore(benchmark::State& state) {
   const std::string dir = FreshStore(true);
   GameData& g = Store();
@@ -163,8 +166,31 @@ void FlushFullStore(benchmark::State& state) {
 }
 BENCHMARK(FlushFullStore)->Unit(benchmark::kMicrosecond)->Iterations(200);
 
+// The same when the change is in the last record (a text): the cipher blocks before it are
+// kept, so the flush is about the durable write alone. DiamondsNum above is near the
+// front, the usual case, and re-enciphers nearly all.
+void FlushFullStoreLastRecordChanged(benchmark::State& state) {
+  const std::string dir = FreshStore(true);
+  GameData& g = Store();
+  const std::string last = g.StringEntries().back().first;
+  const std::string value = g.StringEntries().back().second;
+  Samples s;
+  int i = 0;
+  for (auto _ : state) {
+    g.SetString(last, value + std::to_string(++i % 2));
+    auto t0 = Clock::now();
+    g.Flush();
+    s.Add(t0);
+  }
+  s.Report(state);
+  Sizes(state);
+  g_store.reset();
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(FlushFullStoreLastRecordChanged)->Unit(benchmark::kMicrosecond)->Iterations(200);
+
 // A fresh start (loading scene, then the game) for 150 frames: how many durable writes of
-// the preferences file (its generation number), against the 150 a write per frame would be.
+// the preferences (their generation number), against the 150 a write per frame would be.
 void FreshStartWrites(benchmark::State& state) {
   for (auto _ : state) {
     char tmpl[] = "/tmp/rollrun-bench-XXXXXX";
@@ -180,10 +206,10 @@ void FreshStartWrites(benchmark::State& state) {
         return;
       }
       runner.Frames(150);
-      std::ifstream in(engine::PlayerPrefs::FilePath());
-      nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
-      state.counters["durable_writes_150_frames"] = j.is_object() ? j.value("generation", 0.0) : -1.0;
     }
+    // The generation stored last, as a restart loads it (from prefs.json or its journal).
+    engine::PlayerPrefs::Reload();
+    state.counters["durable_writes_150_frames"] = static_cast<double>(engine::PlayerPrefs::LastLoad().generation);
     std::filesystem::remove_all(dir);
   }
   state.counters["frames"] = 150;

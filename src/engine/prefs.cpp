@@ -23,7 +23,21 @@ namespace engine {
 namespace {
 
 constexpr std::string_view kFileName = "prefs.json";
+constexpr std::string_view kJournalSuffix = ".journal";
 constexpr std::string_view kEntriesMember = ",\"entries\":";
+// The journal's slots start on page boundaries, so writing one never rewrites a block of
+// the other.
+constexpr size_t kPage = 4096;
+// Journal writes between two whole writes of prefs.json.
+constexpr uint64_t kJournalRun = 100;
+
+// A whole generation file as it is on storage: the journal's records name the one they
+// follow by its generation and the checksum of its entries.
+struct Base {
+  uint64_t generation = 0;
+  uint32_t crc = 0;
+  bool operator==(const Base&) const = default;
+};
 
 struct State {
   bool loaded = false;
@@ -34,7 +48,13 @@ struct State {
   // prefs.json on disk is a good generation (loaded or written by us), so a save may move
   // it to .bak. A damaged or missing one is never rotated over a good backup.
   bool primaryGood = false;
+  Base base;  // prefs.json, when primaryGood
+  // The highest generation number loaded or seen; the next write takes the one after.
   uint64_t generation = 0;
+  // The journal: its slot size (0: none to write to) and the generation each slot holds
+  // on top of `base` (0: free).
+  size_t slotSize = 0;
+  uint64_t slotGeneration[2] = {0, 0};
   PlayerPrefs::LoadReport report;
 };
 
@@ -101,6 +121,8 @@ bool WriteAndSync(const std::string& path, std::string_view contents) {
 
 struct Generation {
   uint64_t generation = 0;
+  uint32_t crc = 0;            // of the entries' text
+  std::optional<Base> follows;  // a journal record: the whole file it follows
   std::map<std::string, std::string, std::less<>> entries;
 };
 
@@ -132,13 +154,22 @@ std::optional<Generation> ParseGeneration(const std::string& text, std::string& 
     }
     std::string_view raw(text.data() + at + kEntriesMember.size(), end - at - kEntriesMember.size());
     char want[9];
-    std::snprintf(want, sizeof want, "%08x", Crc32(raw));
+    g.crc = Crc32(raw);
+    std::snprintf(want, sizeof want, "%08x", g.crc);
     if (it->get<std::string>() != want) {
       why = "checksum mismatch (the file was changed or damaged)";
       return std::nullopt;
     }
   } else {
     Debug::LogWarning("preferences: file has no checksum (edited by hand?); loading it as it is");
+  }
+  if (auto it = doc.find("base"); it != doc.end()) {
+    auto crc = doc.find("baseCrc32");
+    if (!it->is_number_unsigned() || crc == doc.end() || !crc->is_string()) {
+      why = "\"base\" and \"baseCrc32\" do not read";
+      return std::nullopt;
+    }
+    g.follows = Base{it->get<uint64_t>(), static_cast<uint32_t>(std::strtoul(crc->get<std::string>().c_str(), nullptr, 16))};
   }
   for (auto& [k, v] : doc["entries"].items()) {
     if (!v.is_string()) {
@@ -191,6 +222,51 @@ void PruneCopies(const std::string& base) {
       Debug::LogWarning("cannot remove the old recovery copy " + copies[i] + ": " + ErrnoText(errno));
 }
 
+// Reads the journal: the newest good record that follows the prefs.json just loaded
+// becomes the state. A slot that does not check is what a kill or power cut during its
+// write leaves (or later damage); it is named and not used.
+void LoadJournal(State& s) {
+  const std::string path = PlayerPrefs::JournalPath();
+  std::string text, why;
+  switch (ReadRegularFile(path, text, why)) {
+    case FileRead::Missing: return;
+    case FileRead::Refused:
+      Debug::LogWarning("preferences: " + path + " is not used: " + why);
+      return;
+    case FileRead::Read: break;
+  }
+  if (text.empty() || text.size() % (2 * kPage) != 0) {
+    Debug::LogWarning("preferences: " + path + " is not two slots of whole pages (" + std::to_string(text.size()) +
+                      " bytes); it is not used and is made again at the next save");
+    return;
+  }
+  const size_t slot = text.size() / 2;
+  s.slotSize = slot;
+  std::optional<Generation> best;
+  for (int k = 0; k < 2; ++k) {
+    const std::string_view t(text.data() + k * slot, slot);
+    if (t.find_first_not_of(" \n") == std::string_view::npos) continue;  // never written
+    std::optional<Generation> g = ParseGeneration(std::string(t), why);
+    if (g && !g->follows) why = "a whole generation, not a journal record";
+    if (!g || !g->follows) {
+      Debug::LogWarning("preferences: slot " + std::to_string(k + 1) + " of " + path +
+                        " does not check (a save cut short, or damage): " + why + "; it is not used");
+      continue;
+    }
+    // Never hand out a generation number again, even one of a record not used.
+    s.generation = std::max({s.generation, g->generation, g->follows->generation});
+    // Records of an older prefs.json are stale: it was written whole since.
+    if (!s.primaryGood || *g->follows != s.base || g->generation <= s.base.generation) continue;
+    s.slotGeneration[k] = g->generation;
+    if (!best || g->generation > best->generation) best = std::move(g);
+  }
+  if (best) {
+    s.entries = std::move(best->entries);
+    s.report.generation = best->generation;
+    s.report.fromJournal = true;
+  }
+}
+
 void EnsureLoaded() {
   State& s = S();
   if (s.loaded) return;
@@ -198,7 +274,10 @@ void EnsureLoaded() {
   s.entries.clear();
   s.dirty = false;
   s.primaryGood = false;
+  s.base = {};
   s.generation = 0;
+  s.slotSize = 0;
+  s.slotGeneration[0] = s.slotGeneration[1] = 0;
   s.report = {};
   const std::string primary = PlayerPrefs::FilePath();
   const std::string backup = primary + ".bak";
@@ -220,6 +299,7 @@ void EnsureLoaded() {
   std::optional<Generation> g = attempt(primary, s.report.primaryDamaged);
   if (g) {
     s.primaryGood = true;
+    s.base = {g->generation, g->crc};
     s.report.loadedFrom = primary;
   } else {
     if (s.report.primaryDamaged) KeepDamaged(primary);
@@ -244,6 +324,7 @@ void EnsureLoaded() {
   } else if (s.report.primaryDamaged || s.report.backupDamaged) {
     Debug::LogError("preferences: no good generation in " + PlayerPrefs::DataDirectory() + "; starting with empty preferences");
   }
+  LoadJournal(s);
 }
 
 std::string HomeDirectory() {
@@ -296,30 +377,37 @@ void AppendJsonString(std::string& out, std::string_view s) {
   out += '"';
 }
 
-std::string Serialise(uint64_t generation, const std::map<std::string, std::string, std::less<>>& entries) {
-  size_t size = 2;
+// A generation as one line: {"rollrun-prefs":1,"generation":N[,"base":B,"baseCrc32":"..."],
+// "crc32":"...","entries":{...}}. `crc` receives the entries' checksum.
+std::string Serialise(uint64_t generation, const std::map<std::string, std::string, std::less<>>& entries,
+                      const Base* follows, uint32_t& crc) {
+  size_t size = 128;
   for (auto& [k, v] : entries) size += k.size() + v.size() + 6;
-  std::string body;
-  body.reserve(size + size / 16);
-  body += '{';
-  for (auto& [k, v] : entries) {
-    if (body.size() > 1) body += ',';
-    AppendJsonString(body, k);
-    body += ':';
-    AppendJsonString(body, v);
-  }
-  body += '}';
-  char crc[9];
-  std::snprintf(crc, sizeof crc, "%08x", Crc32(body));
   std::string out;
-  out.reserve(body.size() + 96);
+  out.reserve(size + size / 16);
   out += "{\"rollrun-prefs\":1,\"generation\":";
   out += std::to_string(generation);
+  char hex[9];
+  if (follows) {
+    std::snprintf(hex, sizeof hex, "%08x", follows->crc);
+    out += ",\"base\":" + std::to_string(follows->generation) + ",\"baseCrc32\":\"" + hex + '"';
+  }
   out += ",\"crc32\":\"";
-  out += crc;
-  out += '"';
+  const size_t crcAt = out.size();
+  out += "00000000\"";
   out += kEntriesMember;
-  out += body;
+  const size_t body = out.size();
+  out += '{';
+  for (auto& [k, v] : entries) {
+    if (out.size() > body + 1) out += ',';
+    AppendJsonString(out, k);
+    out += ':';
+    AppendJsonString(out, v);
+  }
+  out += '}';
+  crc = Crc32(std::string_view(out).substr(body));
+  std::snprintf(hex, sizeof hex, "%08x", crc);
+  out.replace(crcAt, 8, hex);
   out += "}\n";
   return out;
 }
@@ -503,16 +591,83 @@ void PlayerPrefs::DeleteAll() {
   S().entries.clear();
 }
 
-bool PlayerPrefs::Save() {
-  EnsureLoaded();
-  State& s = S();
-  if (!s.dirty) return true;
-  const std::string dir = DataDirectory();
-  const std::string primary = FilePath();
+namespace {
+
+// One journal write: the generation padded with spaces to fill its slot, written over the
+// slot that does not hold the newest record, and one fdatasync. The file keeps its size
+// and its blocks, so the sync writes data only. False (logged) when it failed; the other
+// slot is untouched either way.
+bool WriteJournalSlot(State& s, uint64_t generation) {
+  uint32_t crc = 0;
+  std::string text = Serialise(generation, s.entries, &s.base, crc);
+  if (text.size() > s.slotSize) return false;  // outgrown: the caller writes whole
+  text.back() = ' ';
+  text.resize(s.slotSize - 1, ' ');
+  text += '\n';
+  const int k = s.slotGeneration[0] <= s.slotGeneration[1] ? 0 : 1;
+  const std::string path = PlayerPrefs::JournalPath();
+  int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT) Debug::LogWarning("preferences: " + path + " is gone; writing the preferences whole");
+    else Debug::LogError("preferences: cannot open " + path + ": " + ErrnoText(errno));
+    s.slotSize = 0;
+    return false;
+  }
+  bool ok = true;
+  size_t done = 0;
+  while (ok && done < text.size()) {
+    ssize_t n = ::pwrite(fd, text.data() + done, text.size() - done, static_cast<off_t>(k * s.slotSize + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      Debug::LogError("preferences: cannot write " + path + ": " + ErrnoText(errno));
+      ok = false;
+    } else {
+      done += static_cast<size_t>(n);
+    }
+  }
+  if (ok && ::fdatasync(fd) != 0) {
+    Debug::LogError("preferences: cannot sync " + path + ": " + ErrnoText(errno));
+    ok = false;
+  }
+  ::close(fd);
+  if (!ok) {
+    // The slot may be half written: it no longer holds its record.
+    s.slotGeneration[k] = 0;
+    s.slotSize = 0;
+    return false;
+  }
+  s.slotGeneration[k] = generation;
+  return true;
+}
+
+// A journal of two empty slots of `slot` bytes each, made through a temporary file and a
+// rename. Only after a whole write: the journal then holds nothing prefs.json lacks.
+bool MakeJournal(State& s, size_t slot) {
+  const std::string path = PlayerPrefs::JournalPath();
+  const std::string tmp = path + ".tmp";
+  std::string blank(2 * slot, ' ');
+  blank[slot - 1] = '\n';
+  blank.back() = '\n';
+  if (!WriteAndSync(tmp, blank)) return false;
+  if (::rename(tmp.c_str(), path.c_str()) != 0) {
+    Debug::LogError("preferences: cannot rename " + tmp + " to " + path + ": " + ErrnoText(errno));
+    ::unlink(tmp.c_str());
+    return false;
+  }
+  if (!SyncDirectory(PlayerPrefs::DataDirectory())) return false;
+  s.slotSize = slot;
+  return true;
+}
+
+// The whole write: prefs.json.tmp, sync, keep the current file as .bak, rename, sync of
+// the directory. Then a journal with room for the generation when there is none.
+bool SaveWhole(State& s, uint64_t generation) {
+  const std::string dir = PlayerPrefs::DataDirectory();
+  const std::string primary = PlayerPrefs::FilePath();
   const std::string backup = primary + ".bak";
   const std::string tmp = primary + ".tmp";
-  if (!MakeDirectories(dir)) return false;
-  const std::string text = Serialise(s.generation + 1, s.entries);
+  uint32_t crc = 0;
+  const std::string text = Serialise(generation, s.entries, nullptr, crc);
   if (!WriteAndSync(tmp, text)) return false;
   // From here on the new generation is complete on storage. Keep the current one as the
   // backup through a second link, so prefs.json never goes missing: at every moment it is
@@ -537,12 +692,38 @@ bool PlayerPrefs::Save() {
     s.primaryGood = false;
     return false;
   }
+  // The journal's records follow the file just replaced: all stale now.
   s.primaryGood = true;
-  s.generation += 1;
+  s.base = {generation, crc};
+  s.slotGeneration[0] = s.slotGeneration[1] = 0;
   // The file is in place; only the directory sync's durability is in doubt if it fails.
-  bool synced = SyncDirectory(dir);
-  s.dirty = !synced;
-  return synced;
+  if (!SyncDirectory(dir)) return false;
+  // Room for the journal form (a few bytes more) and half as much again.
+  const size_t need = text.size() + 64;
+  if (s.slotSize < need) {
+    const size_t slot = (need + need / 2 + kPage - 1) / kPage * kPage;
+    s.slotSize = 0;
+    if (!MakeJournal(s, slot))
+      Debug::LogWarning("preferences: no journal in " + dir + "; the next save writes the preferences whole again");
+  }
+  return true;
+}
+
+}  // namespace
+
+bool PlayerPrefs::Save() {
+  EnsureLoaded();
+  State& s = S();
+  if (!s.dirty) return true;
+  if (!MakeDirectories(DataDirectory())) return false;
+  // A number once tried is not used again, even when the write failed part way.
+  const uint64_t generation = ++s.generation;
+  // A journal write when prefs.json is ours and the journal has room, else a whole write
+  // (which also ends a long run of journal writes now and then).
+  const bool journal = s.primaryGood && s.slotSize > 0 && generation - s.base.generation <= kJournalRun;
+  if (!(journal && WriteJournalSlot(s, generation)) && !SaveWhole(s, generation)) return false;
+  s.dirty = false;
+  return true;
 }
 
 std::vector<std::pair<std::string, std::string>> PlayerPrefs::Entries() {
@@ -575,6 +756,8 @@ const std::string& PlayerPrefs::DataDirectory() {
 }
 
 std::string PlayerPrefs::FilePath() { return DataDirectory() + "/" + std::string(kFileName); }
+
+std::string PlayerPrefs::JournalPath() { return FilePath() + std::string(kJournalSuffix); }
 
 void PlayerPrefs::Reload() { S().loaded = false; }
 

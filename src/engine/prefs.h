@@ -1,25 +1,33 @@
 // Player preferences: the engine's persistent key-value store of text entries.
 //
-// The entries live in memory and reach storage on Save(), as one file in the data
-// directory:
+// The entries live in memory and reach storage on Save(), in the data directory:
 //
-//   <data-dir>/prefs.json       the current generation
-//   <data-dir>/prefs.json.bak   the generation before it
-//   <data-dir>/prefs.json.tmp   a write in progress (never read)
+//   <data-dir>/prefs.json          a whole generation, written now and then
+//   <data-dir>/prefs.json.journal  the generations written since, in two slots
+//   <data-dir>/prefs.json.bak      the whole generation before prefs.json
+//   <data-dir>/prefs.json.tmp, prefs.json.journal.tmp
+//                                  a write in progress (never read)
 //   <data-dir>/prefs.json.damaged-<time>, prefs.json.bak.damaged-<time>
-//                               a file that failed its check at load, kept for a person
-//                               (a recovery copy, see below)
+//                                  a file that failed its check at load, kept for a person
+//                                  (a recovery copy, see below)
 //
-// The file is a JSON object {"rollrun-prefs": 1, "generation": n, "crc32": "xxxxxxxx",
-// "entries": {key: text, ...}}; the CRC-32 covers the entries' JSON text exactly as
-// written, so a truncated, garbled or bit-flipped file is caught, not half-read.
+// A generation is one line of JSON: {"rollrun-prefs": 1, "generation": n, "crc32":
+// "xxxxxxxx", "entries": {key: text, ...}}; the CRC-32 covers the entries' JSON text exactly
+// as written, so a truncated, garbled or bit-flipped one is caught, not half-read. A
+// journal record also names the prefs.json it follows ("base": its generation,
+// "baseCrc32": its entries' CRC-32).
 //
-// Save() writes the temporary file, syncs it, moves the current generation to .bak,
-// renames the temporary file into place and syncs the directory. A process killed at any
-// moment leaves either the old or the new generation loadable. Loading takes prefs.json;
-// when it is missing or damaged the damage is logged (file name and reason) and the .bak
-// generation is loaded instead. A damaged file never replaces a good .bak: the rotation
-// to .bak only happens when the current file is known good.
+// Save() writes one durable sync: the new generation over the journal slot that does not
+// hold the newest record, in place (the file keeps its size and blocks, so no directory
+// or size change needs syncing). Killed at any moment, the other slot (or prefs.json)
+// still holds the old state. The first save, a generation that outgrows its slot, and
+// every hundredth save write prefs.json whole instead: prefs.json.tmp, sync, the current
+// file kept as .bak through a second link, rename, sync of the directory; a new journal
+// (two blank slots) is made the same way when needed. Loading takes prefs.json and then
+// the newest good journal record that follows it; when prefs.json is missing or damaged
+// the damage is logged (file name and reason) and the .bak generation is loaded instead
+// (the journal, which followed the lost file, is then not used). A damaged file never
+// replaces a good .bak: the rotation to .bak only happens when the current file is good.
 //
 // Main thread only. Loading happens on first use, from the data directory set before.
 #pragma once
@@ -52,14 +60,16 @@ class PlayerPrefs {
   static void SetDataDirectory(std::string dir);
   static const std::string& DataDirectory();
   static std::string DefaultDataDirectory();
-  static std::string FilePath();  // <data-dir>/prefs.json
+  static std::string FilePath();     // <data-dir>/prefs.json
+  static std::string JournalPath();  // <data-dir>/prefs.json.journal
   // Forgets the entries in memory; the next use loads from storage again (a "restart").
   static void Reload();
 
   // What the last load found, for tests and the dump.
   struct LoadReport {
-    std::string loadedFrom;   // the file loaded, or empty when starting empty
-    uint64_t generation = 0;  // its generation (0 when starting empty)
+    std::string loadedFrom;   // prefs.json or .bak, or empty when starting empty
+    uint64_t generation = 0;  // the generation loaded (0 when starting empty)
+    bool fromJournal = false; // that generation came from the journal of prefs.json
     bool primaryDamaged = false;
     bool backupDamaged = false;
   };

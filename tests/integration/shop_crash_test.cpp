@@ -70,7 +70,10 @@ TEST_F(GameUITest, AShopUnlockKilledAtAnyMomentIsPaidAndOwnedTogether) {
     const int target = std::max(0, killFrame(rng));
     int v = -1, last = -1;
     while (last < target && ::read(pipeFds[0], &v, sizeof v) == sizeof v) last = v;
-    ::usleep(static_cast<useconds_t>(delayUs(rng)));
+    // A kill on the press falls within a tenth of the range: the purchase's own durable
+    // write takes well under a millisecond, and the kill must be able to come before it.
+    const int delay = delayUs(rng);
+    ::usleep(static_cast<useconds_t>(target == 0 ? delay / 10 : delay));
     ::kill(pid, SIGKILL);
     int status = 0;
     ::waitpid(pid, &status, 0);

@@ -1,6 +1,8 @@
 // The save store: the stored format, its edge cases, the failure paths and the open choices.
 #include <fstream>
+#include <functional>
 #include <map>
+#include <random>
 
 #include "engine/assets.h"
 #include "save/store_fixture.h"
@@ -69,6 +71,57 @@ TEST_F(StoreTest, TheEntryIsTheBase64OfTheDesCipherUnderTheFirstEightCharactersO
   // Every setter reached storage: a restart without any explicit flush reads it back.
   Restart();
   EXPECT_EQ(store().GetInt("DiamondsNum", 0), 600);
+}
+
+TEST_F(StoreTest, TheKeptCipherBlocksGiveExactlyTheCipherOfTheWholeText) {
+  // A chain fed one text after another, against EncryptDES of each text from scratch.
+  DesChain chain;
+  std::string text = "1|#|DiamondsNum|#|600|*|1|#|Player0|#|1|*|2|#|NowPlayer|#|Player0|*|2|#|nickName|#|孤独的风";
+  struct Step {
+    const char* name;
+    std::function<void(std::string&)> edit;
+    bool keepsBlocks;
+  };
+  const Step steps[] = {
+      {"first", [](std::string&) {}, false},
+      {"unchanged", [](std::string&) {}, true},
+      {"last byte", [](std::string& t) { t.back() = 'X'; }, true},
+      {"longer by a record", [](std::string& t) { t += "|*|2|#|weekBool|#|False"; }, true},
+      {"shorter by it again", [](std::string& t) { t.resize(t.size() - 22); }, true},
+      {"a padding's worth longer", [](std::string& t) { t += "12345678"; }, true},
+      {"first byte", [](std::string& t) { t[0] = '2'; }, false},
+      {"middle", [](std::string& t) { t[t.size() / 2] ^= 1; }, true},
+      {"a whole block cut at 8", [](std::string& t) { t.erase(8, 8); }, true},
+      {"to one byte", [](std::string& t) { t.resize(1); }, false},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.edit(text);
+    EXPECT_EQ(chain.Encrypt(text, "3d1219c7c4c5"), StringEncryption::EncryptDES(text, "3d1219c7c4c5"));
+    EXPECT_EQ(chain.keptBlocks() > 0, step.keepsBlocks) << chain.keptBlocks();
+  }
+  // Another key or another vector starts afresh; the fallbacks are EncryptDES's.
+  EXPECT_EQ(chain.Encrypt(text, "00000000"), StringEncryption::EncryptDES(text, "00000000"));
+  EXPECT_EQ(chain.keptBlocks(), 0u);
+  ASSERT_TRUE(StringEncryption::SetKeysHex("0123456789abcdef"));
+  EXPECT_EQ(chain.Encrypt(text, "00000000"), StringEncryption::EncryptDES(text, "00000000"));
+  EXPECT_EQ(chain.keptBlocks(), 0u);
+  StringEncryption::ResetKeys();
+  EXPECT_EQ(chain.Encrypt("", "00000000"), "");
+  EXPECT_EQ(chain.Encrypt(text, "short"), text);
+  // Random edits of a store-sized text, bounded.
+  std::mt19937 rng(20261224);
+  std::string big;
+  for (int i = 0; big.size() < 20000; ++i) big += "|*|1|#|key" + std::to_string(i) + "|#|" + std::to_string(i * 7);
+  for (int i = 0; i < 200; ++i) {
+    const size_t at = rng() % big.size();
+    switch (rng() % 3) {
+      case 0: big[at] = static_cast<char>('a' + rng() % 26); break;
+      case 1: big.insert(at, std::to_string(rng() % 1000)); break;
+      default: big.erase(at, std::min<size_t>(big.size() - at, 1 + rng() % 12)); break;
+    }
+    ASSERT_EQ(chain.Encrypt(big, "3d1219c7"), StringEncryption::EncryptDES(big, "3d1219c7")) << i;
+  }
 }
 
 TEST_F(StoreTest, IntegerAndTextKeysAreSeparateNameSpaces) {

@@ -22,15 +22,25 @@ void Write(const std::string& path, const std::string& text) { std::ofstream(pat
 
 class PrefsTest : public StoreTest {
  protected:
-  // Two saved generations: .bak holds {"a": "1"}, prefs.json holds {"a": "2", "b": "x"}.
+  // A save that writes prefs.json whole: without a journal there is nowhere else to write.
+  bool SaveWhole() {
+    std::filesystem::remove(path("prefs.json.journal"));
+    return PlayerPrefs::Save();
+  }
+  // Two whole generations: .bak holds {"a": "1"}, prefs.json holds {"a": "2", "b": "x"}.
   void TwoGenerations() {
     PlayerPrefs::SetString("a", "1");
     ASSERT_TRUE(PlayerPrefs::Save());
     PlayerPrefs::SetString("a", "2");
     PlayerPrefs::SetString("b", "x");
-    ASSERT_TRUE(PlayerPrefs::Save());
+    ASSERT_TRUE(SaveWhole());
     Restart();
     engine::Debug::ClearRecent();
+  }
+  // The journal's two slots as text.
+  std::pair<std::string, std::string> Slots() {
+    const std::string j = Read(path("prefs.json.journal"));
+    return {j.substr(0, j.size() / 2), j.substr(j.size() / 2)};
   }
 };
 
@@ -80,12 +90,143 @@ TEST_F(PrefsTest, UnsavedChangesAreLostAndUnchangedSavesWriteNothing) {
   EXPECT_EQ(PlayerPrefs::GetString("a"), "1");
 }
 
-TEST_F(PrefsTest, EachSaveKeepsThePreviousGeneration) {
+TEST_F(PrefsTest, SavesAfterTheFirstGoToTheJournalInPlaceAndKeepThePreviousGeneration) {
+  PlayerPrefs::SetString("a", "1");
+  ASSERT_TRUE(PlayerPrefs::Save());  // the first save: prefs.json whole, and a blank journal
+  const std::string whole = Read(path("prefs.json"));
+  EXPECT_NE(whole.find("\"generation\":1"), std::string::npos);
+  struct stat journal {};
+  ASSERT_EQ(stat(path("prefs.json.journal").c_str(), &journal), 0);
+  EXPECT_EQ(journal.st_size % 8192, 0);
+  for (int i = 2; i <= 5; ++i) {
+    PlayerPrefs::SetString("a", std::to_string(i));
+    ASSERT_TRUE(PlayerPrefs::Save());
+    // In place: prefs.json untouched, the journal the same file of the same size.
+    struct stat now {};
+    ASSERT_EQ(stat(path("prefs.json.journal").c_str(), &now), 0);
+    EXPECT_EQ(now.st_ino, journal.st_ino);
+    EXPECT_EQ(now.st_size, journal.st_size);
+    EXPECT_EQ(Read(path("prefs.json")), whole);
+  }
+  EXPECT_FALSE(exists("prefs.json.bak"));
+  EXPECT_FALSE(exists("prefs.json.journal.tmp"));
+  // Generations 4 and 5 in the two slots, each naming the whole file it follows.
+  auto [first, second] = Slots();
+  EXPECT_NE(first.find("\"generation\":4,\"base\":1,"), std::string::npos) << first.substr(0, 120);
+  EXPECT_NE(first.find("\"entries\":{\"a\":\"4\"}"), std::string::npos);
+  EXPECT_NE(second.find("\"generation\":5,\"base\":1,"), std::string::npos) << second.substr(0, 120);
+  Restart();
+  EXPECT_EQ(PlayerPrefs::GetString("a"), "5");
+  EXPECT_EQ(PlayerPrefs::LastLoad().loadedFrom, path("prefs.json"));
+  EXPECT_EQ(PlayerPrefs::LastLoad().generation, 5u);
+  EXPECT_TRUE(PlayerPrefs::LastLoad().fromJournal);
+  EXPECT_FALSE(Logged(LogLevel::Warning, ""));
+}
+
+TEST_F(PrefsTest, EveryHundredthSaveWritesTheWholeFileAndTheOldJournalIsStale) {
+  for (int i = 1; i <= 102; ++i) {
+    PlayerPrefs::SetString("a", std::to_string(i));
+    ASSERT_TRUE(PlayerPrefs::Save());
+  }
+  // 1 whole, 2..101 in the journal, 102 whole again with 1 kept as .bak.
+  EXPECT_NE(Read(path("prefs.json")).find("\"generation\":102,"), std::string::npos);
+  EXPECT_NE(Read(path("prefs.json.bak")).find("\"generation\":1,"), std::string::npos);
+  Restart();
+  EXPECT_EQ(PlayerPrefs::GetString("a"), "102");
+  EXPECT_FALSE(PlayerPrefs::LastLoad().fromJournal);  // 100 and 101 follow generation 1
+  PlayerPrefs::SetString("a", "103");
+  ASSERT_TRUE(PlayerPrefs::Save());
+  Restart();
+  EXPECT_EQ(PlayerPrefs::GetString("a"), "103");
+  EXPECT_TRUE(PlayerPrefs::LastLoad().fromJournal);
+  EXPECT_EQ(PlayerPrefs::LastLoad().generation, 103u);
+}
+
+TEST_F(PrefsTest, AJournalSlotCutShortOrDamagedIsNamedAndTheNewestGoodGenerationLoads) {
+  // prefs.json: a = 1 (generation 1); the journal: a = 2 (generation 2) in slot 1 and
+  // a = 3 (generation 3) in slot 2.
+  auto setUp = [&] {
+    TearDown();
+    SetUp();
+    for (int i = 1; i <= 3; ++i) {
+      PlayerPrefs::SetString("a", std::to_string(i));
+      ASSERT_TRUE(PlayerPrefs::Save());
+    }
+    Restart();
+    engine::Debug::ClearRecent();
+  };
+  struct Case {
+    const char* name;
+    std::function<std::string(const std::string&, const std::string&)> journal;  // from the older and the newer slot
+    const char* a;
+    bool warned;
+  };
+  auto cut = [](const std::string& slot) { return slot.substr(0, slot.find("\"entries\"") + 12) + std::string(slot.size() - slot.find("\"entries\"") - 12, ' '); };
+  const Case cases[] = {
+      {"intact", [](const std::string& x, const std::string& y) { return x + y; }, "3", false},
+      // A kill while generation 3 was written over slot 2: the start of it only.
+      {"newest cut short", [&](const std::string& x, const std::string& y) { return x + cut(y); }, "2", true},
+      {"newest one byte changed",
+       [](const std::string& x, const std::string& y) { std::string s = y; s[s.find("\"a\":\"3\"") + 5] = '7'; return x + s; }, "2", true},
+      {"both damaged", [&](const std::string& x, const std::string& y) { return cut(x) + cut(y); }, "1", true},
+      {"a whole generation in a slot",
+       [&](const std::string& x, const std::string& y) {
+         std::string whole = Read(path("prefs.json"));
+         return x + whole + std::string(y.size() - whole.size(), ' ');
+       }, "2", true},
+      {"not two slots of whole pages", [](const std::string& x, const std::string&) { return x; }, "1", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    setUp();
+    auto [first, second] = Slots();
+    ASSERT_NE(second.find("\"a\":\"3\""), std::string::npos);
+    Write(path("prefs.json.journal"), c.journal(first, second));
+    Restart();
+    EXPECT_EQ(PlayerPrefs::GetString("a"), c.a);
+    EXPECT_EQ(PlayerPrefs::LastLoad().loadedFrom, path("prefs.json"));
+    EXPECT_EQ(Logged(LogLevel::Warning, path("prefs.json.journal")), c.warned);
+    EXPECT_FALSE(Logged(LogLevel::Error, ""));  // what a kill leaves is not an error
+    // The next save never writes over the good generation it loaded.
+    const uint64_t loaded = PlayerPrefs::LastLoad().generation;
+    PlayerPrefs::SetString("b", "next");
+    ASSERT_TRUE(PlayerPrefs::Save());
+    Restart();
+    EXPECT_EQ(PlayerPrefs::GetString("a"), c.a);
+    EXPECT_EQ(PlayerPrefs::GetString("b"), "next");
+    EXPECT_GT(PlayerPrefs::LastLoad().generation, loaded);
+  }
+}
+
+TEST_F(PrefsTest, AStoreWithoutJournalLoadsAndItsFirstSaveWritesWhole) {
+  // As every earlier version of the game left it: prefs.json and .bak, no journal.
   TwoGenerations();
+  std::filesystem::remove(path("prefs.json.journal"));
+  Restart();
   EXPECT_EQ(PlayerPrefs::GetString("a"), "2");
-  EXPECT_NE(Read(path("prefs.json.bak")).find("\"a\":\"1\""), std::string::npos);
-  EXPECT_NE(Read(path("prefs.json.bak")).find("\"generation\":1"), std::string::npos);
-  EXPECT_NE(Read(path("prefs.json")).find("\"generation\":2"), std::string::npos);
+  EXPECT_EQ(PlayerPrefs::LastLoad().generation, 2u);
+  EXPECT_FALSE(Logged(LogLevel::Warning, ""));
+  PlayerPrefs::SetString("a", "3");
+  ASSERT_TRUE(PlayerPrefs::Save());
+  EXPECT_NE(Read(path("prefs.json")).find("\"generation\":3,"), std::string::npos);
+  EXPECT_NE(Read(path("prefs.json.bak")).find("\"generation\":2,"), std::string::npos);
+  EXPECT_TRUE(exists("prefs.json.journal"));
+}
+
+TEST_F(PrefsTest, AGenerationThatOutgrowsItsSlotIsWrittenWholeWithARoomierJournal) {
+  PlayerPrefs::SetString("a", "small");
+  ASSERT_TRUE(PlayerPrefs::Save());
+  const auto before = std::filesystem::file_size(path("prefs.json.journal"));
+  PlayerPrefs::SetString("a", std::string(3 * before, 'x'));
+  ASSERT_TRUE(PlayerPrefs::Save());
+  EXPECT_NE(Read(path("prefs.json")).find("\"generation\":2,"), std::string::npos);
+  EXPECT_GT(std::filesystem::file_size(path("prefs.json.journal")), 3 * before);
+  PlayerPrefs::SetString("b", "1");
+  ASSERT_TRUE(PlayerPrefs::Save());  // fits now: the journal
+  Restart();
+  EXPECT_EQ(PlayerPrefs::GetString("a"), std::string(3 * before, 'x'));
+  EXPECT_EQ(PlayerPrefs::GetString("b"), "1");
+  EXPECT_TRUE(PlayerPrefs::LastLoad().fromJournal);
 }
 
 TEST_F(PrefsTest, ADamagedFileIsReportedAndTheLastGoodGenerationLoads) {
@@ -147,6 +288,8 @@ TEST_F(PrefsTest, BothGenerationsDamagedStartsEmptyButKeepsTheFiles) {
 
 TEST_F(PrefsTest, AMissingCurrentFileFallsBackToTheBackup) {
   TwoGenerations();
+  PlayerPrefs::SetString("a", "3");  // in the journal, which follows the lost file
+  ASSERT_TRUE(PlayerPrefs::Save());
   // A crash between the two renames of a save leaves exactly this.
   std::filesystem::rename(path("prefs.json"), path("prefs.json.tmp"));
   std::filesystem::remove(path("prefs.json.tmp"));
@@ -225,10 +368,10 @@ TEST_F(PrefsTest, EveryDamagedFileIsKeptUpToTheNewestFive) {
   // newest stay.
   for (int i = 0; i < 7; ++i) {
     PlayerPrefs::SetString("a", std::to_string(i));
-    ASSERT_TRUE(PlayerPrefs::Save());
+    ASSERT_TRUE(SaveWhole());
     ASSERT_TRUE(PlayerPrefs::Save());
     PlayerPrefs::SetString("a", std::to_string(i) + "+");
-    ASSERT_TRUE(PlayerPrefs::Save());
+    ASSERT_TRUE(SaveWhole());
     Write(path("prefs.json"), "damage " + std::to_string(i));
     Restart();
     EXPECT_EQ(PlayerPrefs::GetString("a"), std::to_string(i));

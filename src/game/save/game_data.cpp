@@ -200,14 +200,9 @@ void GameData::Save() {
   dirty_ = false;
   ++writes_;
   BuildSaveText(saveText_);
-  // A Save right after a setter's own (SaveData does that) finds the same text; the cipher
-  // of an unchanged text under the same vector is the same, so skip enciphering it again.
-  if (saveText_ != cachedText_ || StringEncryption::Keys() != cachedKeys_) {
-    cachedCipher_ = StringEncryption::EncryptDES(saveText_, _encryptKey);
-    cachedText_ = saveText_;
-    cachedKeys_ = StringEncryption::Keys();
-  }
-  engine::PlayerPrefs::SetString(_key, cachedCipher_);
+  // Only the blocks from the first changed byte on are enciphered again; an unchanged text
+  // (a Save right after a Flush) not at all.
+  engine::PlayerPrefs::SetString(_key, cipher_.Encrypt(saveText_, _encryptKey));
   engine::PlayerPrefs::Save();
 }
 

@@ -6,8 +6,9 @@
 // first, then all text records (type "2"), each group in the order its keys first entered
 // the map. The text is DES-CBC enciphered (StringEncryption) under the first 8 characters
 // of the device identifier and kept, as Base64, in the preferences entry "GameData".
-// A setter changes memory and marks the store dirty; Flush rebuilds, enciphers and saves
-// the preferences durably (engine::PlayerPrefs::Save) when it is dirty. The scene's
+// A setter changes memory and marks the store dirty; Flush rebuilds, enciphers (from the
+// first changed byte on: DesChain keeps the cipher before it) and saves the preferences
+// durably (engine::PlayerPrefs::Save) when it is dirty. The scene's
 // GameContext flushes once per frame before drawing, at quit, pause and background.
 //
 // Choices the design leaves open (docs/save-and-config.md):
@@ -32,6 +33,7 @@
 #include <vector>
 
 #include "game/save/save_keys.h"
+#include "game/save/string_encryption.h"
 
 // A map that keeps its keys in the order they were first set.
 template <class V>
@@ -140,6 +142,5 @@ class GameData {
   bool dirty_ = false;     // changed since the last write
   long long writes_ = 0;
   std::string saveText_;  // reused between saves
-  std::string cachedText_, cachedCipher_;  // the last text enciphered, and its cipher
-  std::array<uint8_t, 8> cachedKeys_{};
+  DesChain cipher_;       // keeps the cipher of the text before the first changed record
 };

@@ -250,3 +250,45 @@ std::string StringEncryption::DecryptDES(std::string_view decryptString, std::st
   engine::Debug::Log("catch");
   return std::string(decryptString);
 }
+
+const std::string& DesChain::Encrypt(std::string_view plain, std::string_view key) {
+  kept_ = 0;
+  auto key8 = save_text::FirstCharacters(key, 8);
+  if (plain.empty() || !key8 || key8->size() != DES_KEY_SIZE) {
+    // EncryptDES's fallbacks: nothing to chain on.
+    valid_ = false;
+    base64_ = StringEncryption::EncryptDES(plain, key);
+    return base64_;
+  }
+  const std::array<uint8_t, 8>& iv = StringEncryption::Keys();
+  size_t from = 0;  // the first block enciphered again
+  if (valid_ && *key8 == key_ && iv == iv_) {
+    if (plain == plain_) {
+      kept_ = blocks_.size() / DES_BLOCK_SIZE;
+      return base64_;
+    }
+    const size_t same = std::mismatch(plain.begin(), plain.begin() + std::min(plain.size(), plain_.size()), plain_.begin()).first -
+                        plain.begin();
+    from = same / DES_BLOCK_SIZE;  // the blocks before hold plain bytes only, all unchanged
+  }
+  const size_t pad = DES_BLOCK_SIZE - plain.size() % DES_BLOCK_SIZE;  // 1..8
+  blocks_.resize(plain.size() + pad);
+  const size_t start = from * DES_BLOCK_SIZE;
+  std::memcpy(blocks_.data() + start, plain.data() + start, plain.size() - start);
+  std::memset(blocks_.data() + plain.size(), static_cast<int>(pad), pad);
+  Des des(*key8);
+  std::array<uint8_t, 8> chain = iv;
+  if (from > 0) std::memcpy(chain.data(), blocks_.data() + start - DES_BLOCK_SIZE, DES_BLOCK_SIZE);
+  cbc_encrypt(&des.ctx, EncryptBlocks, DES_BLOCK_SIZE, chain.data(), blocks_.size() - start, blocks_.data() + start,
+              blocks_.data() + start);
+  // Base64 in groups of 3 bytes: the groups wholly before `start` keep their 4 characters.
+  const size_t group = start / 3;
+  base64_.resize(BASE64_ENCODE_RAW_LENGTH(blocks_.size()));
+  base64_encode_raw(base64_.data() + 4 * group, blocks_.size() - 3 * group, blocks_.data() + 3 * group);
+  plain_.assign(plain);
+  key_.assign(*key8);
+  iv_ = iv;
+  valid_ = true;
+  kept_ = from;
+  return base64_;
+}

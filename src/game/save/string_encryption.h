@@ -54,6 +54,25 @@ class StringEncryption {
   static std::optional<RawDecipher> DecipherRaw(std::string_view base64, std::string_view key);
 };
 
+// Enciphering a text that changes a little between calls, with exactly EncryptDES's result.
+// In CBC each cipher block depends only on the plain blocks up to it, so the blocks
+// before the first changed byte are kept from the last call and only the rest is
+// enciphered again (and its Base64 written again). The save store keeps one: a change to
+// a record late in its text re-enciphers from that record on.
+class DesChain {
+ public:
+  const std::string& Encrypt(std::string_view plain, std::string_view key);
+  // Cipher blocks the last call kept rather than enciphered (tests, benchmarks).
+  size_t keptBlocks() const { return kept_; }
+
+ private:
+  bool valid_ = false;
+  std::string plain_, key_, base64_;
+  std::array<uint8_t, 8> iv_{};
+  std::vector<uint8_t> blocks_;  // the cipher, padding included
+  size_t kept_ = 0;
+};
+
 // Helpers shared with the store.
 namespace save_text {
 // The first `count` characters (UTF-8 code points) of `s`; nullopt when `s` has fewer.
