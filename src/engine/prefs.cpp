@@ -255,12 +255,23 @@ void LoadJournal(State& s) {
     }
     // Never hand out a generation number again, even one of a record not used.
     s.generation = std::max({s.generation, g->generation, g->follows->generation});
-    // Records of an older prefs.json are stale: it was written whole since.
-    if (!s.primaryGood || *g->follows != s.base || g->generation <= s.base.generation) continue;
-    s.slotGeneration[k] = g->generation;
+    if (s.primaryGood) {
+      // Records of an older prefs.json are stale: it was written whole since.
+      if (*g->follows != s.base || g->generation <= s.base.generation) continue;
+      s.slotGeneration[k] = g->generation;
+    } else if (g->generation <= s.report.generation) {
+      // prefs.json is lost (a kill between the renames of a whole write, or damage): a
+      // record is a whole state, so one newer than what did load is still the newest.
+      continue;
+    }
     if (!best || g->generation > best->generation) best = std::move(g);
   }
   if (best) {
+    if (!s.primaryGood) {
+      Debug::LogWarning("preferences: generation " + std::to_string(best->generation) + " from " + path +
+                        " is newer than the one loaded; it is the state");
+      s.dirty = true;  // written whole at the next save
+    }
     s.entries = std::move(best->entries);
     s.report.generation = best->generation;
     s.report.fromJournal = true;

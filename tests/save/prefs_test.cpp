@@ -293,10 +293,32 @@ TEST_F(PrefsTest, AMissingCurrentFileFallsBackToTheBackup) {
   // A crash between the two renames of a save leaves exactly this.
   std::filesystem::rename(path("prefs.json"), path("prefs.json.tmp"));
   std::filesystem::remove(path("prefs.json.tmp"));
+  // The journal's record is a whole state newer than the backup: nothing is lost.
   Restart();
-  EXPECT_EQ(PlayerPrefs::GetString("a"), "1");
+  EXPECT_EQ(PlayerPrefs::GetString("a"), "3");
+  EXPECT_TRUE(PlayerPrefs::LastLoad().fromJournal);
   EXPECT_FALSE(PlayerPrefs::LastLoad().primaryDamaged);
   EXPECT_TRUE(Logged(LogLevel::Warning, "is missing"));
+  // The next save writes it whole again, and it stays.
+  PlayerPrefs::SetString("b", "4");
+  ASSERT_TRUE(PlayerPrefs::Save());
+  EXPECT_TRUE(exists("prefs.json"));
+  Restart();
+  EXPECT_EQ(PlayerPrefs::GetString("a"), "3");
+  EXPECT_EQ(PlayerPrefs::GetString("b"), "4");
+}
+
+TEST_F(PrefsTest, ADamagedCurrentFileLosesNothingTheJournalHolds) {
+  TwoGenerations();
+  PlayerPrefs::SetString("a", "3");
+  ASSERT_TRUE(PlayerPrefs::Save());
+  PlayerPrefs::SetString("a", "4");
+  ASSERT_TRUE(PlayerPrefs::Save());
+  Write(path("prefs.json"), "");
+  Restart();
+  EXPECT_EQ(PlayerPrefs::GetString("a"), "4");
+  EXPECT_EQ(PlayerPrefs::GetString("b"), "x");
+  EXPECT_TRUE(PlayerPrefs::LastLoad().primaryDamaged);
 }
 
 TEST_F(PrefsTest, AFileEditedByHandWithoutChecksumStillLoads) {
