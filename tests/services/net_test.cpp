@@ -154,7 +154,8 @@ TEST_F(NetTest, TheLogInSendsTheNameAsEscapesAndItsReplyNeverRekeysTheStore) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.reply);
     Quit();
-    std::filesystem::remove(dir_ + "/prefs.json");
+    // A fresh store: no current file, no backup, no journal.
+    for (const char* f : {"/prefs.json", "/prefs.json.bak", "/prefs.json.journal"}) std::filesystem::remove(dir_ + f);
     engine::PlayerPrefs::Reload();
     server.Answer(Mode::Reply, 200, c.reply);
     Open();
