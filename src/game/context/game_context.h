@@ -30,7 +30,6 @@
 class UserData;
 class ConfigList;
 class AudioManager;
-class AudioManagerPool;
 class ShowAdTool;
 class UI;
 class RunIngDlg;
@@ -99,7 +98,7 @@ class GameContext : public engine::SceneContext {
   ServiceSlot<UserData> profile;            // UserData.Instance
   ServiceSlot<ConfigList> config;           // ConfigList.Instance
   ServiceSlot<AudioManager> audio;          // AudioManager.Instance
-  ServiceSlot<AudioManagerPool> audioPool;  // AudioManagerPool.Instance
+  ServiceSlot<SoundPool> audioPool;         // AudioManagerPool.Instance
   ServiceSlot<ShowAdTool> device;           // ShowAdTool.Instance, the device bridge
   ServiceSlot<UI> ui;                       // UI.Instance
   ServiceSlot<RunIngDlg> runIngDlg;         // RunIngDlg.Instance

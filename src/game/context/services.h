@@ -46,6 +46,9 @@ class UiController {
   virtual void AddDiamondsShown(int n) = 0;                // UI.DiamondsNum += n
   virtual void SetDiamondsText(const std::string& text) = 0;  // the menu's diamond label
   virtual void ShowFirstHelp(bool /*on*/) {}               // FirstHelp.SetActive
+  virtual void ShowFpsLabel(bool /*on*/) {}                // objFPS.SetActive
+  // The device's back key: the exit question, unless the stop dialog is showing.
+  virtual void BackKey() {}
 };
 
 // The run HUD (RunIngDlg).
@@ -66,6 +69,8 @@ class SkyTheme {
   // The text colour for the finger hints and score labels, and the entry of MaxScoreTexture
   // the best-score material takes (1 with theme 7, else 0).
   virtual void ApplyTextColour(engine::Color colour, int maxScoreTexture) = 0;
+  // Shows `colour` as the sky at once: the main camera's background and the fog.
+  virtual void ShowSky(engine::Color /*colour*/) {}
 };
 
 // What the new-reward popup announces (the profile's `type`: "Player" or "Diamonds").
@@ -134,6 +139,14 @@ class PickupEffects {
   virtual void PlayPooledSound(const std::string& clip) = 0;  // AudioManagerPool.Create
 };
 
+// The pooled one-shot sounds (AudioManagerPool): a clip that may overlap itself.
+class SoundPool {
+ public:
+  virtual ~SoundPool() = default;
+  // Plays `clip` on a pooled player; an unknown clip is logged and skipped.
+  virtual void Create(const std::string& clip) = 0;
+};
+
 class GameContext;
 class AIPlayer;
 struct IncreaseSpeedInfo;
@@ -170,6 +183,8 @@ class RunQueries {
   void SetRivalRun(AIPlayer& rival, float speed, float checkDis);
   bool RivalQueued(const AIPlayer* rival) const;  // AIPlayer.isDel
   void ReleaseRival(AIPlayer* rival);             // AIManager.PutAIPlayer
+  void RecoverRivals();                           // AIManager.RecoveryV3
+  engine::GameObject* RunCamera() const;          // the ball's run camera (null without a ball)
   bool TranscendPoolExists() const;
   void TranscendCreate();        // TranscendPool.Create
   void TranscendForgetLive();    // TranscendPool.objList = a new empty list

@@ -39,7 +39,7 @@ void InSituReviveDlg::OnEnable() {
 void InSituReviveDlg::Update() {
   if (UiController* ui = GameContext::Of(*this).uiController()) {
     UserData* u = GameContext::Of(*this).profile();
-    ui->SetDiamondsText(std::to_string(ui->DiamondsShown() + (u ? u->oneAddDiamonds : 0)));
+    ui->SetDiamondsText(std::to_string(ui->DiamondsShown() + (u ? u->oneAddDiamonds() : 0)));
   }
   if (startCountDown && engine::Time::timeScale == 1) {
     time1 += 1;
@@ -92,7 +92,7 @@ void InSituReviveDlg::Close() {
   UiController* ui = GameContext::Of(*this).uiController();
   if (ui) ui->ShowButton("BackMainBtn");
   gameObject().SetActive(false);
-  if (UserData* u = GameContext::Of(*this).profile()) u->PlaySoundMaxScore = true;
+  if (UserData* u = GameContext::Of(*this).profile()) u->SetPlaySoundMaxScore(true);
   if (ui) {
     ui->SetStartNum(1);
     ui->ShowDialog(DlgId::ResultDlg);
@@ -102,7 +102,7 @@ void InSituReviveDlg::Close() {
 
 void InSituReviveDlg::VideoBack() {
   engine::Time::timeScale = 1;
-  if (UserData* u = GameContext::Of(*this).profile(); u && u->ReviveTime > 0) u->ReviveTime -= 1;
+  if (UserData* u = GameContext::Of(*this).profile(); u && u->ReviveTime() > 0) u->UseRevive();
   gameObject().SetActive(false);
   if (PlayerCollision* pc = playerCollision.get()) pc->Hide();
   if (AudioManager* a = GameContext::Of(*this).audio()) a->PlayBg();

@@ -120,7 +120,7 @@ void CountDown::BtnClick() {
   if (ShowAdTool* ads = ctx.device()) ads->UMStatisticsBtn(82, "点击红包按钮");
   if (AudioManager* a = ctx.audio()) a->PlayAudioEffect("Btn");
   UserData* p = ctx.profile();
-  if (p) p->type = "Diamonds";
+  if (p) p->SetType("Diamonds");
   LoadRow(NowTimeIndx);
   const int paid = Number;
   NowTimeIndx = std::min(NowTimeIndx + 1, 7);
@@ -135,7 +135,7 @@ void CountDown::BtnClick() {
   ReceiveTime = ctx.clock().Now().ToString();
   g.Set(save_keys::ReceiveTime, ReceiveTime);
   if (p) {
-    p->num = paid;
+    p->SetNum(paid);
     p->Refresh();
   }
   ctx.FlushNow();

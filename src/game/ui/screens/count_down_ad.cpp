@@ -36,7 +36,7 @@ void CountDownAd::Reflect(engine::FieldVisitor& v) {
 
 void CountDownAd::OnEnable() {
   UserData* p = GameContext::Of(*this).profile();
-  const int left = p ? p->adTimeNum : GameContext::Of(*this).store().Get(save_keys::adTimeNum);
+  const int left = p ? p->adTimeNum() : GameContext::Of(*this).store().Get(save_keys::adTimeNum);
   SetActive(adBtn, left > 0);
   SetActive(adBtnNo, left <= 0);
   SetText(timeNum, left <= 0 ? "0" : std::to_string(left));
@@ -48,7 +48,7 @@ void CountDownAd::OnEnable() {
 void CountDownAd::Update() {
   if (GameObject* bg = rotateBg.get()) bg->transform().Rotate({0, 0, -1});
   UserData* p = GameContext::Of(*this).profile();
-  const int left = p ? p->adTimeNum : 0;
+  const int left = p ? p->adTimeNum() : 0;
   if (!go || left <= 0) {
     SetActive(btnClose, true);
     return;
@@ -80,7 +80,7 @@ void CountDownAd::onBtnLisenter(GameObject& btn) {
   } else if (name == "AdBtn") {
     ShowAdTool* ads = ctx.device();
     UserData* p = ctx.profile();
-    if (!ads || (p && p->adTimeNum <= 0)) return;
+    if (!ads || (p && p->adTimeNum() <= 0)) return;
     engine::Ref<CountDownAd> self(this);
     ads->ShowAdOrbo("Video", 3, [self] {
       if (CountDownAd* s = self.get()) s->VideoAdBack();
@@ -97,8 +97,8 @@ void CountDownAd::VideoAdBack() {
   g.Set(save_keys::DiamondsNum, total);
   ctx.events().Enqueue(DiamondsChanged{total, diamondsNum});
   if (p) {
-    p->type = "Diamonds";
-    p->num = diamondsNum;
+    p->SetType("Diamonds");
+    p->SetNum(diamondsNum);
   }
   Info();
   if (p) p->Refresh();
@@ -110,19 +110,19 @@ void CountDownAd::Info() {
   GameContext& ctx = GameContext::Of(*this);
   GameData& g = ctx.store();
   UserData* p = ctx.profile();
-  int c = p ? p->adTimeNum : g.Get(save_keys::adTimeNum);
+  int c = p ? p->adTimeNum() : g.Get(save_keys::adTimeNum);
   if (c <= 1) {
     SetActive(adBtn, false);
     SetActive(adBtnNo, true);
     g.Set(save_keys::hideObj2, true);
-    if (p) p->hideObj2 = true;
+    if (p) p->SetHideObj2(true);
     c = 0;
   } else {
     SetActive(adBtn, true);
     c -= 1;
   }
   g.Set(save_keys::adTimeNum, c);
-  if (p) p->adTimeNum = c;
+  if (p) p->SetAdTimeNum(c);
   if (c >= 0) SetText(timeNum, std::to_string(c));
 }
 
@@ -173,7 +173,7 @@ void CountDownAdTime::TimeInterval() {
   GameContext& ctx = GameContext::Of(*this);
   UserData* p = ctx.profile();
   GameData& g = ctx.store();
-  if (p ? p->hideObj2 : g.Get(save_keys::hideObj2)) return;
+  if (p ? p->hideObj2() : g.Get(save_keys::hideObj2)) return;
   int64_t e = stored_moment::SecondsSince(save_keys::adShowTime.name, g.Get(save_keys::adShowTime), ctx.clock().Now());
   if (e != 0) {
     if (timeReward - e >= 1) {
@@ -183,7 +183,7 @@ void CountDownAdTime::TimeInterval() {
       g.Set(save_keys::hideObj2, true);
     }
   }
-  if (p) p->hideObj2 = g.Get(save_keys::hideObj2);
+  if (p) p->SetHideObj2(g.Get(save_keys::hideObj2));
 }
 
 void CountDownAdTime::RefreshCountDown() {
@@ -203,7 +203,7 @@ void CountDownAdTime::Update() {
   }
   GameContext& ctx = GameContext::Of(*this);
   UserData* p = ctx.profile();
-  const bool hidden = p ? p->hideObj2 : ctx.store().Get(save_keys::hideObj2);
+  const bool hidden = p ? p->hideObj2() : ctx.store().Get(save_keys::hideObj2);
   if (hidden) {
     SetActive(box, false);
     SetActive(resultBox, false);
@@ -220,6 +220,6 @@ void CountDownAdTime::Update() {
     engine::Debug::Log("时间到...");
     out1 = false;
     ctx.store().Set(save_keys::hideObj2, true);
-    if (p) p->hideObj2 = true;
+    if (p) p->SetHideObj2(true);
   }
 }

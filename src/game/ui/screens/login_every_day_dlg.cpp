@@ -118,13 +118,13 @@ void EveryDayItem::BtnClick() {
   int diamonds = DiamondsNum;
   bool skin = false;
   if (r && r->Type == "Player") {
-    const int n = p ? p->EveryDayNumPlayer : g.Get(save_keys::EveryDayNumPlayer);
+    const int n = p ? p->EveryDayNumPlayer() : g.Get(save_keys::EveryDayNumPlayer);
     skin = r->Number != 0 && n >= 1 && n <= 47 && g.Get(save_keys::Player, n) != 1;
     if (skin) {
       if (ConfigList* c = ctx.config(); c && c->RoleConfig) c->RoleConfig->SetInfo(n);
       SetActive(Liang, false);
       SetActive(An, true);
-      if (p) p->type = "Player";
+      if (p) p->SetType("Player");
       g.Set(save_keys::NowMaterialID, n);
       g.Set(save_keys::NowPlayer, "Player" + std::to_string(n));
       g.Set(save_keys::Player, n, 1);
@@ -137,7 +137,7 @@ void EveryDayItem::BtnClick() {
     }
   }
   if (!skin) {
-    if (p) p->type = "Diamonds";
+    if (p) p->SetType("Diamonds");
     const int total = g.Get(save_keys::DiamondsNum) + diamonds;
     g.Set(save_keys::DiamondsNum, total);
     ctx.events().Enqueue(DiamondsChanged{total, diamonds});
@@ -152,7 +152,7 @@ void EveryDayItem::BtnClick() {
   }
   g.Set(save_keys::loginPaidDates, paid.empty() ? today : paid + "," + today);
   if (p) {
-    p->num = skin ? DiamondsNum : diamonds;
+    p->SetNum(skin ? DiamondsNum : diamonds);
     p->Refresh();
   }
   ctx.FlushNow();  // paid before the popup shows it
@@ -234,9 +234,9 @@ void LoginEveryDayDlg::Start() {
   UserData* p = ctx.profile();
   GameObject* ball = ShowPlayer.get();
   if (!p || !ball) return;
-  const int n = p->EveryDayNumPlayer;
-  if (n >= 0 && static_cast<size_t>(n) < p->PlayerMaterial.size() && p->PlayerMaterial[static_cast<size_t>(n)])
-    if (auto* r = ball->GetComponent<engine::Image>()) r->color = p->PlayerMaterial[static_cast<size_t>(n)]->color;
+  const int n = p->EveryDayNumPlayer();
+  if (n >= 0 && static_cast<size_t>(n) < p->scene().PlayerMaterial.size() && p->scene().PlayerMaterial[static_cast<size_t>(n)])
+    if (auto* r = ball->GetComponent<engine::Image>()) r->color = p->scene().PlayerMaterial[static_cast<size_t>(n)]->color;
 }
 
 void LoginEveryDayDlg::Update() {
@@ -253,7 +253,7 @@ void LoginEveryDayDlg::BtnClose() {
     SetActive(ui->FirstHelp, true);
   }
   g.Set(save_keys::firstTime, "false");
-  if (UserData* p = ctx.profile()) p->firstTime = g.Get(save_keys::firstTime);
+  if (UserData* p = ctx.profile()) p->SetFirstTime(g.Get(save_keys::firstTime));
 }
 
 bool LoginEveryDayDlg::OnUIEvent(std::string_view method, GameObject&) {

@@ -6,8 +6,6 @@
 #include "engine/render.h"
 #include "game/audio/audio_manager.h"
 #include "game/context/game_context.h"
-#include "game/run/ai_manager.h"
-#include "game/run/colour_theme.h"
 #include "game/save/game_data.h"
 #include "game/save/user_data.h"
 #include "game/services/show_ad_tool.h"
@@ -50,7 +48,7 @@ void MainDlg::Awake() {
     runCounted_ = true;
     int n = c.store().Get(save_keys::endlessNum) + 1;
     c.store().Set(save_keys::endlessNum, n);
-    if (UserData* p = c.profile()) p->endlessNum = n;
+    if (UserData* p = c.profile()) p->SetEndlessNum(n);
   });
 }
 
@@ -68,7 +66,7 @@ void MainDlg::OnEnable() {
   ShowAdTool* ads = ctx.device();
   UI* ui = ctx.ui();
   if (ui && ui->mainShowAd && ads) {
-    if (p && !p->firstTime.empty()) {
+    if (p && !p->firstTime().empty()) {
       engine::Debug::LogError("主界面插屏1...");
       ads->ShowAdOrbo("Interstitial", 10);
     } else if (!ctx.store().Get(save_keys::firstTime).empty()) {
@@ -83,7 +81,7 @@ void MainDlg::OnEnable() {
     SetActive(ui->BackMainBtn, false);
   }
   if (ads) ads->CloseAdOrbo("Banner");
-  if (AIManager* rivals = ctx.rivals()) rivals->RecoveryV3();
+  ctx.run().RecoverRivals();
   if (ui && p) ui->inspectBuyPlayer();
   StartCoroutine(ShowRoutine());
   ShowComment();
@@ -126,10 +124,10 @@ void MainDlg::ShowPigProgress() {
   int T[4];
   for (int k = 0; k < 4; ++k) {
     D[k] = ctx.store().Get(save_keys::dayBoolN, k);
-    T[k] = static_cast<size_t>(k) < p->targetDayNumList.size() ? p->targetDayNumList[static_cast<size_t>(k)] : 0;
+    T[k] = static_cast<size_t>(k) < p->scene().targetDayNumList.size() ? p->scene().targetDayNumList[static_cast<size_t>(k)] : 0;
   }
-  const int P = p->pigNumDay, W = p->pigNumWeek, TW = p->targetPigNumWeek;
-  const bool weekReady = W >= TW && !p->weekBool;
+  const int P = p->pigNumDay(), W = p->pigNumWeek(), TW = p->targetPigNumWeek();
+  const bool weekReady = W >= TW && !p->weekBool();
   int readyTier = -1;
   for (int k = 0; k < 4 && readyTier < 0; ++k)
     if (P >= T[k] && !D[k]) readyTier = k;
@@ -165,7 +163,7 @@ void MainDlg::ShowPigProgress() {
 
 void MainDlg::Update() {
   GameContext& ctx = GameContext::Of(*this);
-  if (UserData* p = ctx.profile()) SetText(nowCheckpointNumText, std::to_string(p->nowCheckpointNum + 1));
+  if (UserData* p = ctx.profile()) SetText(nowCheckpointNumText, std::to_string(p->nowCheckpointNum() + 1));
   ShowAdTool* ads = ctx.device();
   for (int i = 0; i < 2; ++i) {
     SetActive(douyinBtn, ads && ads->haveDouyin == "yes");
@@ -179,7 +177,7 @@ void MainDlg::ApplySky() {
   int theme = ctx.store().Get(save_keys::NewSkyColor);
   skyShown_ = theme;
   UI* ui = ctx.ui();
-  SkyColor* sky = ctx.skyColor();
+  SkyTheme* sky = ctx.skyTheme();
   if (!ui || !sky || theme < 0 || static_cast<size_t>(theme) >= ui->ChangeLightBtnToggle.size()) return;
   engine::Toggle* toggle = ui->ChangeLightBtnToggle[static_cast<size_t>(theme)].get();
   engine::Transform* swatch = toggle ? toggle->transform().Find("Swatch") : nullptr;
@@ -188,13 +186,12 @@ void MainDlg::ApplySky() {
   // The swatch shows the sky it stands for; the run's own sky changes fade from it.
   engine::Color c = image->color;
   c.a = 1;
-  if (engine::Camera* cam = sky->MainCamera.get()) cam->backgroundColor = c;
-  engine::RenderSettings::fogColor = c;
+  sky->ShowSky(c);
 }
 
 void MainDlg::ShowComment() {
   UserData* p = GameContext::Of(*this).profile();
-  SetActive(commentBtn, p && p->endlessNum >= 2 && !p->comment);
+  SetActive(commentBtn, p && p->endlessNum() >= 2 && !p->comment());
 }
 
 bool MainDlg::OnUIEvent(std::string_view method, GameObject& sender) {
@@ -207,7 +204,7 @@ void MainDlg::onBtnLisenter(GameObject& btn) {
   GameContext& ctx = GameContext::Of(*this);
   UserData* p = ctx.profile();
   const std::string& name = btn.name;
-  if (name != "BoxImgBtn" && p && p->guideEndless == "false" && p->fristControl == "true")
+  if (name != "BoxImgBtn" && p && p->guideEndless() == "false" && p->fristControl() == "true")
     ctx.store().Set(save_keys::guideEndless, "true");
   PlayEffect("Btn");
   UI* ui = ctx.ui();

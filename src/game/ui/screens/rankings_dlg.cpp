@@ -96,14 +96,14 @@ void RankingsDlg::InitInfo() {
 
 void RankingsDlg::CreateItem() {
   UserData* profile = GameContext::Of(*this).profile();
-  _rankData2 = profile ? profile->localRankData : std::vector<rankData>{};
+  _rankData2 = profile ? profile->localRankData() : std::vector<rankData>{};
   if (_rankData2.empty()) return;
   Fill(objRankItem, Content.get(), _rankData2, true);
 }
 
 void RankingsDlg::Refresh() {
   UserData* profile = GameContext::Of(*this).profile();
-  _rankData2 = profile ? profile->localRankData : std::vector<rankData>{};
+  _rankData2 = profile ? profile->localRankData() : std::vector<rankData>{};
   Fill(objRankItem, Content.get(), _rankData2, true);
 }
 

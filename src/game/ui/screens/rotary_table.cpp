@@ -103,7 +103,7 @@ engine::Routine RotaryTable::StarMove(float time) {
 void RotaryTable::AddPlayer() {
   operation = false;
   GameContext& ctx = GameContext::Of(*this);
-  if (UserData* p = ctx.profile()) p->type = "Player";
+  if (UserData* p = ctx.profile()) p->SetType("Player");
   engine::Ref<RotaryTable> self(this);
   auto after = [self] {
     if (self) self->AddPlayerBack();

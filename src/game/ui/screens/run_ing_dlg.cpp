@@ -111,7 +111,7 @@ void RunIngDlg::OnEnable() {
     t->transform().SetLocalPosition({0, 0, 0});
   }
   maxScore = GameContext::Of(*this).store().Get(save_keys::maxScore);
-  if (GameContext::Of(*this).profile()) GameContext::Of(*this).profile()->newScore = false;
+  if (GameContext::Of(*this).profile()) GameContext::Of(*this).profile()->SetNewScore(false);
   InitInfo();
   if (engine::Text* t = RunMi.get()) t->gameObject().SetActive(true);
 }
@@ -123,20 +123,20 @@ void RunIngDlg::InitInfo() {
   numlist.assign(listPlayer.size() + 1, runingRankData{1});
 
   UserData* p = GameContext::Of(*this).profile();
-  if (p && p->NowMaterial) {
+  if (p && p->NowMaterial()) {
     // The two ball pictures wear the skin in use.
     for (GameObject* o : {PlayerMaterial.get(), PlayerMaterial2.get()}) {
       if (!o) continue;
       if (auto* r = o->GetComponent<engine::MeshRenderer>(); r && r->sharedMaterial)
-        r->sharedMaterial->mainTexture = p->NowMaterial->mainTexture;
-      if (auto* img = o->GetComponent<engine::Image>()) img->color = p->NowMaterial->color;
+        r->sharedMaterial->mainTexture = p->NowMaterial()->mainTexture;
+      if (auto* img = o->GetComponent<engine::Image>()) img->color = p->NowMaterial()->color;
     }
   }
-  int level = p ? p->nowCheckpointNum : 0;
+  int level = p ? p->nowCheckpointNum() : 0;
   if (checkpointConfig)
     if (const CheckpointInfo* info = checkpointConfig->GetInfo(level)) checkpointNumber = info->Number;
 
-  bool endless = p ? p->gameType == "Endless" : true;
+  bool endless = p ? p->gameType() == "Endless" : true;
   if (!endless) {
     SetText(nowNum, "关卡" + std::to_string(level + 1));
     SetText(nextNum, "关卡" + std::to_string(level + 2));
@@ -180,7 +180,7 @@ void RunIngDlg::Update() {
     // place with its pill, so no empty pill is left behind.
     if (GameContext::Of(*this).run().Dead()) {
       UserData* u = GameContext::Of(*this).profile();
-      ShowPlace(u && u->NowCheckpointOk.ok);
+      ShowPlace(u && u->NowCheckpointOk().ok);
     }
     // The place is worked out every frame of a run, so its label means something.
     if (!GameContext::Of(*this).run().Dead()) _Ranking();
@@ -189,11 +189,11 @@ void RunIngDlg::Update() {
   RefreshSlider();
 
   UserData* p = GameContext::Of(*this).profile();
-  if (p && (maxScore == 0 || GameContext::Of(*this).run().Score() >= maxScore)) p->newScore = true;
+  if (p && (maxScore == 0 || GameContext::Of(*this).run().Score() >= maxScore)) p->SetNewScore(true);
 
   SetText(rankNumText, Ordinal(rankNum));
 
-  int t = p ? p->transcendNun : 0;
+  int t = p ? p->transcendNun() : 0;
   if (_transcendnum < t) {
     if (engine::Animation* a = TranscendAnim.get()) a->Play("TranscendAnim");
     if (GameContext::Of(*this).run().TranscendPoolExists()) GameContext::Of(*this).run().TranscendCreate();
@@ -204,7 +204,7 @@ void RunIngDlg::Update() {
   _transcendnum = t;
   if (engine::Text* x = transcendText.get()) x->transform().SetLocalScale(start_v3);
 
-  if (p) SetText(pigNum, std::to_string(p->pigNumDay));
+  if (p) SetText(pigNum, std::to_string(p->pigNumDay()));
 }
 
 void RunIngDlg::MoveRunMi() {
@@ -220,7 +220,7 @@ void RunIngDlg::MoveRunMi() {
 
 void RunIngDlg::RefreshSlider() {
   UserData* p = GameContext::Of(*this).profile();
-  bool endless = p ? p->gameType == "Endless" : true;
+  bool endless = p ? p->gameType() == "Endless" : true;
   if (endless) {
     EndlessSliderInfo();
     return;

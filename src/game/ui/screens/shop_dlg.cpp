@@ -125,7 +125,7 @@ void ShopDlg::OnEnable() {
 }
 
 void ShopDlg::OnDisable() {
-  if (UserData* p = GameContext::Of(*this).profile()) p->firstPag = false;
+  if (UserData* p = GameContext::Of(*this).profile()) p->SetFirstPag(false);
 }
 
 bool ShopDlg::OnUIEvent(std::string_view method, GameObject& sender) {
@@ -223,7 +223,7 @@ void ShopDlg::Refresh() {
 
 void ShopDlg::ChangeColour() {
   UserData* p = GameContext::Of(*this).profile();
-  const size_t k = p && p->NowMaterialID >= 48 ? 1 : 0;
+  const size_t k = p && p->NowMaterialID() >= 48 ? 1 : 0;
   if (k < ColorNum.size())
     for (auto& image : bg)
       if (engine::Image* i = image.get()) i->color = ColorNum[k];
@@ -247,7 +247,7 @@ void ShopDlg::ShowSkin(int skin, bool animPlay) {
 
 void ShopDlg::PlayAnim(bool animPlay) {
   UserData* p = GameContext::Of(*this).profile();
-  ShowSkin(p ? p->NowMaterialID : 0, animPlay);
+  ShowSkin(p ? p->NowMaterialID() : 0, animPlay);
 }
 
 void ShopDlg::PlayAnim2(int skin, bool animPlay) { ShowSkin(skin, animPlay); }

@@ -203,7 +203,7 @@ void ShopPlayerBtn::UnlockPlayer() {
   // popup only announces it.
   ctx.store().Set(save_keys::Player, id, 1);
   ctx.FlushNow();
-  if (UserData* p = ctx.profile()) p->type = "Player";
+  if (UserData* p = ctx.profile()) p->SetType("Player");
   engine::Ref<ShopPlayerBtn> self(this);
   auto after = [self] {
     if (self) self->AddPlayerBack();
@@ -251,7 +251,7 @@ void ShopPlayerBtn::Update() {
 
 void ShopPlayerBtn::MarkInUse() {
   UserData* p = GameContext::Of(*this).profile();
-  if (p && p->NowPlayer == PlayerName && p->randomPlayer == 0) {
+  if (p && p->NowPlayer() == PlayerName && p->randomPlayer() == 0) {
     SetActive(SelectOk, true);
     SetActive(unlocked, true);
     SetActive(locked, false);

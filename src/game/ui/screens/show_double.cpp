@@ -119,7 +119,7 @@ void ShowDouble::Take(int extra) {
   paid_ = true;
   GameContext& ctx = GameContext::Of(*this);
   UserData* u = ctx.profile();
-  if (u) u->type = "Diamonds";
+  if (u) u->SetType("Diamonds");
   // The extra is paid now, before the clip: a kill during it loses nothing and nothing
   // pays twice.
   if (extra > 0) {
@@ -150,7 +150,7 @@ void ShowDouble::Take(int extra) {
     GameContext& c = GameContext::Of(*s);
     UI* ui = c.ui();
     UserData* p = c.profile();
-    if (ui && p && !ui->DlgShown(DlgId::ShopDlg) && p->type == "Player") {
+    if (ui && p && !ui->DlgShown(DlgId::ShopDlg) && p->type() == "Player") {
       engine::Debug::LogError("展示商店...");
       ui->SetDialogActive(DlgId::ResultDlg, false);
       ui->ShowDlg(DlgId::ShopDlg);

@@ -30,10 +30,7 @@ bool ShowLvAddDlg::OnUIEvent(std::string_view method, engine::GameObject&) {
 void ShowLvAddDlg::EmptyRanking() {
   GameContext& ctx = GameContext::Of(*this);
   ctx.store().Set(save_keys::localRankData, "");
-  if (UserData* u = ctx.profile()) {
-    u->localRankData.clear();
-    u->mScoreList.clear();
-  }
+  if (UserData* u = ctx.profile()) u->ClearLocalRanking();
 }
 
 void ShowLvAddDlg::OnEnable() {
