@@ -282,7 +282,7 @@ TEST_F(ProfileTest, EqualBoundsDoNotHang) {
 TEST_F(ProfileTest, ANameTableWithFewDistinctIndexesDoesNotHang) {
   UserData* u = MakeProfile();
   for (int distinct : {10, 1}) {
-    auto& rows = tables_->RankingNameConfig->_RankingNameInfo;
+    auto& rows = tables_->RankingNameConfig()->_RankingNameInfo;
     ASSERT_GE(rows.size(), 139u);
     for (size_t k = 0; k < rows.size(); ++k) rows[k].Index = static_cast<int>(k) % distinct;
     engine::Debug::ClearRecent();

@@ -223,7 +223,7 @@ TEST_F(RankingsTest, LevelCardShowsTheRangesAndMarksTheCurrentTitle) {
     for (size_t k = 0; k < card.currentMarks.size(); ++k)
       EXPECT_EQ(card.currentMarks[k]->activeSelf(), static_cast<int>(k) == c.level) << c.best << " level " << k;
     EXPECT_EQ(card.LvScore->text, c.score);
-    EXPECT_EQ(card.leve->text, ctx().config()->LevelConfig->GetInfo(c.level)->Name);
+    EXPECT_EQ(card.leve->text, ctx().config()->LevelConfig()->GetInfo(c.level)->Name);
     EXPECT_EQ(card.leveImage->sprite, "level_" + std::to_string(c.level));
     EXPECT_FLOAT_EQ(card.LvSlider->value(), c.bar) << c.best;
     Click("LeveInfoDlg/Panel/CloseBtn");
@@ -233,7 +233,7 @@ TEST_F(RankingsTest, LevelCardShowsTheRangesAndMarksTheCurrentTitle) {
 
 TEST_F(RankingsTest, LevelCardWithALevelScoreOfZeroShowsAFullBar) {
   // The tables live for the whole process: the row is put back whatever happens here.
-  int& score = ctx().config()->LevelConfig->GetInfo(0)->Score;
+  int& score = ctx().config()->LevelConfig()->GetInfo(0)->Score;
   struct Restore {
     int& ref;
     int value;

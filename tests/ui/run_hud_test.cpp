@@ -30,7 +30,7 @@ class RunHudTest : public GameUITest {
     ui().ShowDlg(DlgId::RunIngDlg);
     return *ctx().runIngDlg();
   }
-  int Threshold(int i) { return ctx().config()->LevelConfig->GetInfo(i)->Score; }
+  int Threshold(int i) { return ctx().config()->LevelConfig()->GetInfo(i)->Score; }
   PlayerControl* ball = nullptr;
 };
 
@@ -73,7 +73,7 @@ TEST_F(RunHudTest, CheckpointProgressNamesTheLevelsAndClampsTheBar) {
   EXPECT_FALSE(hud.endlessSliderObj.endlessSliderObj->activeSelf());
   EXPECT_EQ(hud.nowNum->text, "关卡3");
   EXPECT_EQ(hud.nextNum->text, "关卡4");
-  int length = ctx().config()->CheckpointConfig->GetInfo(2)->Number;
+  int length = ctx().config()->CheckpointConfig()->GetInfo(2)->Number;
   EXPECT_EQ(hud.MaxScoreSlider->text, std::to_string(length) + "M");
   ball->score2 = length / 4;
   Frames(1);

@@ -20,13 +20,13 @@ GameData& UserData::Store() const { return GameContext::Of(*this).store(); }
 namespace {
 
 RankingNameConfig* NameTable(GameContext& ctx) {
-  if (ctx.config() && ctx.config()->RankingNameConfig) return ctx.config()->RankingNameConfig.get();
+  if (ctx.config() && ctx.config()->RankingNameConfig()) return ctx.config()->RankingNameConfig().get();
   static std::shared_ptr<RankingNameConfig> standard = RankingNameConfig::LoadAsset("Config/RankingNameConfig");
   return standard.get();
 }
 
 LevelConfig* LevelTable(GameContext& ctx) {
-  if (ctx.config() && ctx.config()->LevelConfig) return ctx.config()->LevelConfig.get();
+  if (ctx.config() && ctx.config()->LevelConfig()) return ctx.config()->LevelConfig().get();
   static std::shared_ptr<LevelConfig> standard = LevelConfig::LoadAsset("Config/LevelConfig");
   return standard.get();
 }

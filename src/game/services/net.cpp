@@ -18,7 +18,7 @@ ROLLRUN_COMPONENT(Net);
 namespace {
 
 RankingNameConfig* NameTable(GameContext& ctx) {
-  if (ctx.config() && ctx.config()->RankingNameConfig) return ctx.config()->RankingNameConfig.get();
+  if (ctx.config() && ctx.config()->RankingNameConfig()) return ctx.config()->RankingNameConfig().get();
   static std::shared_ptr<RankingNameConfig> standard = RankingNameConfig::LoadAsset("Config/RankingNameConfig");
   return standard.get();
 }

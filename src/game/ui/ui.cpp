@@ -506,7 +506,7 @@ void UI::AddPlayer(std::function<void()> act) {
     return;
   }
   int id = numList[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(numList.size())))];
-  if (GameContext::Of(*this).config() && GameContext::Of(*this).config()->RoleConfig) GameContext::Of(*this).config()->RoleConfig->SetInfo(id);
+  if (GameContext::Of(*this).config() && GameContext::Of(*this).config()->RoleConfig()) GameContext::Of(*this).config()->RoleConfig()->SetInfo(id);
   g.Set(save_keys::Player, id, 1);
   g.Set(save_keys::NowPlayer, "Player" + std::to_string(id));
   g.Set(save_keys::NowMaterialID, id);

@@ -29,8 +29,8 @@ void CountDown::Reflect(engine::FieldVisitor& v) {
 
 void CountDown::LoadRow(int index) {
   ConfigList* c = GameContext::Of(*this).config();
-  if (!c || !c->TimeRewardConfig) return;
-  auto& rows = c->TimeRewardConfig->list();
+  if (!c || !c->TimeRewardConfig()) return;
+  auto& rows = c->TimeRewardConfig()->list();
   if (index < 0 || static_cast<size_t>(index) >= rows.size()) return;
   timeReward = rows[static_cast<size_t>(index)].Time;
   Number = rows[static_cast<size_t>(index)].Number;

@@ -29,7 +29,7 @@ void LeveInfoDlg::Reflect(engine::FieldVisitor& v) {
 void LeveInfoDlg::Initi() {
   GameContext& ctx = GameContext::Of(*this);
   GameData& store = ctx.store();
-  LevelConfig* table = ctx.config() ? ctx.config()->LevelConfig.get() : nullptr;
+  LevelConfig* table = ctx.config() ? ctx.config()->LevelConfig().get() : nullptr;
   auto score = [&](int i) {
     const LevelInfo* row = table ? table->GetInfo(i) : nullptr;
     return row ? row->Score : 0;

@@ -24,7 +24,7 @@ using screen::SetText;
 namespace {
 LoginEveryDayConfig* LoginTable(GameContext& ctx) {
   ConfigList* c = ctx.config();
-  return c ? c->LoginEveryDayConfig.get() : nullptr;
+  return c ? c->LoginEveryDayConfig().get() : nullptr;
 }
 LoginEveryDayInfo* Row(GameContext& ctx, int id) {
   LoginEveryDayConfig* t = LoginTable(ctx);
@@ -121,7 +121,7 @@ void EveryDayItem::BtnClick() {
     const int n = p ? p->EveryDayNumPlayer() : g.Get(save_keys::EveryDayNumPlayer);
     skin = r->Number != 0 && n >= 1 && n <= 47 && g.Get(save_keys::Player, n) != 1;
     if (skin) {
-      if (ConfigList* c = ctx.config(); c && c->RoleConfig) c->RoleConfig->SetInfo(n);
+      if (ConfigList* c = ctx.config(); c && c->RoleConfig()) c->RoleConfig()->SetInfo(n);
       SetActive(Liang, false);
       SetActive(An, true);
       if (p) p->SetType("Player");

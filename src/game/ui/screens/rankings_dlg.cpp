@@ -84,7 +84,7 @@ void RankingsDlg::InitInfo() {
   const engine::Color c = PlaceColour(myColo, p);
   for (engine::Text* t : {NickName.get(), Score.get(), RankIndex.get()})
     if (t) t->color = c;
-  LevelConfig* table = ctx.config() ? ctx.config()->LevelConfig.get() : nullptr;
+  LevelConfig* table = ctx.config() ? ctx.config()->LevelConfig().get() : nullptr;
   const int level = level_badge::LevelOf(table, static_cast<int>(leveSprite.size()), s);
   if (engine::Image* b = leveImage.get(); b && static_cast<size_t>(level) < leveSprite.size())
     b->sprite = leveSprite[static_cast<size_t>(level)];

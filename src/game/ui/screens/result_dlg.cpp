@@ -219,7 +219,7 @@ engine::Routine ResultDlg::ScoreRewardRoutine() {
 
 int ResultDlg::LevelIndex(GameContext& ctx, int m) {
   ConfigList* config = ctx.config();
-  LevelConfig* levels = config ? config->LevelConfig.get() : nullptr;
+  LevelConfig* levels = config ? config->LevelConfig().get() : nullptr;
   if (!levels) return 6;
   for (int i = 0; i <= 6; ++i)
     if (const LevelInfo* row = levels->GetInfo(i); row && m < row->Score) return i;
@@ -234,7 +234,7 @@ engine::Routine ResultDlg::LevelCheck() {
   // Without a best there is no level to reach: no level-up after every run at 0.
   if (m == 0 || !u) co_return;
   ConfigList* config = ctx.config();
-  LevelConfig* levels = config ? config->LevelConfig.get() : nullptr;
+  LevelConfig* levels = config ? config->LevelConfig().get() : nullptr;
   const LevelInfo* row = levels ? levels->GetInfo(LevelIndex(ctx, m)) : nullptr;
   if (row && row->Name != u->Lv()) {
     if (UI* ui = ctx.ui()) Show(ui->ShowLvAddDlg, true);
@@ -387,7 +387,7 @@ void ResultDlg::Unlock(const std::string& type, bool reduce) {
   }
   const int before = g.Get(save_keys::DiamondsNum);
   const int id = free[static_cast<size_t>(ctx.random().Range(0, static_cast<int>(free.size())))];
-  if (ConfigList* c = ctx.config(); c && c->RoleConfig) c->RoleConfig->SetInfo(id);
+  if (ConfigList* c = ctx.config(); c && c->RoleConfig()) c->RoleConfig()->SetInfo(id);
   if (reduce) {
     const int price = senior ? 800 : 320;
     g.Set(save_keys::DiamondsNum, before - price);

@@ -87,7 +87,7 @@ void RunIngDlg::Awake() {
   GameContext& ctx = GameContext::Of(*this);
   ctx.runIngDlg.Bind(this);
   ctx.runHud.Bind(this);
-  if (ctx.config()) checkpointConfig = ctx.config()->CheckpointConfig;
+  if (ctx.config()) checkpointConfig = ctx.config()->CheckpointConfig();
 }
 
 void RunIngDlg::OnDestroy() {
@@ -97,7 +97,7 @@ void RunIngDlg::OnDestroy() {
 }
 
 void RunIngDlg::Start() {
-  if (GameContext::Of(*this).config()) LevelConfig = GameContext::Of(*this).config()->LevelConfig;
+  if (GameContext::Of(*this).config()) LevelConfig = GameContext::Of(*this).config()->LevelConfig();
 }
 
 bool RunIngDlg::ResultShown() const { return GameContext::Of(*this).ui() && GameContext::Of(*this).ui()->DlgShown(DlgId::ResultDlg); }

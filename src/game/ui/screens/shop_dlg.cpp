@@ -93,8 +93,8 @@ void ShopDlg::BuildCards() {
   GameContext& ctx = GameContext::Of(*this);
   GameObject* item = ObjItem.get();
   ConfigList* config = ctx.config();
-  if (!item || !config || !config->RoleConfig) return;
-  const auto rows = config->RoleConfig->list();
+  if (!item || !config || !config->RoleConfig()) return;
+  const auto rows = config->RoleConfig()->list();
   for (size_t k = 0; k < rows.size(); ++k) {
     const int page = shop_pages::PageOf(static_cast<int>(k));
     engine::Transform* parent = static_cast<size_t>(page) < LeveList.size() ? LeveList[static_cast<size_t>(page)].get() : nullptr;

@@ -27,8 +27,8 @@ void SetText(const engine::Ref<engine::Text>& t, std::string s) {
 }
 const RoleInfo* Row(GameContext& ctx, int i) {
   ConfigList* c = ctx.config();
-  if (!c || !c->RoleConfig) return nullptr;
-  auto& rows = c->RoleConfig->list();
+  if (!c || !c->RoleConfig()) return nullptr;
+  auto& rows = c->RoleConfig()->list();
   return i >= 0 && static_cast<size_t>(i) < rows.size() ? &rows[static_cast<size_t>(i)] : nullptr;
 }
 }  // namespace
@@ -198,7 +198,7 @@ void ShopPlayerBtn::mVideoAdBack() {
 
 void ShopPlayerBtn::UnlockPlayer() {
   GameContext& ctx = GameContext::Of(*this);
-  if (ConfigList* c = ctx.config(); c && c->RoleConfig) c->RoleConfig->SetInfo(id);
+  if (ConfigList* c = ctx.config(); c && c->RoleConfig()) c->RoleConfig()->SetInfo(id);
   // Owned from the moment the last video is watched, in the same write as its count; the
   // popup only announces it.
   ctx.store().Set(save_keys::Player, id, 1);

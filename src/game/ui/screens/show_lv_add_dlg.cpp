@@ -37,7 +37,7 @@ void ShowLvAddDlg::OnEnable() {
   GameContext& ctx = GameContext::Of(*this);
   index = ResultDlg::LevelIndex(ctx, ctx.store().Get(save_keys::maxScore));
   ConfigList* config = ctx.config();
-  const LevelInfo* row = config && config->LevelConfig ? config->LevelConfig->GetInfo(index) : nullptr;
+  const LevelInfo* row = config && config->LevelConfig() ? config->LevelConfig()->GetInfo(index) : nullptr;
   maxLvScore = row ? row->Score : 0;
   if (engine::Image* img = LvImage.get(); img && static_cast<size_t>(index) < LvSpriteList.size())
     img->sprite = LvSpriteList[static_cast<size_t>(index)];
@@ -55,8 +55,8 @@ void ShowLvAddDlg::BtnClose() {
     EmptyRanking();
     int low = 0;
     if (index > 0)
-      if (ConfigList* c = ctx.config(); c && c->LevelConfig)
-        if (const LevelInfo* prev = c->LevelConfig->GetInfo(index - 1)) low = prev->Score;
+      if (ConfigList* c = ctx.config(); c && c->LevelConfig())
+        if (const LevelInfo* prev = c->LevelConfig()->GetInfo(index - 1)) low = prev->Score;
     if (UserData* u = ctx.profile()) u->ChangeLocalRankData(low, maxLvScore);
   }
   if (AudioManager* a = ctx.audio()) a->PlayAudioEffect("Btn");
