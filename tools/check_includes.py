@@ -22,7 +22,7 @@ import sys
 PUBLIC = {
     "save": {"game_data.h", "save_keys.h", "user_data.h", "rank_data.h"},
     "config": {"config_list.h", "config_tables.h", "table_numbers.h"},
-    "audio": {"audio_manager.h"},
+    "audio": set(),
     "services": {"show_ad_tool.h"},
     "run": set(),
     "track": set(),

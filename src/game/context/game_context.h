@@ -29,7 +29,6 @@
 
 class UserData;
 class ConfigList;
-class AudioManager;
 class ShowAdTool;
 class UI;
 class RunIngDlg;
@@ -97,7 +96,7 @@ class GameContext : public engine::SceneContext {
   // ---- the design's singletons, bound by their components ----
   ServiceSlot<UserData> profile;            // UserData.Instance
   ServiceSlot<ConfigList> config;           // ConfigList.Instance
-  ServiceSlot<AudioManager> audio;          // AudioManager.Instance
+  ServiceSlot<GameAudio> audio;             // AudioManager.Instance
   ServiceSlot<SoundPool> audioPool;         // AudioManagerPool.Instance
   ServiceSlot<ShowAdTool> device;           // ShowAdTool.Instance, the device bridge
   ServiceSlot<UI> ui;                       // UI.Instance

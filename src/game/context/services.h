@@ -139,6 +139,24 @@ class PickupEffects {
   virtual void PlayPooledSound(const std::string& clip) = 0;  // AudioManagerPool.Create
 };
 
+// The game's music and sound effects (AudioManager), played by clip name.
+class GameAudio {
+ public:
+  virtual ~GameAudio() = default;
+  virtual void PlayBGAudio(const std::string& audioName) = 0;  // starts the music `audioName`
+  virtual void SoptBGAudio() = 0;                              // stops the music
+  virtual void BGAudioPause() = 0;
+  virtual void BGAudioUnPause() = 0;
+  virtual void PlayBg() = 0;   // the run track last drawn
+  virtual void RangeBg() = 0;  // draws a run track and plays it
+  virtual void PlayAudioEffect(const std::string& audioEffectName) = 0;
+  virtual void PlayAudioMaxScore(const std::string& audioMaxScoreName) = 0;
+  // A settings switch changed: "Music" or "Sound", 1 meaning off.
+  virtual void Voluation(const std::string& name, int num) = 0;
+  virtual bool HasClip(const std::string& name) const = 0;  // a clip registered under `name`
+  virtual bool SoundOff() const = 0;                         // the "Sound" switch is off
+};
+
 // The pooled one-shot sounds (AudioManagerPool): a clip that may overlap itself.
 class SoundPool {
  public:

@@ -5,7 +5,6 @@
 #include "engine/reflect.h"
 #include "engine/time.h"
 #include "engine/ui/ui.h"
-#include "game/audio/audio_manager.h"
 #include "game/run/player_collision.h"
 #include "game/config/config_list.h"
 #include "game/config/table_numbers.h"
@@ -50,7 +49,7 @@ void InSituReviveDlg::Update() {
       if (time2 >= 0) {
         if (CountDownAnim) CountDownAnim->Play("CountDown2");
         SetNumber(time2);
-        if (AudioManager* a = GameContext::Of(*this).audio()) a->PlayAudioEffect("CountDown2");
+        if (GameAudio* a = GameContext::Of(*this).audio()) a->PlayAudioEffect("CountDown2");
       } else {
         time1 = 0;
         time2 = 0;
@@ -105,6 +104,6 @@ void InSituReviveDlg::VideoBack() {
   if (UserData* u = GameContext::Of(*this).profile(); u && u->ReviveTime() > 0) u->UseRevive();
   gameObject().SetActive(false);
   if (PlayerCollision* pc = playerCollision.get()) pc->Hide();
-  if (AudioManager* a = GameContext::Of(*this).audio()) a->PlayBg();
+  if (GameAudio* a = GameContext::Of(*this).audio()) a->PlayBg();
   if (UiController* ui = GameContext::Of(*this).uiController()) ui->ShowDialog(DlgId::RunIngDlg);
 }

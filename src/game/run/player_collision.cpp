@@ -7,7 +7,6 @@
 #include "engine/game_object.h"
 #include "engine/physics.h"
 #include "engine/reflect.h"
-#include "game/audio/audio_manager.h"
 #include "game/run/layer.h"
 #include "game/run/player_control.h"
 #include "game/save/user_data.h"
@@ -17,7 +16,7 @@ ROLLRUN_COMPONENT(PlayerCollision);
 
 namespace {
 void PlayEffect(GameContext& ctx, const char* clip) {
-  if (AudioManager* a = ctx.audio()) a->PlayAudioEffect(clip);
+  if (GameAudio* a = ctx.audio()) a->PlayAudioEffect(clip);
 }
 }  // namespace
 

@@ -10,7 +10,6 @@
 #include "engine/prefab.h"
 #include "engine/reflect.h"
 #include "engine/time.h"
-#include "game/audio/audio_manager.h"
 #include "game/context/game_context.h"
 #include "game/run/ai_manager.h"
 #include "game/run/player_control.h"
@@ -79,10 +78,10 @@ void RunSession::Death() {
     store.Set(save_keys::maxScore, ball_.score);
     UploadScore();
   }
-  if (AudioManager* a = ctx.audio()) a->SoptBGAudio();
+  if (GameAudio* a = ctx.audio()) a->SoptBGAudio();
   const bool passed = coasting;
   if (!coasting)
-    if (AudioManager* a = ctx.audio()) a->PlayAudioEffect("Death");
+    if (GameAudio* a = ctx.audio()) a->PlayAudioEffect("Death");
   ball_.death = true;
   ctx.events().Enqueue(RunEnded{ball_.score, ball_.score2, passed});
   coasting = false;

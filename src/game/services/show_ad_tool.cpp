@@ -8,7 +8,6 @@
 #include "engine/reflect.h"
 #include "engine/time.h"
 #include "engine/ui/ui.h"
-#include "game/audio/audio_manager.h"
 #include "game/save/user_data.h"
 #include "game/services/native_sdk.h"
 
@@ -22,7 +21,7 @@ const char* kSdkClass = "com.quill.sdk.controls.SDKControl";
 
 void PauseMusic(ShowAdTool& tool, bool pause) {
   if (tool.musicPause) return tool.musicPause(pause);
-  if (AudioManager* a = GameContext::Of(tool).audio()) pause ? a->BGAudioPause() : a->BGAudioUnPause();
+  if (GameAudio* a = GameContext::Of(tool).audio()) pause ? a->BGAudioPause() : a->BGAudioUnPause();
 }
 }  // namespace
 

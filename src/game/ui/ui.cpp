@@ -6,7 +6,6 @@
 #include "engine/random.h"
 #include "engine/reflect.h"
 #include "engine/time.h"
-#include "game/audio/audio_manager.h"
 #include "game/config/config_list.h"
 #include "game/save/game_data.h"
 #include "game/save/user_data.h"
@@ -19,10 +18,10 @@ using engine::GameObject;
 GameData& UI::Store() const { return GameContext::Of(*this).store(); }
 
 void UI::PlayEffect(const std::string& name) const {
-  if (AudioManager* a = GameContext::Of(*this).audio()) a->PlayAudioEffect(name);
+  if (GameAudio* a = GameContext::Of(*this).audio()) a->PlayAudioEffect(name);
 }
 void UI::PlayMusic(const std::string& name) const {
-  if (AudioManager* a = GameContext::Of(*this).audio()) a->PlayBGAudio(name);
+  if (GameAudio* a = GameContext::Of(*this).audio()) a->PlayBGAudio(name);
 }
 void UI::Analytics(int id, const std::string& text) const {
   if (ShowAdTool* t = GameContext::Of(*this).device()) t->UMStatisticsBtn(id, text);
@@ -241,7 +240,7 @@ void UI::StarPlayGame() {
     p->SetReviveTime(HaveVideo() ? 1 : 0);
     p->SetPlaySoundMaxScore(false);
   }
-  if (AudioManager* a = GameContext::Of(*this).audio()) a->RangeBg();
+  if (GameAudio* a = GameContext::Of(*this).audio()) a->RangeBg();
   ShowDlg(DlgId::RunIngDlg);
   SetActive(Bottom, false);
   GameContext::Of(*this).run().Revive();
@@ -263,7 +262,7 @@ void UI::StarPlayGameEndless() {
   SetActive(ChangeLightBtn, false);
   if (p) p->SetPlaySoundMaxScore(false);
   if (p) p->SetReviveTime(HaveVideo() ? 1 : 0);  // each run, restarted or not, has its own revive
-  if (AudioManager* a = GameContext::Of(*this).audio()) a->RangeBg();
+  if (GameAudio* a = GameContext::Of(*this).audio()) a->RangeBg();
   // Hidden first, so the HUD's set-up for being shown runs again even if it was shown.
   if (GameObject* hud = Dlg(DlgId::RunIngDlg)) hud->SetActive(false);
   ShowDlg(DlgId::RunIngDlg);

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "engine/reflect.h"
-#include "game/audio/audio_manager.h"
 #include "game/context/game_context.h"
 #include "game/save/user_data.h"
 #include "game/ui/effects/img_anim_pool.h"
@@ -66,6 +65,6 @@ void PickupFlyIns::PlayPooledSound(const std::string& clip) {
   GameContext& ctx = GameContext::Of(*this);
   if (SoundPool* pool = ctx.audioPool())
     pool->Create(clip);
-  else if (AudioManager* a = ctx.audio())
+  else if (GameAudio* a = ctx.audio())
     a->PlayAudioEffect(clip);
 }

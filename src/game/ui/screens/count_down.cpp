@@ -5,7 +5,6 @@
 
 #include "engine/game_object.h"
 #include "engine/reflect.h"
-#include "game/audio/audio_manager.h"
 #include "game/config/config_list.h"
 #include "game/context/game_context.h"
 #include "game/save/game_data.h"
@@ -118,7 +117,7 @@ void CountDown::BtnClick() {
   GameData& g = ctx.store();
   if (ShowTime == "true") return;  // locked: a stray press pays nothing
   if (ShowAdTool* ads = ctx.device()) ads->UMStatisticsBtn(82, "点击红包按钮");
-  if (AudioManager* a = ctx.audio()) a->PlayAudioEffect("Btn");
+  if (GameAudio* a = ctx.audio()) a->PlayAudioEffect("Btn");
   UserData* p = ctx.profile();
   if (p) p->SetType("Diamonds");
   LoadRow(NowTimeIndx);

@@ -5,7 +5,6 @@
 #include "engine/game_object.h"
 #include "engine/log.h"
 #include "engine/reflect.h"
-#include "game/audio/audio_manager.h"
 #include "game/context/game_context.h"
 #include "game/save/game_data.h"
 #include "game/save/user_data.h"
@@ -64,7 +63,7 @@ void CountDownAd::Update() {
 
 void CountDownAd::onBtnLisenter(GameObject& btn) {
   GameContext& ctx = GameContext::Of(*this);
-  if (AudioManager* a = ctx.audio()) a->PlayAudioEffect("Btn");
+  if (GameAudio* a = ctx.audio()) a->PlayAudioEffect("Btn");
   const std::string& name = btn.name;
   if (name == "AdBtnNo") {
     if (RewardPopup* popup = ctx.rewardPopup()) {

@@ -5,7 +5,6 @@
 #include "engine/reflect.h"
 #include "engine/log.h"
 #include "engine/time.h"
-#include "game/audio/audio_manager.h"
 #include "game/context/game_context.h"
 #include "game/services/show_ad_tool.h"
 #include "game/ui/ui.h"
@@ -34,7 +33,7 @@ bool ExitGame::OnUIEvent(std::string_view method, engine::GameObject& sender) {
 
 void ExitGame::onBtnLisenter(engine::GameObject& btn) {
   GameContext& ctx = GameContext::Of(*this);
-  if (AudioManager* a = ctx.audio()) a->PlayAudioEffect("Btn");
+  if (GameAudio* a = ctx.audio()) a->PlayAudioEffect("Btn");
   if (btn.name == "CloseBtn") {
     UI* ui = ctx.ui();
     const bool inRun = ui && ui->DlgShown(DlgId::RunIngDlg);

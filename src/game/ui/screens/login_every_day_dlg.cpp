@@ -4,7 +4,6 @@
 #include "engine/log.h"
 #include "engine/prefab.h"
 #include "engine/reflect.h"
-#include "game/audio/audio_manager.h"
 #include "game/config/config_list.h"
 #include "game/context/game_context.h"
 #include "game/save/game_data.h"
@@ -89,7 +88,7 @@ void EveryDayItem::InitInfo(int id) {
 void EveryDayItem::BtnClick() {
   GameContext& ctx = GameContext::Of(*this);
   GameData& g = ctx.store();
-  if (AudioManager* a = ctx.audio()) a->PlayAudioEffect("Btn");
+  if (GameAudio* a = ctx.audio()) a->PlayAudioEffect("Btn");
   UI* ui = ctx.ui();
   auto hideDialog = [&] {
     if (ui) SetActive(ui->LoginEveryDayDlg, false);

@@ -4,7 +4,6 @@
 #include "engine/log.h"
 #include "engine/reflect.h"
 #include "engine/render.h"
-#include "game/audio/audio_manager.h"
 #include "game/context/game_context.h"
 #include "game/save/game_data.h"
 #include "game/save/user_data.h"
@@ -34,7 +33,7 @@ void MainDlg::Reflect(engine::FieldVisitor& v) {
 }
 
 void MainDlg::PlayEffect(const std::string& name) const {
-  if (AudioManager* a = GameContext::Of(*this).audio()) a->PlayAudioEffect(name);
+  if (GameAudio* a = GameContext::Of(*this).audio()) a->PlayAudioEffect(name);
 }
 
 void MainDlg::Awake() {

@@ -2,7 +2,6 @@
 
 #include "engine/game_object.h"
 #include "engine/reflect.h"
-#include "game/audio/audio_manager.h"
 #include "game/context/game_context.h"
 #include "game/services/show_ad_tool.h"
 
@@ -23,7 +22,7 @@ void MoreGame::MoreGameBtnClick(engine::GameObject& obj) {
 
 bool MoreGame::OnUIEvent(std::string_view method, engine::GameObject& sender) {
   if (method == "MoreGameBtnClick") {
-    if (AudioManager* a = GameContext::Of(*this).audio()) a->PlayAudioEffect("Btn");
+    if (GameAudio* a = GameContext::Of(*this).audio()) a->PlayAudioEffect("Btn");
     MoreGameBtnClick(sender);
     return true;
   }

@@ -5,7 +5,6 @@
 #include "engine/game_object.h"
 #include "engine/reflect.h"
 #include "engine/time.h"
-#include "game/audio/audio_manager.h"
 #include "game/context/game_context.h"
 #include "game/save/game_data.h"
 #include "game/save/user_data.h"
@@ -21,7 +20,7 @@ using screen::SetText;
 
 namespace {
 void PlayBtn(GameContext& ctx) {
-  if (AudioManager* a = ctx.audio()) a->PlayAudioEffect("Btn");
+  if (GameAudio* a = ctx.audio()) a->PlayAudioEffect("Btn");
 }
 }  // namespace
 

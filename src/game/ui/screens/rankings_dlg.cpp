@@ -6,7 +6,6 @@
 #include "engine/log.h"
 #include "engine/prefab.h"
 #include "engine/reflect.h"
-#include "game/audio/audio_manager.h"
 #include "game/config/config_list.h"
 #include "game/context/game_context.h"
 #include "game/save/user_data.h"
@@ -162,7 +161,7 @@ void RankingsDlg::ShowWorld(bool world) {
 
 void RankingsDlg::LeveBtn() {
   GameContext& ctx = GameContext::Of(*this);
-  if (AudioManager* a = ctx.audio()) a->PlayAudioEffect("Btn");
+  if (GameAudio* a = ctx.audio()) a->PlayAudioEffect("Btn");
   if (UI* ui = ctx.ui())
     if (engine::GameObject* card = ui->LeveInfoDlg.get()) card->SetActive(true);
 }
@@ -204,7 +203,7 @@ bool RankingsDlg::OnUIEvent(std::string_view method, engine::GameObject& sender)
 }
 
 void RankingsDlg::onBtnLisenter(engine::GameObject& btn) {
-  if (AudioManager* a = GameContext::Of(*this).audio()) a->PlayAudioEffect("Btn");
+  if (GameAudio* a = GameContext::Of(*this).audio()) a->PlayAudioEffect("Btn");
   if (btn.name == "LocalTab") ShowWorld(false);
   else if (btn.name == "WorldTab") ShowWorld(true);
 }

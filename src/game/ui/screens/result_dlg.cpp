@@ -7,7 +7,6 @@
 #include "engine/log.h"
 #include "engine/reflect.h"
 #include "engine/time.h"
-#include "game/audio/audio_manager.h"
 #include "game/config/config_list.h"
 #include "game/config/config_tables.h"
 #include "game/context/game_context.h"
@@ -76,7 +75,7 @@ bool ResultDlg::HaveVideo() const {
 }
 
 void ResultDlg::PlayEffect(const std::string& name) const {
-  if (AudioManager* a = GameContext::Of(*this).audio()) a->PlayAudioEffect(name);
+  if (GameAudio* a = GameContext::Of(*this).audio()) a->PlayAudioEffect(name);
 }
 
 // ---- opening ---------------------------------------------------------------------------

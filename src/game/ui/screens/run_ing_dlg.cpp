@@ -9,7 +9,6 @@
 #include "engine/reflect.h"
 #include "engine/render.h"
 #include "engine/time.h"
-#include "game/audio/audio_manager.h"
 #include "game/config/config_list.h"
 #include "game/foundation/ordinal.h"
 #include "game/save/game_data.h"
@@ -302,7 +301,7 @@ bool RunIngDlg::OnUIEvent(std::string_view method, GameObject& sender) {
 }
 
 void RunIngDlg::onBtnLisenter(GameObject& btn) {
-  AudioManager* audio = GameContext::Of(*this).audio();
+  GameAudio* audio = GameContext::Of(*this).audio();
   if (audio) audio->PlayAudioEffect("Btn");
   const std::string& name = btn.name;
   if (name == "StopBtn") {
@@ -332,7 +331,7 @@ void RunIngDlg::onBtnLisenter(GameObject& btn) {
 }
 
 void RunIngDlg::Hide() {
-  if (AudioManager* a = GameContext::Of(*this).audio()) a->BGAudioUnPause();
+  if (GameAudio* a = GameContext::Of(*this).audio()) a->BGAudioUnPause();
   engine::Time::timeScale = 1;
   if (engine::Button* b = StopBtn.get()) b->SetInteractable(true);
   SetActive(CountDownAnim, false);

@@ -6,7 +6,6 @@
 #include "engine/log.h"
 #include "engine/prefab.h"
 #include "engine/reflect.h"
-#include "game/audio/audio_manager.h"
 #include "game/config/config_list.h"
 #include "game/config/config_tables.h"
 #include "game/context/game_context.h"
@@ -137,7 +136,7 @@ bool ShopDlg::OnUIEvent(std::string_view method, GameObject& sender) {
 void ShopDlg::onBtnLisenter(GameObject& btn) {
   GameContext& ctx = GameContext::Of(*this);
   const int d = ctx.store().Get(save_keys::DiamondsNum);
-  if (AudioManager* a = ctx.audio()) a->PlayAudioEffect("Btn");
+  if (GameAudio* a = ctx.audio()) a->PlayAudioEffect("Btn");
   const std::string& name = btn.name;
   if (spinning()) return;  // the buttons wait for the marquee (they are shown disabled)
   if (name == "BackBtn") {

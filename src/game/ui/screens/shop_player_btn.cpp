@@ -2,7 +2,6 @@
 
 #include "engine/game_object.h"
 #include "engine/log.h"
-#include "game/audio/audio_manager.h"
 #include "game/config/config_list.h"
 #include "game/config/config_tables.h"
 #include "game/context/game_context.h"
@@ -152,7 +151,7 @@ void ShopPlayerBtn::BtnClick() {
   // The marquee is showing a purchase: the cards wait until it has landed.
   if (s && s->spinning()) return;
   GameContext& ctx = GameContext::Of(*this);
-  if (AudioManager* a = ctx.audio()) a->PlayAudioEffect("Btn");
+  if (GameAudio* a = ctx.audio()) a->PlayAudioEffect("Btn");
   if (Owned()) {
     ShowOk();
     MakeInUse();

@@ -5,7 +5,6 @@
 #include "engine/game_object.h"
 #include "engine/log.h"
 #include "engine/reflect.h"
-#include "game/audio/audio_manager.h"
 #include "game/context/game_context.h"
 #include "game/save/user_data.h"
 #include "game/services/show_ad_tool.h"
@@ -102,7 +101,7 @@ void ShowDouble::Update() {
 }
 
 void ShowDouble::onBtnLisenter(const std::string& name) {
-  if (AudioManager* a = GameContext::Of(*this).audio()) a->PlayAudioEffect("Btn");
+  if (GameAudio* a = GameContext::Of(*this).audio()) a->PlayAudioEffect("Btn");
   if (name == "BtnOk" || name == "BtnOk2") {
     Take(0);
   } else if (name == "BtnDouble") {

@@ -2,7 +2,6 @@
 
 #include "engine/game_object.h"
 #include "engine/reflect.h"
-#include "game/audio/audio_manager.h"
 #include "game/config/config_list.h"
 #include "game/config/config_tables.h"
 #include "game/context/game_context.h"
@@ -59,6 +58,6 @@ void ShowLvAddDlg::BtnClose() {
         if (const LevelInfo* prev = c->LevelConfig()->GetInfo(index - 1)) low = prev->Score;
     if (UserData* u = ctx.profile()) u->ChangeLocalRankData(low, maxLvScore);
   }
-  if (AudioManager* a = ctx.audio()) a->PlayAudioEffect("Btn");
+  if (GameAudio* a = ctx.audio()) a->PlayAudioEffect("Btn");
   gameObject().SetActive(false);
 }
