@@ -23,7 +23,7 @@ PUBLIC = {
     "save": {"game_data.h", "save_keys.h", "user_data.h", "rank_data.h"},
     "config": {"config_list.h", "config_tables.h", "table_numbers.h"},
     "audio": set(),
-    "services": {"show_ad_tool.h"},
+    "services": set(),
     "run": set(),
     "track": set(),
     "ui": set(),

@@ -33,8 +33,8 @@ void StartRun(GameContext* ctx, bool checkpoint) {
   if (u) {
     if (checkpoint) u->StartCheckpointRun();
     u->SetGameType(checkpoint ? "Checkpoint" : "Endless");
-    ShowAdTool* ads = ctx->device();
-    u->SetReviveTime(ads && ads->haveVideo == "yes" ? 1 : 0);
+    DeviceBridge* ads = ctx->device();
+    u->SetReviveTime(ads && ads->VideoReady() ? 1 : 0);
     u->SetPlaySoundMaxScore(false);
   }
   PlayerControl* p = ctx->player();

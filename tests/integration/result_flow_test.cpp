@@ -29,7 +29,7 @@ class ResultFlowTest : public GameUITest {
   }
   PlayerControl& ball() { return *ctx().player(); }
   int Diamonds() { return store().Get(save_keys::DiamondsNum); }
-  void SetVideo(bool on) { ctx().device()->haveVideo = on ? "yes" : "no"; }
+  void SetVideo(bool on) { ShowAdTool::Of(ctx())->haveVideo = on ? "yes" : "no"; }
   bool Active(const std::string& path) {
     engine::GameObject* o = Find(path);
     return o && o->activeInHierarchy();

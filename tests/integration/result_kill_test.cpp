@@ -26,7 +26,7 @@ class ResultKillTest : public GameUITest {
     Launch();
     CloseLogin();
     if (!ctx().player()) ::_exit(3);
-    ctx().device()->haveVideo = "no";
+    ShowAdTool::Of(ctx())->haveVideo = "no";
     // A player past the first-start help (until then every start gives the 600 again).
     store().Set(save_keys::firstTime, "false");
     RunFacts f;

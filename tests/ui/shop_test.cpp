@@ -371,7 +371,7 @@ TEST_F(ShopTest, TheBackButtonLeadsToTheMenuAndTheControllerKeepsItsButtons) {
 }
 
 TEST_F(ShopTest, WithoutVideosThePremiumPageSellsForDiamondsAndAFullPageSaysSo) {
-  ctx().device()->haveVideo = "no";
+  ShowAdTool::Of(ctx())->haveVideo = "no";
   OpenShop();
   Frames(2);
   EXPECT_TRUE(Active("ShopDlg/PayBtn2"));

@@ -29,7 +29,6 @@
 
 class UserData;
 class ConfigList;
-class ShowAdTool;
 class UI;
 class RunIngDlg;
 class PlayerControl;
@@ -98,7 +97,7 @@ class GameContext : public engine::SceneContext {
   ServiceSlot<ConfigList> config;           // ConfigList.Instance
   ServiceSlot<GameAudio> audio;             // AudioManager.Instance
   ServiceSlot<SoundPool> audioPool;         // AudioManagerPool.Instance
-  ServiceSlot<ShowAdTool> device;           // ShowAdTool.Instance, the device bridge
+  ServiceSlot<DeviceBridge> device;         // ShowAdTool.Instance, the device bridge
   ServiceSlot<UI> ui;                       // UI.Instance
   ServiceSlot<RunIngDlg> runIngDlg;         // RunIngDlg.Instance
   ServiceSlot<PlayerControl> player;        // PlayerControl.Instance

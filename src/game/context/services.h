@@ -139,6 +139,26 @@ class PickupEffects {
   virtual void PlayPooledSound(const std::string& clip) = 0;  // AudioManagerPool.Create
 };
 
+// The device bridge (ShowAdTool): adverts, analytics events, vibration, the other-games
+// page and the availability of videos. See show_ad_tool.h for the video requests' rules.
+class DeviceBridge {
+ public:
+  using VideoTicket = unsigned;  // 0: none
+  virtual ~DeviceBridge() = default;
+  // An advert of kind `Type` ("Banner", "Interstitial", "Video", ...) at placement
+  // `AdIndex`; `act` is paid only when the video is watched. For a video, the ticket.
+  virtual VideoTicket ShowAdOrbo(const std::string& Type, int AdIndex, std::function<void()> act = nullptr) = 0;
+  virtual void CancelVideo(VideoTicket ticket) = 0;  // the asker no longer wants its video
+  virtual VideoTicket standingVideo() const = 0;
+  virtual void CloseAdOrbo(const std::string& type) = 0;
+  virtual void UMStatisticsBtn(int id, const std::string& _name) = 0;  // an analytics event
+  virtual void Vibrate() = 0;
+  virtual void MoreGame(int id, const std::string& rul) = 0;
+  virtual void Comment() = 0;
+  virtual bool VideoReady() const = 0;   // "haveVideo" is "yes"
+  virtual bool DouyinReady() const = 0;  // "haveDouyin" is "yes"
+};
+
 // The game's music and sound effects (AudioManager), played by clip name.
 class GameAudio {
  public:

@@ -9,7 +9,6 @@
 #include "game/config/config_list.h"
 #include "game/config/table_numbers.h"
 #include "game/save/user_data.h"
-#include "game/services/show_ad_tool.h"
 
 ROLLRUN_COMPONENT(InSituReviveDlg);
 
@@ -77,7 +76,7 @@ void InSituReviveDlg::onBtnLisenter(const std::string& name) {
   if (name == "AdRebornBtn") {
     engine::Time::timeScale = 0;
     engine::Ref<InSituReviveDlg> self(this);
-    if (ShowAdTool* tool = GameContext::Of(*this).device())
+    if (DeviceBridge* tool = GameContext::Of(*this).device())
       videoTicket_ = tool->ShowAdOrbo("Video", 1, [self] {
         if (InSituReviveDlg* d = self.get()) d->VideoBack();
       });
@@ -87,7 +86,7 @@ void InSituReviveDlg::onBtnLisenter(const std::string& name) {
 }
 
 void InSituReviveDlg::Close() {
-  if (ShowAdTool* tool = GameContext::Of(*this).device()) tool->CancelVideo(videoTicket_);  // no revive after this
+  if (DeviceBridge* tool = GameContext::Of(*this).device()) tool->CancelVideo(videoTicket_);  // no revive after this
   UiController* ui = GameContext::Of(*this).uiController();
   if (ui) ui->ShowButton("BackMainBtn");
   gameObject().SetActive(false);

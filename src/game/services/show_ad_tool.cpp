@@ -13,6 +13,8 @@
 
 ROLLRUN_COMPONENT(ShowAdTool);
 
+ShowAdTool* ShowAdTool::Of(GameContext& ctx) { return dynamic_cast<ShowAdTool*>(ctx.device()); }
+
 namespace {
 const char* kSdkClass = "com.quill.sdk.controls.SDKControl";
 #ifndef ROLLRUN_VERSION

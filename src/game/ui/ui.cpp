@@ -9,7 +9,6 @@
 #include "game/config/config_list.h"
 #include "game/save/game_data.h"
 #include "game/save/user_data.h"
-#include "game/services/show_ad_tool.h"
 
 ROLLRUN_COMPONENT(UI);
 
@@ -24,11 +23,11 @@ void UI::PlayMusic(const std::string& name) const {
   if (GameAudio* a = GameContext::Of(*this).audio()) a->PlayBGAudio(name);
 }
 void UI::Analytics(int id, const std::string& text) const {
-  if (ShowAdTool* t = GameContext::Of(*this).device()) t->UMStatisticsBtn(id, text);
+  if (DeviceBridge* t = GameContext::Of(*this).device()) t->UMStatisticsBtn(id, text);
 }
 bool UI::HaveVideo() const {
-  ShowAdTool* t = GameContext::Of(*this).device();
-  return t && t->haveVideo == "yes";
+  DeviceBridge* t = GameContext::Of(*this).device();
+  return t && t->VideoReady();
 }
 void UI::PutBallAtStart() const {
   if (GameObject* b = GameContext::Of(*this).run().Ball()) b->transform().SetLocalPosition({0, 0, 0});
@@ -229,7 +228,7 @@ void UI::CloseGuide() {
 // ---- run starts --------------------------------------------------------------------
 
 void UI::StarPlayGame() {
-  if (ShowAdTool* t = GameContext::Of(*this).device()) t->ShowAdOrbo("Banner", 6);
+  if (DeviceBridge* t = GameContext::Of(*this).device()) t->ShowAdOrbo("Banner", 6);
   Analytics(79, "点击关卡模式的按钮");
   if (UserData* p = GameContext::Of(*this).profile()) {
     p->StartCheckpointRun();
@@ -250,7 +249,7 @@ void UI::StarPlayGame() {
 }
 
 void UI::StarPlayGameEndless() {
-  if (ShowAdTool* t = GameContext::Of(*this).device()) t->ShowAdOrbo("Banner", 6);
+  if (DeviceBridge* t = GameContext::Of(*this).device()) t->ShowAdOrbo("Banner", 6);
   Analytics(80, "点击无尽模式的按钮");
   UserData* p = GameContext::Of(*this).profile();
   if (p && !p->firstEndless()) {

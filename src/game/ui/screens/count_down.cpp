@@ -9,7 +9,6 @@
 #include "game/context/game_context.h"
 #include "game/save/game_data.h"
 #include "game/save/user_data.h"
-#include "game/services/show_ad_tool.h"
 #include "game/ui/screens/stored_moment.h"
 
 ROLLRUN_COMPONENT(CountDown);
@@ -116,7 +115,7 @@ void CountDown::BtnClick() {
   GameContext& ctx = GameContext::Of(*this);
   GameData& g = ctx.store();
   if (ShowTime == "true") return;  // locked: a stray press pays nothing
-  if (ShowAdTool* ads = ctx.device()) ads->UMStatisticsBtn(82, "点击红包按钮");
+  if (DeviceBridge* ads = ctx.device()) ads->UMStatisticsBtn(82, "点击红包按钮");
   if (GameAudio* a = ctx.audio()) a->PlayAudioEffect("Btn");
   UserData* p = ctx.profile();
   if (p) p->SetType("Diamonds");

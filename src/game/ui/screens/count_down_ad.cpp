@@ -8,7 +8,6 @@
 #include "game/context/game_context.h"
 #include "game/save/game_data.h"
 #include "game/save/user_data.h"
-#include "game/services/show_ad_tool.h"
 #include "game/ui/screens/stored_moment.h"
 #include "game/ui/screens/screen_helpers.h"
 #include "game/ui/ui.h"
@@ -77,7 +76,7 @@ void CountDownAd::onBtnLisenter(GameObject& btn) {
   } else if (name == "BtnClose") {
     gameObject().SetActive(false);
   } else if (name == "AdBtn") {
-    ShowAdTool* ads = ctx.device();
+    DeviceBridge* ads = ctx.device();
     UserData* p = ctx.profile();
     if (!ads || (p && p->adTimeNum() <= 0)) return;
     engine::Ref<CountDownAd> self(this);
@@ -145,8 +144,8 @@ void CountDownAdTime::Reflect(engine::FieldVisitor& v) {
 }
 
 bool CountDownAdTime::HaveVideo() const {
-  ShowAdTool* ads = GameContext::Of(*this).device();
-  return ads && ads->haveVideo == "yes";
+  DeviceBridge* ads = GameContext::Of(*this).device();
+  return ads && ads->VideoReady();
 }
 
 void CountDownAdTime::Awake() {

@@ -6,7 +6,6 @@
 #include "engine/log.h"
 #include "engine/time.h"
 #include "game/context/game_context.h"
-#include "game/services/show_ad_tool.h"
 #include "game/ui/ui.h"
 
 ROLLRUN_COMPONENT(ExitGame);
@@ -38,7 +37,7 @@ void ExitGame::onBtnLisenter(engine::GameObject& btn) {
     UI* ui = ctx.ui();
     const bool inRun = ui && ui->DlgShown(DlgId::RunIngDlg);
     if (!inRun)
-      if (ShowAdTool* t = ctx.device()) t->ShowAdOrbo("Interstitial", 9);
+      if (DeviceBridge* t = ctx.device()) t->ShowAdOrbo("Interstitial", 9);
     engine::Time::timeScale = restore_;
     gameObject().SetActive(false);
   } else if (btn.name == "ExitGameBtn") {

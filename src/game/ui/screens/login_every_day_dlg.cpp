@@ -8,7 +8,6 @@
 #include "game/context/game_context.h"
 #include "game/save/game_data.h"
 #include "game/save/user_data.h"
-#include "game/services/show_ad_tool.h"
 #include "game/ui/screens/stored_moment.h"
 #include "game/ui/screens/screen_helpers.h"
 #include "game/ui/ui.h"
@@ -128,7 +127,7 @@ void EveryDayItem::BtnClick() {
       g.Set(save_keys::NowPlayer, "Player" + std::to_string(n));
       g.Set(save_keys::Player, n, 1);
       if (p) p->Refresh();
-      if (ShowAdTool* ads = ctx.device()) ads->UMStatisticsBtn(n + 1, "球" + std::to_string(n + 1));
+      if (DeviceBridge* ads = ctx.device()) ads->UMStatisticsBtn(n + 1, "球" + std::to_string(n + 1));
     } else {
       // Nothing left to give on this skin day: its diamonds instead.
       auto* dlg = gameObject().GetComponentInParent<LoginEveryDayDlg>();

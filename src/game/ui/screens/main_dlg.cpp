@@ -7,7 +7,6 @@
 #include "game/context/game_context.h"
 #include "game/save/game_data.h"
 #include "game/save/user_data.h"
-#include "game/services/show_ad_tool.h"
 #include "game/ui/screens/screen_helpers.h"
 #include "game/ui/ui.h"
 
@@ -62,7 +61,7 @@ void MainDlg::OnEnable() {
   UserData* p = ctx.profile();
   if (p) p->ChangeColor();
   ApplySky();
-  ShowAdTool* ads = ctx.device();
+  DeviceBridge* ads = ctx.device();
   UI* ui = ctx.ui();
   if (ui && ui->mainShowAd && ads) {
     if (p && !p->firstTime().empty()) {
@@ -93,7 +92,7 @@ void MainDlg::Start() {
 
 void MainDlg::OnDisable() {
   GameContext& ctx = GameContext::Of(*this);
-  if (ShowAdTool* ads = ctx.device()) ads->CloseAdOrbo("Information");
+  if (DeviceBridge* ads = ctx.device()) ads->CloseAdOrbo("Information");
   if (engine::Animation* a = hongBaoAnim2.get()) {
     a->transform().SetLocalPosition({0, 0, 0});
     a->transform().SetLocalScale({1, 1, 1});
@@ -163,9 +162,9 @@ void MainDlg::ShowPigProgress() {
 void MainDlg::Update() {
   GameContext& ctx = GameContext::Of(*this);
   if (UserData* p = ctx.profile()) SetText(nowCheckpointNumText, std::to_string(p->nowCheckpointNum() + 1));
-  ShowAdTool* ads = ctx.device();
+  DeviceBridge* ads = ctx.device();
   for (int i = 0; i < 2; ++i) {
-    SetActive(douyinBtn, ads && ads->haveDouyin == "yes");
+    SetActive(douyinBtn, ads && ads->DouyinReady());
     if (GameObject* bg = rotateBg.get()) bg->transform().Rotate({0, 0, -1});
   }
   if (ctx.store().Get(save_keys::NewSkyColor) != skyShown_) ApplySky();
@@ -208,7 +207,7 @@ void MainDlg::onBtnLisenter(GameObject& btn) {
   PlayEffect("Btn");
   UI* ui = ctx.ui();
   if (name == "PigInfoBtn") {
-    if (ShowAdTool* ads = ctx.device()) ads->UMStatisticsBtn(83, "点击主界面金猪按钮");
+    if (DeviceBridge* ads = ctx.device()) ads->UMStatisticsBtn(83, "点击主界面金猪按钮");
     if (ui) {
       SetActive(ui->Bottom, false);
       ui->ShowDlg(DlgId::PigInfoDlg);
@@ -221,6 +220,6 @@ void MainDlg::onBtnLisenter(GameObject& btn) {
     // The rating button opens the prompt (its own "CommentBtn" is the prompt's rating).
     if (ui) SetActive(ui->commentDlg, true);
   } else if (name == "MoreGame") {
-    if (ShowAdTool* ads = ctx.device()) ads->MoreGame(4, "");
+    if (DeviceBridge* ads = ctx.device()) ads->MoreGame(4, "");
   }
 }

@@ -11,7 +11,6 @@
 #include "game/config/config_tables.h"
 #include "game/context/game_context.h"
 #include "game/save/user_data.h"
-#include "game/services/show_ad_tool.h"
 #include "game/ui/screens/num_roll.h"
 #include "game/ui/screens/run_ing_dlg.h"
 #include "game/ui/screens/success_control.h"
@@ -70,8 +69,8 @@ bool ResultDlg::OnUIEvent(std::string_view method, GameObject& sender) {
 }
 
 bool ResultDlg::HaveVideo() const {
-  ShowAdTool* t = GameContext::Of(*this).device();
-  return t && t->haveVideo == "yes";
+  DeviceBridge* t = GameContext::Of(*this).device();
+  return t && t->VideoReady();
 }
 
 void ResultDlg::PlayEffect(const std::string& name) const {
@@ -145,7 +144,7 @@ void ResultDlg::OnEnable() {
   if (engine::Transform* c = Control.get()) c->SetLocalScale({0, 0, 0});
   if (engine::Text* t = maxScore.get()) t->text = std::to_string(ctx.store().Get(save_keys::maxScore));
   StartCoroutine(Opening());
-  if (ShowAdTool* t = ctx.device()) {
+  if (DeviceBridge* t = ctx.device()) {
     t->ShowAdOrbo("Information", 11);
     t->ShowAdOrbo("Interstitial", 0);
   }
@@ -335,7 +334,7 @@ void ResultDlg::onBtnLisenter(const std::string& name) {
   PlayEffect("Btn");
   GameContext& ctx = GameContext::Of(*this);
   engine::Ref<ResultDlg> self(this);
-  ShowAdTool* ads = ctx.device();
+  DeviceBridge* ads = ctx.device();
   if (name == "Btn0") {
     if (ctx.store().Get(save_keys::DiamondsNum) < 320) {
       if (RewardPopup* p = ctx.rewardPopup()) p->NotDiamonds("钻石不足！");
@@ -403,7 +402,7 @@ void ResultDlg::GiveSkin(int id) {
   g.Set(save_keys::Player, id, 1);
   g.Set(save_keys::NowPlayer, "Player" + std::to_string(id));
   g.Set(save_keys::NowMaterialID, id);
-  if (ShowAdTool* t = ctx.device()) t->UMStatisticsBtn(id + 1, "球" + std::to_string(id + 1));
+  if (DeviceBridge* t = ctx.device()) t->UMStatisticsBtn(id + 1, "球" + std::to_string(id + 1));
   if (UserData* u = ctx.profile()) u->Refresh();
   ctx.FlushNow();  // the skin (and its price) are saved before the popup shows it
   if (UI* ui = ctx.ui()) {
@@ -441,5 +440,5 @@ void ResultDlg::BackMain() {
 
 void ResultDlg::OnDisable() {
   engine::Debug::Log("关闭...");
-  if (ShowAdTool* t = GameContext::Of(*this).device()) t->CloseAdOrbo("Information");
+  if (DeviceBridge* t = GameContext::Of(*this).device()) t->CloseAdOrbo("Information");
 }

@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "engine/reflect.h"
-#include "game/services/show_ad_tool.h"
 #include "game/context/game_context.h"
 #include "game/save/user_data.h"
 #include "game/ui/screens/not_diamonds.h"

@@ -13,7 +13,6 @@
 #include "game/foundation/ordinal.h"
 #include "game/save/game_data.h"
 #include "game/save/user_data.h"
-#include "game/services/show_ad_tool.h"
 #include "game/ui/ui.h"
 
 ROLLRUN_COMPONENT(RunIngDlg);
@@ -305,7 +304,7 @@ void RunIngDlg::onBtnLisenter(GameObject& btn) {
   if (audio) audio->PlayAudioEffect("Btn");
   const std::string& name = btn.name;
   if (name == "StopBtn") {
-    if (ShowAdTool* t = GameContext::Of(*this).device()) t->ShowAdOrbo("Interstitial", 0);
+    if (DeviceBridge* t = GameContext::Of(*this).device()) t->ShowAdOrbo("Interstitial", 0);
     if (audio) audio->BGAudioPause();
     SetActive(StopDlg, true);
     engine::Time::timeScale = 0;  // everything on game time stops

@@ -11,7 +11,6 @@
 #include "game/context/game_context.h"
 #include "game/save/save_keys.h"
 #include "game/save/user_data.h"
-#include "game/services/show_ad_tool.h"
 #include "game/ui/screens/rotary_table.h"
 #include "game/ui/screens/scroll_rect_helper.h"
 #include "game/ui/screens/shop_pages.h"
@@ -74,8 +73,8 @@ void ShopDlg::Reflect(engine::FieldVisitor& v) {
 bool ShopDlg::spinning() const { return RotaryTable && RotaryTable->operation; }
 
 bool ShopDlg::videoAvailable() const {
-  ShowAdTool* device = GameContext::Of(*this).device();
-  return device && device->haveVideo == "yes";
+  DeviceBridge* device = GameContext::Of(*this).device();
+  return device && device->VideoReady();
 }
 
 ShopPlayerBtn* ShopDlg::Card(int skin) const {
@@ -120,7 +119,7 @@ void ShopDlg::OnEnable() {
   PlayAnim(true);
   Refresh();
   ChangeColour();
-  if (ShowAdTool* device = ctx.device()) device->UMStatisticsBtn(77, "进入商店皮肤界面");
+  if (DeviceBridge* device = ctx.device()) device->UMStatisticsBtn(77, "进入商店皮肤界面");
 }
 
 void ShopDlg::OnDisable() {
@@ -155,7 +154,7 @@ void ShopDlg::onBtnLisenter(GameObject& btn) {
     else
       NotDiamonds("钻石不足！");
   } else if (name == "AdBtn") {
-    if (ShowAdTool* device = ctx.device()) {
+    if (DeviceBridge* device = ctx.device()) {
       engine::Ref<ShopDlg> self(this);
       device->ShowAdOrbo("Video", 6, [self] {
         if (self) self->AdBtnBack();

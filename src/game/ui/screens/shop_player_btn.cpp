@@ -7,7 +7,6 @@
 #include "game/context/game_context.h"
 #include "game/save/save_keys.h"
 #include "game/save/user_data.h"
-#include "game/services/show_ad_tool.h"
 #include "game/ui/screens/rotary_table.h"
 #include "game/ui/screens/shop_dlg.h"
 #include "game/ui/screens/shop_pages.h"
@@ -173,7 +172,7 @@ void ShopPlayerBtn::BtnClick() {
 }
 
 void ShopPlayerBtn::HaveAdNumAdd() {
-  ShowAdTool* device = GameContext::Of(*this).device();
+  DeviceBridge* device = GameContext::Of(*this).device();
   if (!device) return;
   engine::Ref<ShopPlayerBtn> self(this);
   device->ShowAdOrbo("Video", 4, [self] {
@@ -231,7 +230,7 @@ void ShopPlayerBtn::ShowOk() {
   ctx.FlushNow();
   if (s) s->ChangeColour();
   if (UiController* ui = ctx.uiController()) ui->SetDiamondsText(std::to_string(ctx.store().Get(save_keys::DiamondsNum)));
-  if (ShowAdTool* device = ctx.device()) device->UMStatisticsBtn(id + 1, "球" + std::to_string(id + 1));
+  if (DeviceBridge* device = ctx.device()) device->UMStatisticsBtn(id + 1, "球" + std::to_string(id + 1));
   if (s) {
     animPlay = id != s->id2;
     s->PlayAnim(animPlay);

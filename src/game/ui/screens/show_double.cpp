@@ -7,7 +7,6 @@
 #include "engine/reflect.h"
 #include "game/context/game_context.h"
 #include "game/save/user_data.h"
-#include "game/services/show_ad_tool.h"
 #include "game/ui/ui.h"
 
 ROLLRUN_COMPONENT(ShowDouble);
@@ -76,8 +75,8 @@ void ShowDouble::add(int num, std::function<void()> act) {
 void ShowDouble::InitInfo(int num) {
   Show(Diamonds, true);
   if (engine::Text* t = DiamondsText.get()) t->text = "X" + std::to_string(num);
-  ShowAdTool* tool = GameContext::Of(*this).device();
-  if (tool && tool->haveVideo == "yes") {
+  DeviceBridge* tool = GameContext::Of(*this).device();
+  if (tool && tool->VideoReady()) {
     Show(BtnDouble, true);
     countDown = true;
     Show(btnOk2, false);
@@ -106,7 +105,7 @@ void ShowDouble::onBtnLisenter(const std::string& name) {
     Take(0);
   } else if (name == "BtnDouble") {
     engine::Ref<ShowDouble> self(this);
-    if (ShowAdTool* t = GameContext::Of(*this).device())
+    if (DeviceBridge* t = GameContext::Of(*this).device())
       t->ShowAdOrbo("Video", 3, [self] {
         if (ShowDouble* s = self.get()) s->Take(s->startNum);  // the doubling: once more
       });

@@ -8,7 +8,6 @@
 #include "engine/reflect.h"
 #include "game/context/game_context.h"
 #include "game/save/user_data.h"
-#include "game/services/show_ad_tool.h"
 #include "game/ui/screens/shop_pages.h"
 #include "game/ui/ui.h"
 
@@ -60,8 +59,8 @@ bool ShowNewInfo::OnUIEvent(std::string_view method, GameObject&) {
 }
 
 bool ShowNewInfo::HaveVideo() const {
-  ShowAdTool* t = GameContext::Of(*this).device();
-  return t && t->haveVideo == "yes";
+  DeviceBridge* t = GameContext::Of(*this).device();
+  return t && t->VideoReady();
 }
 
 void ShowNewInfo::Hide() { gameObject().SetActive(false); }
@@ -273,7 +272,7 @@ int ShowNewInfo::PlayerID() {
 
 void ShowNewInfo::AdAgainBtnClick() {
   engine::Ref<ShowNewInfo> self(this);
-  if (ShowAdTool* t = GameContext::Of(*this).device())
+  if (DeviceBridge* t = GameContext::Of(*this).device())
     t->ShowAdOrbo("Video", 4, [self] {
       if (ShowNewInfo* s = self.get()) s->VideoAdBack();
     });

@@ -5,7 +5,6 @@
 #include "engine/reflect.h"
 #include "game/context/game_context.h"
 #include "game/save/user_data.h"
-#include "game/services/show_ad_tool.h"
 #include "game/ui/screens/result_dlg.h"
 #include "game/ui/ui.h"
 
@@ -102,7 +101,7 @@ void SuccessControl::AddPlayer(int id) {
   ctx.store().Set(save_keys::NowMaterialID, id);
   if (u) u->Refresh();
   ctx.FlushNow();
-  if (ShowAdTool* t = ctx.device()) t->UMStatisticsBtn(id + 1, "球" + std::to_string(id + 1));
+  if (DeviceBridge* t = ctx.device()) t->UMStatisticsBtn(id + 1, "球" + std::to_string(id + 1));
 }
 
 void SuccessControl::onBtnClose() {
