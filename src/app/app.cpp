@@ -17,7 +17,7 @@
 #include "engine/assets.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
-#include "game/services/net.h"
+#include "ranking/settings.h"
 #if defined(ROLLRUN_HAVE_SDL) && __has_include("backend/sdl/sdl_platform.h")
 #include "backend/sdl/sdl_platform.h"
 #define ROLLRUN_WINDOW 1
@@ -118,7 +118,7 @@ bool ParseArgs(int argc, char** argv, Args& a, std::string& error) {
       if (!value(a.runner.firstScene)) return false;
     } else if (arg == "--ranking-url") {
       if (!value(v)) return false;
-      Net::SetCommandLineUrl(v);
+      ranking::SetCommandLineUrl(v);
     } else if (arg == "--size") {
       if (!value(v)) return false;
       const size_t x = v.find('x');

@@ -31,14 +31,11 @@ json Vec(engine::Vector3 v) { return json::array({v.x, v.y, v.z}); }
 void StartRun(GameContext* ctx, bool checkpoint) {
   UserData* u = ctx->profile();
   if (u) {
-    if (checkpoint) {
-      u->NowCheckpointOk.ok = false;
-      u->NowCheckpointOk.num = u->nowCheckpointNum;
-    }
-    u->gameType = checkpoint ? "Checkpoint" : "Endless";
-    ShowAdTool* ads = ctx->device();
-    u->ReviveTime = ads && ads->haveVideo == "yes" ? 1 : 0;
-    u->PlaySoundMaxScore = false;
+    if (checkpoint) u->StartCheckpointRun();
+    u->SetGameType(checkpoint ? "Checkpoint" : "Endless");
+    DeviceBridge* ads = ctx->device();
+    u->SetReviveTime(ads && ads->VideoReady() ? 1 : 0);
+    u->SetPlaySoundMaxScore(false);
   }
   PlayerControl* p = ctx->player();
   if (!p) return;

@@ -71,7 +71,7 @@ bool VideoCommand(Session&, const Args& args, std::string& error) {
   if (args[0] != "yes" && args[0] != "no") return (error = "usage: video yes|no"), false;
   if (auto* sdk = dynamic_cast<DesktopSdk*>(NativeSdk::Find(NativeSdk::kControlClass))) sdk->haveVideo = args[0];
   GameContext* ctx = GameContext::OfCurrent();
-  if (ShowAdTool* t = ctx ? ctx->device() : nullptr) t->haveVideo = args[0];
+  if (ShowAdTool* t = ctx ? ShowAdTool::Of(*ctx) : nullptr) t->haveVideo = args[0];
   return true;
 }
 }  // namespace

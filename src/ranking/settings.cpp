@@ -61,6 +61,16 @@ RankingSettings ParseRankingSettings(std::string_view text, std::string_view whe
   return s;
 }
 
+namespace {
+std::optional<std::string>& CommandLineUrlSlot() {
+  static std::optional<std::string> url;
+  return url;
+}
+}  // namespace
+
+void SetCommandLineUrl(std::optional<std::string> url) { CommandLineUrlSlot() = std::move(url); }
+const std::optional<std::string>& CommandLineUrl() { return CommandLineUrlSlot(); }
+
 RankingSettings LoadRankingSettings(std::optional<std::string> commandLineUrl) {
   RankingSettings s;
   if (auto text = engine::ReadAssetText(kSettingsAsset)) s = ParseRankingSettings(*text, engine::AssetPath(kSettingsAsset));

@@ -32,6 +32,10 @@ inline constexpr const char* kUrlVariable = "ROLLRUN_RANKING_URL";
 // Reads the settings file (a missing file gives the defaults; a damaged one or a bad member
 // is logged with where it is, and the default stays), then applies the overrides.
 RankingSettings LoadRankingSettings(std::optional<std::string> commandLineUrl = std::nullopt);
+// The command line's --ranking-url for this process, set by the app before the first scene
+// and read by the ranking client when it loads its settings (nullopt: none given).
+void SetCommandLineUrl(std::optional<std::string> url);
+const std::optional<std::string>& CommandLineUrl();
 // The file's part alone; `where` names the source in log lines.
 RankingSettings ParseRankingSettings(std::string_view json, std::string_view where);
 

@@ -205,7 +205,7 @@ TEST_F(AudioManagerTest, MusicPausesForVideosAndFadesWhileReduced) {
 TEST_F(AudioManagerTest, TwoPigsInQuickSuccessionBothSoundAndPlayersLive200Frames) {
   AudioManager* m = Spawn();
   ASSERT_NE(m, nullptr);
-  AudioManagerPool* pool = GameContext::Of(*scene).audioPool();
+  SoundPool* pool = GameContext::Of(*scene).audioPool();
   ASSERT_NE(pool, nullptr);
   pool->Create("AddPig");
   Step(3);

@@ -197,8 +197,8 @@ TEST_F(ConfigTest, ConfigListLoadsItsTablesFromTheSceneSetUp) {
   ASSERT_EQ(roots.size(), 1u);
   ConfigList* list = GameContext::Of(*scene).config();
   ASSERT_NE(list, nullptr);
-  ASSERT_TRUE(list->RoleConfig && list->CheckpointConfig && list->RankingNameConfig);
-  EXPECT_EQ(list->CheckpointConfig->GetInfo(7)->Number, 4025);
+  ASSERT_TRUE(list->RoleConfig() && list->CheckpointConfig() && list->RankingNameConfig());
+  EXPECT_EQ(list->CheckpointConfig()->GetInfo(7)->Number, 4025);
   for (const char* key : {"CheckpointConfig", "IncreaseSpeedConfig", "LevelConfig", "LoginEveryDayConfig", "RankingNameConfig",
                           "RoleConfig", "TimeRewardConfig"})
     EXPECT_EQ(GameContext::Of(*scene).store().GetString(key).rfind(std::string("{\"_"), 0), 0u) << key;
@@ -217,13 +217,13 @@ TEST_F(ConfigTest, ShippedTablesImportCleanlyWithIndexesInListOrder) {
     ASSERT_EQ(records.size(), count);
     for (size_t i = 0; i < records.size(); ++i) EXPECT_EQ(records[i].Index, static_cast<int>(i));
   };
-  indexesInOrder(list.CheckpointConfig->_CheckpointInfo, 8);
-  indexesInOrder(list.IncreaseSpeedConfig->_IncreaseSpeedInfo, 13);
-  indexesInOrder(list.LevelConfig->_LevelInfo, 7);
-  indexesInOrder(list.LoginEveryDayConfig->_LoginEveryDayInfo, 7);
-  indexesInOrder(list.RoleConfig->_RoleConfigInfo, 76);
-  indexesInOrder(list.TimeRewardConfig->_TimeRewardInfo, 8);
-  indexesInOrder(list.RankingNameConfig->_RankingNameInfo, list.RankingNameConfig->_RankingNameInfo.size());
+  indexesInOrder(list.CheckpointConfig()->_CheckpointInfo, 8);
+  indexesInOrder(list.IncreaseSpeedConfig()->_IncreaseSpeedInfo, 13);
+  indexesInOrder(list.LevelConfig()->_LevelInfo, 7);
+  indexesInOrder(list.LoginEveryDayConfig()->_LoginEveryDayInfo, 7);
+  indexesInOrder(list.RoleConfig()->_RoleConfigInfo, 76);
+  indexesInOrder(list.TimeRewardConfig()->_TimeRewardInfo, 8);
+  indexesInOrder(list.RankingNameConfig()->_RankingNameInfo, list.RankingNameConfig()->_RankingNameInfo.size());
 }
 
 TEST_F(ConfigTest, ShippedLevelsRunFrom1525AndFitTheTrackBuilder) {

@@ -29,7 +29,7 @@ class ResultFlowTest : public GameUITest {
   }
   PlayerControl& ball() { return *ctx().player(); }
   int Diamonds() { return store().Get(save_keys::DiamondsNum); }
-  void SetVideo(bool on) { ctx().device()->haveVideo = on ? "yes" : "no"; }
+  void SetVideo(bool on) { ShowAdTool::Of(ctx())->haveVideo = on ? "yes" : "no"; }
   bool Active(const std::string& path) {
     engine::GameObject* o = Find(path);
     return o && o->activeInHierarchy();
@@ -43,8 +43,8 @@ class ResultFlowTest : public GameUITest {
   RunFigures RunToResult(int maxFrames = 9000) {
     RunFigures f;
     for (int i = 0; i < maxFrames && !Shown(DlgId::ResultDlg); ++i) {
-      f.diamonds = profile().oneAddDiamonds;
-      f.pigs = profile().oneAddPig;
+      f.diamonds = profile().oneAddDiamonds();
+      f.pigs = profile().oneAddPig();
       f.score = ball().score;
       if (Shown(DlgId::InSituReviveDlg)) break;
       Frames(1);
@@ -88,7 +88,7 @@ TEST_F(ResultFlowTest, LevelZeroOnAutopilotPaysOnceOpensEndlessAndLeadsOnToTheNe
   EXPECT_EQ(store().Get(save_keys::scoreReward), 0);
   EXPECT_EQ(Diamonds(), before + run.diamonds + 10);
   EXPECT_EQ(store().Get(save_keys::pigNumDay), run.pigs);
-  EXPECT_EQ(profile().pigNumDay, run.pigs) << "each pig counted once";
+  EXPECT_EQ(profile().pigNumDay(), run.pigs) << "each pig counted once";
   EXPECT_TRUE(Active(std::string(kSuccess) + "/Panel/backMain")) << "the first pass leads to the menu";
   EXPECT_FALSE(Active(std::string(kSuccess) + "/Panel/btnNextPass"));
 
@@ -103,7 +103,7 @@ TEST_F(ResultFlowTest, LevelZeroOnAutopilotPaysOnceOpensEndlessAndLeadsOnToTheNe
   // The menu's start plays the next level; its pass offers the next-level button.
   SetVideo(false);
   Click("MainDlg/StartBtn");
-  EXPECT_EQ(profile().NowCheckpointOk.num, 1);
+  EXPECT_EQ(profile().NowCheckpointOk().num, 1);
   Run("autopilot on");
   RunToResult(12000);
   ASSERT_TRUE(Shown(DlgId::ResultDlg));
@@ -115,7 +115,7 @@ TEST_F(ResultFlowTest, LevelZeroOnAutopilotPaysOnceOpensEndlessAndLeadsOnToTheNe
   ASSERT_TRUE(Active(std::string(kSuccess) + "/Panel/btnNextPass/NextPassBtn"));
   Click(std::string(kSuccess) + "/Panel/btnNextPass/NextPassBtn");
   EXPECT_TRUE(Shown(DlgId::RunIngDlg));
-  EXPECT_EQ(profile().NowCheckpointOk.num, 2) << "the next-level button plays level 2";
+  EXPECT_EQ(profile().NowCheckpointOk().num, 2) << "the next-level button plays level 2";
   EXPECT_FALSE(ball().death);
 }
 
@@ -301,26 +301,26 @@ TEST_F(ResultFlowTest, TheDifficultyColumnFollowsTheScoresAndTheNextRunUsesIt) {
   }
   Run("start endless");
   Frames(5);
-  EXPECT_EQ(profile().speedId, 2) << "the run reads the saved column";
+  EXPECT_EQ(profile().speedId(), 2) << "the run reads the saved column";
 }
 
 TEST_F(ResultFlowTest, TheRankingReplacesThePlayersRowAtItsOneBasedPlace) {
   auto* dlg = Find("ResultDlg")->GetComponent<ResultDlg>();
-  profile().localRankData.clear();
+  std::vector<rankData> rows;
   for (int s : {50, 40, 30}) {
     rankData r;
     r.score = s;
     r.nickName = "r" + std::to_string(s);
-    profile().localRankData.push_back(r);
+    rows.push_back(r);
   }
-  rankData me;  // the player's row, last place
-  profile().localRankData.push_back(me);
+  rows.push_back(rankData{});  // the player's row, last place
+  profile().SetLocalRanking(std::move(rows));
   store().Set(save_keys::myrankIndex, "4");
   store().Set(save_keys::maxScore, 45);
   dlg->ShowRanking();
-  ASSERT_EQ(profile().localRankData.size(), 4u) << "the player's old row left, not a rival's";
-  EXPECT_EQ(profile().localRankData[1].score, 45);
-  EXPECT_EQ(profile().localRankData[3].nickName, "r30");
+  ASSERT_EQ(profile().localRankData().size(), 4u) << "the player's old row left, not a rival's";
+  EXPECT_EQ(profile().localRankData()[1].score, 45);
+  EXPECT_EQ(profile().localRankData()[3].nickName, "r30");
   EXPECT_EQ(store().Get(save_keys::myrankIndex), "2");
 }
 
@@ -360,7 +360,7 @@ TEST_F(ResultFlowTest, NoLevelUpAfterARunWhileTheBestIsZero) {
   ball().Death();
   RunToResult(200);
   ASSERT_TRUE(Shown(DlgId::ResultDlg));
-  profile().newScore = true;  // a best of 0 equals the run's 0
+  profile().SetNewScore(true);  // a best of 0 equals the run's 0
   Frames(240);
   EXPECT_FALSE(Active("ShowLvAddDlg"));
 }

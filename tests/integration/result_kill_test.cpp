@@ -26,7 +26,7 @@ class ResultKillTest : public GameUITest {
     Launch();
     CloseLogin();
     if (!ctx().player()) ::_exit(3);
-    ctx().device()->haveVideo = "no";
+    ShowAdTool::Of(ctx())->haveVideo = "no";
     // A player past the first-start help (until then every start gives the 600 again).
     store().Set(save_keys::firstTime, "false");
     RunFacts f;
@@ -35,8 +35,8 @@ class ResultKillTest : public GameUITest {
     Frames(1500);
     Run("autopilot off");
     ctx().player()->Death();
-    f.diamonds = profile().oneAddDiamonds;
-    f.pigs = profile().oneAddPig;
+    f.diamonds = profile().oneAddDiamonds();
+    f.pigs = profile().oneAddPig();
     f.band = ctx().player()->score / 500;
     // Reported one frame before the result opens, so the kill falls inside its sequence.
     for (int i = 0; i < 200 && !Shown(DlgId::ResultDlg); ++i) {

@@ -100,7 +100,7 @@ TEST_F(RevivePathsTest, AFailedVideoThenAStrayCloseNeverRevivesFromTheResult) {
 
 TEST_F(RevivePathsTest, WithoutTheDeviceSdkThereIsNoOfferAndTheResultComes) {
   Run("native StandIn sdk absent");
-  EXPECT_EQ(ctx().device()->haveVideo, "no");
+  EXPECT_EQ(ShowAdTool::Of(ctx())->haveVideo, "no");
   EXPECT_FALSE(DieAndWaitForTheOffer());
   ExpectOneEnd(false);
 }

@@ -87,7 +87,7 @@ TEST_F(RunFlowTest, StartPauseCountDownAndTheRunGoesOn) {
 
 TEST_F(RunFlowTest, ADeathOffersOneReviveAndAWatchedVideoRunsOnInPlace) {
   Click("StartBtn");
-  ASSERT_EQ(profile().ReviveTime, 1) << "the desktop bridge has video";
+  ASSERT_EQ(profile().ReviveTime(), 1) << "the desktop bridge has video";
   Frames(120);
   ball().Death();
   Frames(88);
@@ -103,7 +103,7 @@ TEST_F(RunFlowTest, ADeathOffersOneReviveAndAWatchedVideoRunsOnInPlace) {
   EXPECT_FALSE(Shown(DlgId::InSituReviveDlg));
   EXPECT_TRUE(Shown(DlgId::RunIngDlg));
   EXPECT_FALSE(ball().death);
-  EXPECT_EQ(profile().ReviveTime, 0);
+  EXPECT_EQ(profile().ReviveTime(), 0);
   float z = Z();
   Frames(30);
   EXPECT_GT(Z(), z);
@@ -125,10 +125,10 @@ TEST_F(RankedRunFlowTest, AnEndlessRunWithTheAutopilotOvertakesAndUploadsItsBest
   int overtaken = 0;
   for (int second = 0; second < 90 && overtaken < 5 && !ball().death; ++second) {
     Frames(60);
-    overtaken = profile().transcendNun;
+    overtaken = profile().transcendNun();
   }
   ASSERT_GE(overtaken, 1) << "rivals are overtaken while the HUD is up";
-  EXPECT_EQ(ctx().runIngDlg()->transcendText->text, std::to_string(profile().transcendNun));
+  EXPECT_EQ(ctx().runIngDlg()->transcendText->text, std::to_string(profile().transcendNun()));
   Run("autopilot off");
   int score = ball().score;
   ball().Death();

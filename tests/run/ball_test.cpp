@@ -121,11 +121,11 @@ TEST_F(BallTest, DistanceCountsFromZeroAndTheScoreKeepsItsLastOvertakeCount) {
   Step(10);
   EXPECT_EQ(p->score2, 0) << "the root starts 16 units before the line";
   p->transform().SetPosition({0, 0, 100.7f});
-  u->transcendNun = 3;
+  u->SetTranscendNun(3);
   Step();
   EXPECT_EQ(p->score2, 100) << "whole units, counted before this frame's move";
   EXPECT_EQ(p->score, 3);
-  u->transcendNun = 0;
+  u->SetTranscendNun(0);
   Step();
   EXPECT_EQ(p->score, 3);
 }

@@ -148,25 +148,25 @@ TEST_F(RivalTest, OvertakesCountUpAndDownWithTheHudAndNoticesUseTwoSlots) {
   };
   at(-5);
   at(5);
-  EXPECT_EQ(u->transcendNun, 0) << "without the HUD nothing counts";
+  EXPECT_EQ(u->transcendNun(), 0) << "without the HUD nothing counts";
   EXPECT_TRUE(overtakes.empty());
   ctx().runHud.Bind(&hud);
   at(-5);
   at(5);
-  EXPECT_EQ(u->transcendNun, 1);
+  EXPECT_EQ(u->transcendNun(), 1);
   at(-5);
-  EXPECT_EQ(u->transcendNun, 0) << "the rival got ahead again";
+  EXPECT_EQ(u->transcendNun(), 0) << "the rival got ahead again";
   at(5);
-  EXPECT_EQ(u->transcendNun, 1);
+  EXPECT_EQ(u->transcendNun(), 1);
   at(-5);
   at(-5);
-  EXPECT_EQ(u->transcendNun, 0) << "never below 0";
+  EXPECT_EQ(u->transcendNun(), 0) << "never below 0";
   EXPECT_EQ(overtakes, (std::vector<bool>{true, false, true, false})) << "one event per counted change";
   // A passed level's coast counts nothing.
-  u->gameType = "Checkpoint";
-  u->NowCheckpointOk.ok = true;
+  u->SetGameType("Checkpoint");
+  u->SetCheckpointPassed(true);
   at(5);
-  EXPECT_EQ(u->transcendNun, 0);
+  EXPECT_EQ(u->transcendNun(), 0);
 
   engine::GameObject* owner = Make("TranscendPool");
   auto* pool = owner->AddComponent<TranscendPool>();

@@ -78,8 +78,8 @@ TEST_F(RunEndTest, PassingLevel7RepeatsItAndCountsTheRepeats) {
     p->PassCheckpoint();
     EXPECT_EQ(store.GetInt("nowCheckpointNum"), 7);
     EXPECT_EQ(store.GetInt("NoCheckpoint"), repeat);
-    EXPECT_EQ(u->NoCheckpoint, repeat);
-    EXPECT_EQ(u->nowCheckpointNum, 7);
+    EXPECT_EQ(u->NoCheckpoint(), repeat);
+    EXPECT_EQ(u->nowCheckpointNum(), 7);
   }
 }
 
@@ -94,7 +94,7 @@ TEST_F(RunEndTest, ARunHasOneReviveThenGoesToTheResult) {
   dlg->playerCollision = p->Ball->GetComponent<PlayerCollision>();
   offer->SetActive(false);
   Step();
-  u->ReviveTime = 1;
+  u->SetReviveTime(1);
   p->Death();
   EXPECT_TRUE(p->death);
   EXPECT_EQ(Played("Death"), 1);
@@ -105,7 +105,7 @@ TEST_F(RunEndTest, ARunHasOneReviveThenGoesToTheResult) {
   offer->SetActive(true);
   float z = p->transform().position().z;
   dlg->VideoBack();
-  EXPECT_EQ(u->ReviveTime, 0);
+  EXPECT_EQ(u->ReviveTime(), 0);
   EXPECT_FALSE(p->death);
   EXPECT_TRUE(p->Ball->activeSelf());
   EXPECT_FLOAT_EQ(p->transform().position().z, z) << "the ball goes on where it died";
@@ -225,16 +225,16 @@ TEST_F(RunEndTest, ANewPlayersFirstRunShowsHowToSteerWhenTheBallIsNotSteeredUnti
       {"a player who passed level 0", "Checkpoint", 0, "true"},
   };
   for (const Case& c : cases) {
-    u->gameType = c.mode;
-    u->nowCheckpointNum = c.level;
-    u->fristControl = c.passedFirst;
+    u->SetGameType(c.mode);
+    u->SetNowCheckpointNum(c.level);
+    u->SetFristControl(c.passedFirst);
     p->Revive();
     Step(200);
     EXPECT_TRUE(help.empty()) << c.who;
   }
-  u->gameType = "Checkpoint";
-  u->nowCheckpointNum = 0;
-  u->fristControl = "false";
+  u->SetGameType("Checkpoint");
+  u->SetNowCheckpointNum(0);
+  u->SetFristControl("false");
   p->Revive();
   Step(179);
   EXPECT_TRUE(help.empty()) << "three seconds to find out alone";

@@ -122,8 +122,8 @@ class RunTest : public ::testing::Test {
   ConfigList* MakeTables(const char* speedCsv = kSpeedCsv, const char* checkpointCsv = kCheckpointCsv) {
     engine::GameObject* o = scene->CreateInactive("ConfigList");
     ConfigList* c = o->AddComponent<ConfigList>();
-    c->IncreaseSpeedConfig = IncreaseSpeedConfig::FromCsv(speedCsv, "speed.csv");
-    c->CheckpointConfig = CheckpointConfig::FromCsv(checkpointCsv, "checkpoint.csv");
+    c->SetIncreaseSpeedConfig(IncreaseSpeedConfig::FromCsv(speedCsv, "speed.csv"));
+    c->SetCheckpointConfig(CheckpointConfig::FromCsv(checkpointCsv, "checkpoint.csv"));
     o->SetActive(true);
     return c;
   }

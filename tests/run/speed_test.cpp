@@ -22,13 +22,13 @@ TEST_F(SpeedTest, TheStepFollowsTheOvertakesInTheProfilesColumn) {
       {1, 39, 3},  {1, 40, 4},  {1, 380, 12}, {2, 0, 5},  {2, 59, 5}, {2, 60, 6},   {2, 340, 12},
   };
   for (const Case& c : cases) {
-    u->speedId = c.speedId;
+    u->SetSpeedId(c.speedId);
     p->score = c.score;
     p->IncreaseSpeed();
     EXPECT_EQ(p->speed().step, c.step) << "speedId " << c.speedId << " score " << c.score;
   }
   // Another column selects nothing; the step stays.
-  u->speedId = 3;
+  u->SetSpeedId(3);
   p->score = 0;
   p->IncreaseSpeed();
   EXPECT_EQ(p->speed().step, 12);
@@ -41,7 +41,7 @@ TEST_F(SpeedTest, RunningFramesClimbAQuarterEverySixFramesTowardTheTarget) {
   UserData* u = MakeProfile();
   MakeTables();
   PlayerControl* p = MakeBall();
-  u->speedId = 0;
+  u->SetSpeedId(0);
   p->score = 35;  // step 2: 28
   int frames = 0;
   while (p->playerSpeed < 28 && frames < 1000) {
@@ -108,7 +108,7 @@ TEST_F(SpeedTest, AStepCallDuringABoostChoosesTheStepButLeavesTheBoostToWearOff)
   p->IncreaseSpeed2();
   Step(10);
   float boosted = p->playerSpeed;
-  u->transcendNun = 35;  // step 2 (28) from the next frame on
+  u->SetTranscendNun(35);  // step 2 (28) from the next frame on
   Step();
   p->IncreaseSpeed();
   EXPECT_EQ(p->speed().step, 2);

@@ -76,12 +76,12 @@ TEST_F(ProfileTest, FirstStartGrantsTheGifts) {
   EXPECT_GE(g().GetInt("targetPigNumDay", 0), 10);
   EXPECT_LE(g().GetInt("targetPigNumDay", 0), 39);
   EXPECT_EQ(g().GetString("Teaching"), "true");
-  EXPECT_EQ(u->NowMaterialID, 0);
-  EXPECT_EQ(u->NowPlayer, "Player0");
-  EXPECT_EQ(u->Teaching, "true");
-  EXPECT_EQ(u->targetPigNumWeek, 1000);
-  EXPECT_EQ(u->scoreReward, -1);
-  EXPECT_EQ(u->myrankIndex, "");  // Refresh's default, not the field's initial "0"
+  EXPECT_EQ(u->NowMaterialID(), 0);
+  EXPECT_EQ(u->NowPlayer(), "Player0");
+  EXPECT_EQ(u->Teaching(), "true");
+  EXPECT_EQ(u->targetPigNumWeek(), 1000);
+  EXPECT_EQ(u->scoreReward(), -1);
+  EXPECT_EQ(u->myrankIndex(), "");  // Refresh's default, not the field's initial "0"
   EXPECT_EQ(uiDiamonds, 600);
   EXPECT_EQ(uiText, "600");
   // Every table is in the store too, as on every start.
@@ -99,7 +99,7 @@ TEST_F(ProfileTest, TheFirstStartGiftsAreGrantedOnceEvenBeforeTheFirstHelpIsClos
   g().SetInt("targetPigNumDay", 33);
   Restart();
   UserData* u = MakeProfile();
-  EXPECT_EQ(u->firstTime, "") << "the first help is still to come";
+  EXPECT_EQ(u->firstTime(), "") << "the first help is still to come";
   EXPECT_EQ(g().GetInt("DiamondsNum", 0), 850) << "not reset to the gift";
   EXPECT_EQ(g().GetString("NowPlayer"), "Player4");
   EXPECT_EQ(g().GetInt("targetPigNumDay", 0), 33);
@@ -109,41 +109,43 @@ TEST_F(ProfileTest, TheFirstStartGiftsAreGrantedOnceEvenBeforeTheFirstHelpIsClos
   Restart();
   u = MakeProfile();
   EXPECT_EQ(g().GetInt("DiamondsNum", 0), 50);
-  EXPECT_EQ(u->firstTime, "false");
+  EXPECT_EQ(u->firstTime(), "false");
 }
 
 TEST_F(ProfileTest, RefreshAppliesTheSkinAndTheDeathBurstColour) {
   UserData* u = MakeProfile(false);
+  UserData::SceneLists lists;
   for (int i = 0; i < 61; ++i) {
     auto m = std::make_shared<engine::Material>();
     m->name = "skin" + std::to_string(i);
-    u->PlayerMaterial.push_back(m);
-    u->TailSprite.push_back("Textures/Tail/tail_" + std::to_string(i));
-    u->YuanTexture.push_back(engine::Color(i / 100.0f, 0, 0, 1));
+    lists.PlayerMaterial.push_back(m);
+    lists.TailSprite.push_back("Textures/Tail/tail_" + std::to_string(i));
+    lists.YuanTexture.push_back(engine::Color(i / 100.0f, 0, 0, 1));
   }
-  u->TailMaterial = std::make_shared<engine::Material>();
-  u->MaterialSiWang = {std::make_shared<engine::Material>(), std::make_shared<engine::Material>()};
+  lists.TailMaterial = std::make_shared<engine::Material>();
+  lists.MaterialSiWang = {std::make_shared<engine::Material>(), std::make_shared<engine::Material>()};
+  u->FillSceneLists(lists);
   int theme = -1;
   sky_.setTheme = [&](int t) { theme = t; };
   g().SetInt("NowMaterialID", 29);
   g().SetInt("NewSkyColor", 8);
   u->Refresh();
   EXPECT_EQ(theme, 8);
-  EXPECT_EQ(u->NowMaterial, u->PlayerMaterial[29]);
-  EXPECT_EQ(u->TailMaterial->mainTexture, "Textures/Tail/tail_29");
-  EXPECT_EQ(u->MaterialSiWang[0]->color, u->YuanTexture[60]);
-  EXPECT_EQ(u->MaterialSiWang[1]->color, u->YuanTexture[60]);
+  EXPECT_EQ(u->NowMaterial(), u->scene().PlayerMaterial[29]);
+  EXPECT_EQ(u->scene().TailMaterial->mainTexture, "Textures/Tail/tail_29");
+  EXPECT_EQ(u->scene().MaterialSiWang[0]->color, u->scene().YuanTexture[60]);
+  EXPECT_EQ(u->scene().MaterialSiWang[1]->color, u->scene().YuanTexture[60]);
   g().SetInt("NowMaterialID", 2);
   u->Refresh();
-  EXPECT_EQ(u->MaterialSiWang[0]->color, u->YuanTexture[2]);
+  EXPECT_EQ(u->scene().MaterialSiWang[0]->color, u->scene().YuanTexture[2]);
   g().SetInt("NowMaterialID", 29);
   g().SetInt("NewSkyColor", 3);
   u->Refresh();
-  EXPECT_EQ(u->MaterialSiWang[0]->color, u->YuanTexture[29]);
+  EXPECT_EQ(u->scene().MaterialSiWang[0]->color, u->scene().YuanTexture[29]);
   // An id beyond the scene's lists keeps what it has.
   g().SetInt("NowMaterialID", 75);
   u->Refresh();
-  EXPECT_EQ(u->NowMaterial, u->PlayerMaterial[29]);
+  EXPECT_EQ(u->NowMaterial(), u->scene().PlayerMaterial[29]);
   for (int m : {1, 6, 29, 32, 33, 38, 39, 51}) EXPECT_EQ(UserData::DeathBurstColourIndex(8, m), 60);
   EXPECT_EQ(UserData::DeathBurstColourIndex(7, 29), 29);
 }
@@ -153,11 +155,11 @@ TEST_F(ProfileTest, ChangeColorIsBlackOnlyWithTheme7) {
   engine::Color got;
   int texture = -1;
   sky_.applyTextColour = [&](engine::Color c, int t) { got = c, texture = t; };
-  u->skyTheme = 7;
+  u->SetSkyTheme(7);
   u->ChangeColor();
   EXPECT_EQ(got, engine::Color(0, 0, 0, 255));
   EXPECT_EQ(texture, 1);
-  u->skyTheme = 0;
+  u->SetSkyTheme(0);
   u->ChangeColor();
   EXPECT_EQ(got, engine::Color(255, 255, 255, 255));
   EXPECT_EQ(texture, 0);
@@ -171,16 +173,16 @@ TEST_F(ProfileTest, SaveLvBoundaries) {
   for (auto [score, title] : cases) {
     g().SetInt("maxScore", score);
     u->SaveLv();
-    EXPECT_EQ(u->Lv, title) << score;
+    EXPECT_EQ(u->Lv(), title) << score;
     EXPECT_EQ(g().GetString("Lv"), title) << score;
   }
   // A best score of 0 (or less) keeps the title and stores it unchanged.
-  u->Lv = "";
+  u->SetLv("");
   g().SetInt("maxScore", 0);
   u->SaveLv();
-  EXPECT_EQ(u->Lv, "");
+  EXPECT_EQ(u->Lv(), "");
   EXPECT_EQ(g().GetString("Lv", "unset"), "");
-  u->Lv = "白银";
+  u->SetLv("白银");
   g().SetInt("maxScore", -3);
   u->SaveLv();
   EXPECT_EQ(g().GetString("Lv"), "白银");
@@ -192,16 +194,16 @@ TEST_F(ProfileTest, ANewRankingHas139RivalsAndThePlayer) {
   g().SetString("nickName", "风之子");
   g().SetString("avatarID", "3");
   u->ChangeLocalRankData(20, 0);
-  ASSERT_EQ(u->localRankData.size(), 140u);
-  ASSERT_EQ(u->mScoreList.size(), 139u);
+  ASSERT_EQ(u->localRankData().size(), 140u);
+  ASSERT_EQ(u->mScoreList().size(), 139u);
   std::set<int> scores;
   std::set<std::string> names;
   int players = 0;
-  for (size_t i = 0; i < u->localRankData.size(); ++i) {
-    const rankData& r = u->localRankData[i];
+  for (size_t i = 0; i < u->localRankData().size(); ++i) {
+    const rankData& r = u->localRankData()[i];
     EXPECT_EQ(r.rankIndex, std::to_string(i));
     if (i) {
-      EXPECT_LE(r.score, u->localRankData[i - 1].score);
+      EXPECT_LE(r.score, u->localRankData()[i - 1].score);
     }
     EXPECT_GE(r.score, 0);
     EXPECT_LE(r.score, 20);
@@ -218,7 +220,7 @@ TEST_F(ProfileTest, ANewRankingHas139RivalsAndThePlayer) {
   EXPECT_EQ(players, 1);
   EXPECT_EQ(names.size(), 139u) << "distinct rival names";
   EXPECT_LT(scores.size(), 139u) << "scores repeat";
-  EXPECT_EQ(u->rankingNameID.size(), 139u);
+  EXPECT_EQ(u->rankingNameID().size(), 139u);
   // The stored form: one object per row, best first, members in order.
   auto j = nlohmann::ordered_json::parse(g().GetString("localRankData"));
   ASSERT_EQ(j.size(), 140u);
@@ -228,7 +230,7 @@ TEST_F(ProfileTest, ANewRankingHas139RivalsAndThePlayer) {
   // Bounds in the other order work the same.
   g().SetString("localRankData", "");
   u->ChangeLocalRankData(100, 160);
-  for (int s : u->mScoreList) {
+  for (int s : u->mScoreList()) {
     EXPECT_GE(s, 100);
     EXPECT_LE(s, 160);
   }
@@ -245,14 +247,14 @@ TEST_F(ProfileTest, TiesAndTheLoadedRankingRule) {
       {"rankIndex":"2","avatarID":"1","nickName":"me","score":5},
       {"rankIndex":"3","avatarID":"0","nickName":"b","score":1}])");
   u->ChangeLocalRankData(20, 0);
-  ASSERT_EQ(u->localRankData.size(), 4u);  // no extra player row for a loaded ranking
-  EXPECT_EQ(u->localRankData[0].nickName, "a");
+  ASSERT_EQ(u->localRankData().size(), 4u);  // no extra player row for a loaded ranking
+  EXPECT_EQ(u->localRankData()[0].nickName, "a");
   EXPECT_EQ(g().GetString("myrankIndex"), "3");
   // The stored player row no longer matches the best score: the place is kept.
   g().SetInt("maxScore", 7);
   u->ChangeLocalRankData(20, 0);
   EXPECT_EQ(g().GetString("myrankIndex"), "3");
-  EXPECT_EQ(u->localRankData.size(), 4u);
+  EXPECT_EQ(u->localRankData().size(), 4u);
 }
 
 TEST_F(ProfileTest, ARankingThatIsNotJsonIsLoggedAndRebuilt) {
@@ -262,16 +264,16 @@ TEST_F(ProfileTest, ARankingThatIsNotJsonIsLoggedAndRebuilt) {
     g().SetString("localRankData", bad);
     u->ChangeLocalRankData(20, 0);
     EXPECT_TRUE(Logged(LogLevel::Error, "\"localRankData\" is not a valid ranking")) << bad;
-    EXPECT_EQ(u->localRankData.size(), 140u) << bad;
+    EXPECT_EQ(u->localRankData().size(), 140u) << bad;
     EXPECT_TRUE(nlohmann::json::accept(g().GetString("localRankData")));
   }
 }
 
 TEST_F(ProfileTest, EqualBoundsDoNotHang) {
   UserData* u = MakeProfile();
-  u->randomNum = 5;
+  u->SetRandomNum(5);
   u->ChangeLocalRankData(7, 7);
-  EXPECT_EQ(u->mScoreList, (std::vector<int>{7, 7, 7, 7, 7}));
+  EXPECT_EQ(u->mScoreList(), (std::vector<int>{7, 7, 7, 7, 7}));
 }
 
 // Too few distinct Index values for 139 distinct rivals (a repeated Index, or cells that
@@ -280,15 +282,15 @@ TEST_F(ProfileTest, EqualBoundsDoNotHang) {
 TEST_F(ProfileTest, ANameTableWithFewDistinctIndexesDoesNotHang) {
   UserData* u = MakeProfile();
   for (int distinct : {10, 1}) {
-    auto& rows = tables_->RankingNameConfig->_RankingNameInfo;
+    auto& rows = tables_->RankingNameConfig()->_RankingNameInfo;
     ASSERT_GE(rows.size(), 139u);
     for (size_t k = 0; k < rows.size(); ++k) rows[k].Index = static_cast<int>(k) % distinct;
     engine::Debug::ClearRecent();
     g().SetString("localRankData", "");
     u->ChangeLocalRankData(20, 0);
-    EXPECT_EQ(u->localRankData.size(), 140u) << distinct;
-    EXPECT_EQ(u->rankingNameID.size(), static_cast<size_t>(distinct));
-    EXPECT_EQ(std::set<int>(u->rankingNameID.begin(), u->rankingNameID.end()).size(), static_cast<size_t>(distinct));
+    EXPECT_EQ(u->localRankData().size(), 140u) << distinct;
+    EXPECT_EQ(u->rankingNameID().size(), static_cast<size_t>(distinct));
+    EXPECT_EQ(std::set<int>(u->rankingNameID().begin(), u->rankingNameID().end()).size(), static_cast<size_t>(distinct));
     EXPECT_TRUE(Logged(LogLevel::Error, "distinct Index values; rival names repeat")) << distinct;
   }
 }
@@ -305,8 +307,8 @@ TEST_F(ProfileTest, RewardsAndCounters) {
   EXPECT_EQ(g().GetInt("DiamondsNum", 0), 750);
   scene_->Tick(1.0f / 60);
   EXPECT_EQ(changes, (std::vector<std::pair<int, int>>{{750, 150}}));
-  EXPECT_EQ(u->num, 150);
-  EXPECT_EQ(u->type, "Diamonds");
+  EXPECT_EQ(u->num(), 150);
+  EXPECT_EQ(u->type(), "Diamonds");
   EXPECT_EQ(popups, 1);
   EXPECT_EQ(counter, 750);
   EXPECT_TRUE(Logged(LogLevel::Info, "奖励的钻石...150"));
@@ -317,8 +319,8 @@ TEST_F(ProfileTest, RewardsAndCounters) {
   EXPECT_EQ(counter, 750);
   u->AddPigNum(2);
   u->AddPigNum(1);
-  EXPECT_EQ(u->pigNumDay, 3);
-  EXPECT_EQ(u->pigNumWeek, 3);
+  EXPECT_EQ(u->pigNumDay(), 3);
+  EXPECT_EQ(u->pigNumWeek(), 3);
   EXPECT_EQ(g().GetInt("pigNumDay", -1), -1);
   // Without those parts in the game nothing breaks.
   ctx().uiController.Unbind(&ui_);
@@ -335,8 +337,8 @@ TEST_F(ProfileTest, SaveExitGameTimeStampsEvery600Calls) {
   u->SaveExitGameTime();
   EXPECT_NE(g().GetString("ReceiveTime", "none"), "none");
   EXPECT_TRUE(Logged(LogLevel::Info, "10秒保存一次时间... "));
-  EXPECT_EQ(u->time1, 0);
-  EXPECT_EQ(u->time2, 0);
+  EXPECT_EQ(u->time1(), 0);
+  EXPECT_EQ(u->time2(), 0);
 }
 
 TEST_F(ProfileTest, AStoredScoreBeyondTheIntRangeIsClamped) {
@@ -346,8 +348,8 @@ TEST_F(ProfileTest, AStoredScoreBeyondTheIntRangeIsClamped) {
       {"rankIndex":"2","avatarID":"1","nickName":"c","score":-3.5},
       {"rankIndex":"3","avatarID":"1","nickName":"d","score":-1e300}])");
   u->ChangeLocalRankData(20, 0);
-  ASSERT_EQ(u->localRankData.size(), 4u);
+  ASSERT_EQ(u->localRankData().size(), 4u);
   std::multiset<int> scores;
-  for (const auto& r : u->localRankData) scores.insert(r.score);
+  for (const auto& r : u->localRankData()) scores.insert(r.score);
   EXPECT_EQ(scores, (std::multiset<int>{2147483647, 12, -3, -2147483647 - 1}));
 }

@@ -88,13 +88,13 @@ TEST_F(TrackTest, StartSegmentsFarBehindTheBallAreTurnedOffAndComeBackWithTheNex
 TEST_F(TrackTest, ALevelEndsAfterIndexEndRegularSegmentsWithTheEndSegmentLaidInTheSameStep) {
   UserData* u = MakeProfile();
   MakeTables();
-  u->gameType = "Checkpoint";
+  u->SetGameType("Checkpoint");
   struct Case {
     int level, number, indexEnd;
   } cases[] = {{1, 3025, 21}, {2, 3099, 21}, {3, 3125, 22}, {0, 1525, 6}};
   Road* road = MakeRoad();
   for (const Case& c : cases) {
-    u->nowCheckpointNum = c.level;
+    u->SetNowCheckpointNum(c.level);
     road->desAll();
     road->InitInfo();
     EXPECT_EQ(road->indexEnd, c.indexEnd) << "Number " << c.number;
@@ -334,7 +334,7 @@ TEST_F(PickupTest, RestoreAllGivesBackOnlyWhatIsStillOut) {
   auto* collider = collected->gameObject().GetComponent<engine::Collider>();
   p->Ball->GetComponent<PlayerCollision>()->OnTriggerEnter(*collider);
   EXPECT_FALSE(collected->gameObject().activeInHierarchy()) << "a touched coin goes back at once";
-  EXPECT_EQ(ctx().profile()->oneAddDiamonds, 10);
+  EXPECT_EQ(ctx().profile()->oneAddDiamonds(), 10);
   auto* list = collected->parentList();
   ASSERT_NE(list, nullptr);
   EXPECT_EQ(list->m_workList.size(), 2u);
@@ -360,7 +360,7 @@ TEST_F(PickupTest, PickupsLeftFarBehindTheBallGoBackToTheirPool) {
 
 TEST_F(TrackTest, ASegmentSpawnsOneRivalPerMarkerAFrameLaterAndHandsThemBackOnce) {
   UserData* u = MakeProfile();
-  u->gameType = "Checkpoint";
+  u->SetGameType("Checkpoint");
   engine::GameObject* m = Make("AIManager");
   auto* manager = m->AddComponent<AIManager>();
   manager->aiTemplate = "Prefab/Run/Rival";

@@ -49,7 +49,7 @@ TEST_F(DayRolloverTest, AFirstStartRollsOverAndOnAMondayTheWeekToo) {
   int skin = store().GetInt("EveryDayNumPlayer");
   EXPECT_GE(skin, 1);
   EXPECT_LE(skin, 47);
-  EXPECT_EQ(profile().pigNumDay, 0) << "the profile reloads at the end";
+  EXPECT_EQ(profile().pigNumDay(), 0) << "the profile reloads at the end";
 }
 
 TEST_F(DayRolloverTest, TheSameDayKeepsTheCountersAndReopensTheLoginUntilItIsClaimed) {

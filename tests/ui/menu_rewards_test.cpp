@@ -161,11 +161,11 @@ TEST_F(MenuTest, ASkinDayGivesTheDaysSkinOrItsDiamondsWhenTheSkinCannotBeGiven) 
       EXPECT_EQ(store().GetInt("Player12"), 1);
       EXPECT_EQ(store().GetString("NowPlayer"), "Player12");
       EXPECT_EQ(store().GetInt("DiamondsNum"), before);
-      EXPECT_EQ(profile().type, "Player");
+      EXPECT_EQ(profile().type(), "Player");
     } else {
       EXPECT_EQ(store().GetInt("DiamondsNum"), before + 300);
-      EXPECT_EQ(profile().type, "Diamonds");
-      EXPECT_EQ(profile().num, 300);
+      EXPECT_EQ(profile().type(), "Diamonds");
+      EXPECT_EQ(profile().num(), 300);
     }
   }
 }
@@ -283,7 +283,7 @@ TEST_F(MenuTest, TheAdvertBoxPaysAfterAWatchedVideoAndCountsItsVideosDown) {
 TEST_F(MenuTest, ThePigDialogShowsTheGoalsAndPaysEachTierOnce) {
   Launch(kMonday);
   ToMenu();
-  ASSERT_EQ(profile().targetDayNumList, (std::vector<int>{10, 30, 60, 100}));
+  ASSERT_EQ(profile().scene().targetDayNumList, (std::vector<int>{10, 30, 60, 100}));
   store().SetInt("pigNumDay", 35);
   store().SetInt("pigNumWeek", 1000);
   store().SetInt("weekDiamonds", 2400);
@@ -363,7 +363,7 @@ TEST_F(MenuTest, TwoFinishedEndlessRunsBringTheRatingButtonUntilThePlayerRates) 
   Launch(kMonday);
   ToMenu();
   auto finishRun = [&](bool endless, int deaths) {
-    profile().gameType = endless ? "Endless" : "Checkpoint";
+    profile().SetGameType(endless ? "Endless" : "Checkpoint");
     ctx().events().Trigger(RunStarted{});
     for (int i = 0; i < deaths; ++i) ctx().events().Enqueue(RunEnded{100, 100, false});
     Frames(1);
@@ -410,7 +410,7 @@ TEST_F(MenuTest, TheEndlessGuideHidesWithTheMenuAndItsButtonStartsAnEndlessRun) 
   Frames(2);
   Click("EndlessBtn");
   EXPECT_EQ(store().GetString("guideEndless"), "true");
-  EXPECT_EQ(profile().gameType, "Endless");
+  EXPECT_EQ(profile().gameType(), "Endless");
   EXPECT_TRUE(Shown(DlgId::RunIngDlg));
   EXPECT_FALSE(ShownAt("MainDlg/GuideEndlessDlg"));
 }

@@ -52,9 +52,7 @@ class RankingsTest : public GameUITest {
   void NewBest(int score) {
     store().SetInt("maxScore", score);
     int p = std::stoi(store().GetString("myrankIndex"));
-    auto& rows = profile().localRankData;
-    rows.erase(rows.begin() + (p - 1));
-    rows.push_back({"", store().GetString("avatarID"), store().GetString("nickName"), score});
+    profile().RequeuePlayerRow(p, {"", store().GetString("avatarID"), store().GetString("nickName"), score});
     profile().mSort();
   }
   float ContentY() { return dlg().Content->transform().localPosition().y; }
@@ -62,7 +60,7 @@ class RankingsTest : public GameUITest {
 
 TEST_F(RankingsTest, ShowsTheWholeLocalRankingWithThePlayersRowAndTopPanel) {
   Open();
-  ASSERT_EQ(profile().localRankData.size(), 140u);
+  ASSERT_EQ(profile().localRankData().size(), 140u);
   EXPECT_EQ(ShownRows(), 140);
   const int place = std::stoi(store().GetString("myrankIndex"));
   EXPECT_EQ(Highlighted(), std::vector<int>{place});
@@ -70,8 +68,8 @@ TEST_F(RankingsTest, ShowsTheWholeLocalRankingWithThePlayersRowAndTopPanel) {
   EXPECT_EQ(dlg().Score->text, std::to_string(store().GetInt("maxScore")) + "超越");
   RankItem& first = *dlg().objRankItem[0];
   EXPECT_EQ(first.RankIndex->text, "1");
-  EXPECT_EQ(first.Score->text, std::to_string(profile().localRankData[0].score) + "超越");
-  EXPECT_EQ(first.NickName->text, profile().localRankData[0].nickName);
+  EXPECT_EQ(first.Score->text, std::to_string(profile().localRankData()[0].score) + "超越");
+  EXPECT_EQ(first.NickName->text, profile().localRankData()[0].nickName);
   // Places 1 to 3 have their own colours, every later place the fourth.
   auto same = [](engine::Color a, engine::Color b) { return a.r == b.r && a.g == b.g && a.b == b.b; };
   EXPECT_TRUE(same(first.RankIndex->color, first.textColor[0]));
@@ -115,18 +113,18 @@ TEST_F(RankingsTest, TheListScrollsTenPlacesAtATimeToThePlayer) {
 TEST_F(RankingsTest, AShorterRankingHidesTheExtraRowsAndALongerOneGetsNewRows) {
   Open();
   ASSERT_EQ(dlg().objRankItem.size(), 140u);
-  auto& rows = profile().localRankData;
-  std::vector<rankData> full = rows;
-  rows.resize(50);
+  const std::vector<rankData> full = profile().localRankData();
+  profile().SetLocalRanking({full.begin(), full.begin() + 50});
   Open();
   EXPECT_EQ(ShownRows(), 50);
   EXPECT_EQ(dlg().objRankItem.size(), 140u);
-  rows = full;
-  rows.insert(rows.end(), full.begin(), full.begin() + 20);
+  std::vector<rankData> longer = full;
+  longer.insert(longer.end(), full.begin(), full.begin() + 20);
+  profile().SetLocalRanking(longer);
   Open();
   EXPECT_EQ(ShownRows(), 160);
   EXPECT_EQ(dlg().objRankItem[159]->RankIndex->text, "160");
-  rows.clear();
+  profile().SetLocalRanking({});
   Open();
   EXPECT_EQ(ShownRows(), 0) << "an empty ranking shows no rows";
   EXPECT_EQ(dlg().Score->text, std::to_string(store().GetInt("maxScore")) + "超越") << "the top panel is still filled";
@@ -139,7 +137,9 @@ TEST_F(RankingsTest, AvatarNumbersOutsideThePicturesShowTheFirstOne) {
   } cases[] = {{"3", 3}, {"5", 5}, {"6", 0}, {"-1", 0}, {"", 0}, {"2a", 0}, {"x", 0}};
   for (const Case& c : cases) EXPECT_EQ(level_badge::AvatarIndex(c.text, 6), c.avatar) << c.text;
 
-  profile().localRankData[0].avatarID = "9";
+  std::vector<rankData> rows = profile().localRankData();
+  rows[0].avatarID = "9";
+  profile().SetLocalRanking(rows);
   store().SetString("avatarID", "77");
   Open();
   EXPECT_EQ(dlg().objRankItem[0]->AvatarID->sprite, "avatar_0");
@@ -223,7 +223,7 @@ TEST_F(RankingsTest, LevelCardShowsTheRangesAndMarksTheCurrentTitle) {
     for (size_t k = 0; k < card.currentMarks.size(); ++k)
       EXPECT_EQ(card.currentMarks[k]->activeSelf(), static_cast<int>(k) == c.level) << c.best << " level " << k;
     EXPECT_EQ(card.LvScore->text, c.score);
-    EXPECT_EQ(card.leve->text, ctx().config()->LevelConfig->GetInfo(c.level)->Name);
+    EXPECT_EQ(card.leve->text, ctx().config()->LevelConfig()->GetInfo(c.level)->Name);
     EXPECT_EQ(card.leveImage->sprite, "level_" + std::to_string(c.level));
     EXPECT_FLOAT_EQ(card.LvSlider->value(), c.bar) << c.best;
     Click("LeveInfoDlg/Panel/CloseBtn");
@@ -233,7 +233,7 @@ TEST_F(RankingsTest, LevelCardShowsTheRangesAndMarksTheCurrentTitle) {
 
 TEST_F(RankingsTest, LevelCardWithALevelScoreOfZeroShowsAFullBar) {
   // The tables live for the whole process: the row is put back whatever happens here.
-  int& score = ctx().config()->LevelConfig->GetInfo(0)->Score;
+  int& score = ctx().config()->LevelConfig()->GetInfo(0)->Score;
   struct Restore {
     int& ref;
     int value;

@@ -26,11 +26,11 @@ class RunHudTest : public GameUITest {
   }
   // Shows the HUD in `mode` without starting the ball.
   RunIngDlg& ShowHud(const char* mode) {
-    profile().gameType = mode;
+    profile().SetGameType(mode);
     ui().ShowDlg(DlgId::RunIngDlg);
     return *ctx().runIngDlg();
   }
-  int Threshold(int i) { return ctx().config()->LevelConfig->GetInfo(i)->Score; }
+  int Threshold(int i) { return ctx().config()->LevelConfig()->GetInfo(i)->Score; }
   PlayerControl* ball = nullptr;
 };
 
@@ -67,13 +67,13 @@ TEST_F(RunHudTest, TheEndlessBandShowsTheLevelReachedAndTheNextOne) {
 }
 
 TEST_F(RunHudTest, CheckpointProgressNamesTheLevelsAndClampsTheBar) {
-  profile().nowCheckpointNum = 2;
+  profile().SetNowCheckpointNum(2);
   RunIngDlg& hud = ShowHud("Checkpoint");
   ASSERT_TRUE(hud.MaxScoreObj->activeSelf());
   EXPECT_FALSE(hud.endlessSliderObj.endlessSliderObj->activeSelf());
   EXPECT_EQ(hud.nowNum->text, "关卡3");
   EXPECT_EQ(hud.nextNum->text, "关卡4");
-  int length = ctx().config()->CheckpointConfig->GetInfo(2)->Number;
+  int length = ctx().config()->CheckpointConfig()->GetInfo(2)->Number;
   EXPECT_EQ(hud.MaxScoreSlider->text, std::to_string(length) + "M");
   ball->score2 = length / 4;
   Frames(1);
@@ -88,14 +88,14 @@ TEST_F(RunHudTest, TheOvertakeCounterPopsUpAndShrinksDown) {
   Frames(1);
   engine::Animation* pop = hud.TranscendAnim.get();
   ASSERT_NE(pop, nullptr);
-  profile().transcendNun = 3;
+  profile().SetTranscendNun(3);
   Frames(1);
   EXPECT_EQ(hud.transcendText->text, "3");
   EXPECT_TRUE(pop->IsPlaying("TranscendAnim"));
   Frames(30);
   EXPECT_FALSE(pop->isPlaying());
   EXPECT_FLOAT_EQ(hud.transcendText->transform().localScale().x, 1) << "back at rest after the pop";
-  profile().transcendNun = 2;  // a rival passed the ball back
+  profile().SetTranscendNun(2);  // a rival passed the ball back
   Frames(1);
   EXPECT_EQ(hud.transcendText->text, "2");
   EXPECT_TRUE(pop->IsPlaying("TranscendAnim2"));
@@ -104,18 +104,18 @@ TEST_F(RunHudTest, TheOvertakeCounterPopsUpAndShrinksDown) {
   store().SetInt("maxScore", 0);
   ui().ShowDlg(DlgId::MainDlg);
   ShowHud("Endless");
-  EXPECT_FALSE(profile().newScore);
+  EXPECT_FALSE(profile().newScore());
   Frames(1);
-  EXPECT_TRUE(profile().newScore);
+  EXPECT_TRUE(profile().newScore());
 }
 
 TEST_F(RunHudTest, OvertakeNoticesAreDrawnOnScreenAboveTheBallWithTheirSound) {
   ShowHud("Endless");
   Frames(1);
   engine::Audio::ClearEvents();
-  profile().transcendNun = 1;
+  profile().SetTranscendNun(1);
   Frames(1);
-  profile().transcendNun = 2;
+  profile().SetTranscendNun(2);
   Frames(20);  // both slide in
   std::vector<engine::UIDrawItem> items;
   engine::CollectUIDrawList(items);
@@ -142,7 +142,7 @@ TEST_F(RunHudTest, ThePlacePillKeepsTheFinishingPlaceAndHidesWholeOnADeath) {
   engine::GameObject& text = hud.rankNumText->gameObject();
   engine::GameObject& pill = text.transform().parent()->gameObject();
   for (bool passed : {true, false}) {
-    profile().NowCheckpointOk.ok = passed;
+    profile().SetCheckpointPassed(passed);
     Frames(1);  // the ball is stopped: past the end line, or dead
     EXPECT_EQ(text.activeSelf(), passed) << "passed " << passed;
     EXPECT_EQ(pill.activeSelf(), passed) << "no empty pill is left; passed " << passed;

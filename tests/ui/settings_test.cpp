@@ -159,7 +159,7 @@ TEST_F(SettingsTest, TheSkySwitchFlipsAnyColourToOneThenZero) {
   EXPECT_EQ(Picture(dlg().ChangeSkyImg), 0) << "only 1 counts as the second state";
   Click("ChangeSkyBtn");
   EXPECT_EQ(store().GetInt("NewSkyColor"), 1);
-  EXPECT_EQ(profile().skyTheme, 1) << "the scene is re-coloured at once";
+  EXPECT_EQ(profile().skyTheme(), 1) << "the scene is re-coloured at once";
   Click("ChangeSkyBtn");
   EXPECT_EQ(store().GetInt("NewSkyColor"), 0);
 }

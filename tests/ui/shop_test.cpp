@@ -345,12 +345,12 @@ TEST_F(ShopTest, WearingASkinSavesItAndTheNextRunRollsIt) {
 
   Launch();
   CloseLogin();
-  ASSERT_EQ(profile().NowMaterialID, 3);
-  ASSERT_GT(profile().PlayerMaterial.size(), 3u);
-  EXPECT_EQ(profile().NowMaterial, profile().PlayerMaterial[3]);
-  ASSERT_TRUE(profile().TailMaterial);
-  ASSERT_GT(profile().TailSprite.size(), 3u);
-  EXPECT_EQ(profile().TailMaterial->mainTexture, profile().TailSprite[3]);
+  ASSERT_EQ(profile().NowMaterialID(), 3);
+  ASSERT_GT(profile().scene().PlayerMaterial.size(), 3u);
+  EXPECT_EQ(profile().NowMaterial(), profile().scene().PlayerMaterial[3]);
+  ASSERT_TRUE(profile().scene().TailMaterial);
+  ASSERT_GT(profile().scene().TailSprite.size(), 3u);
+  EXPECT_EQ(profile().scene().TailMaterial->mainTexture, profile().scene().TailSprite[3]);
   if (!ctx().run().Ball()) {
     GTEST_SKIP() << "the game scene has no ball";
   }
@@ -358,7 +358,7 @@ TEST_F(ShopTest, WearingASkinSavesItAndTheNextRunRollsIt) {
   Frames(5);
   auto* r = ctx().run().Ball()->GetComponent<engine::MeshRenderer>();
   ASSERT_NE(r, nullptr);
-  EXPECT_EQ(r->sharedMaterial, profile().PlayerMaterial[3]);
+  EXPECT_EQ(r->sharedMaterial, profile().scene().PlayerMaterial[3]);
 }
 
 TEST_F(ShopTest, TheBackButtonLeadsToTheMenuAndTheControllerKeepsItsButtons) {
@@ -371,7 +371,7 @@ TEST_F(ShopTest, TheBackButtonLeadsToTheMenuAndTheControllerKeepsItsButtons) {
 }
 
 TEST_F(ShopTest, WithoutVideosThePremiumPageSellsForDiamondsAndAFullPageSaysSo) {
-  ctx().device()->haveVideo = "no";
+  ShowAdTool::Of(ctx())->haveVideo = "no";
   OpenShop();
   Frames(2);
   EXPECT_TRUE(Active("ShopDlg/PayBtn2"));

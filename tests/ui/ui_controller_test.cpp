@@ -38,7 +38,7 @@ TEST_F(UIControllerTest, StartTabCountsPressesAndRefusesEndlessBeforeTheFirstLev
   Click("Bottom/StartBtn");
   EXPECT_TRUE(Shown(DlgId::RunIngDlg));
   EXPECT_FALSE(Shown(ui().Bottom));
-  EXPECT_EQ(profile().gameType, "Endless");
+  EXPECT_EQ(profile().gameType(), "Endless");
   EXPECT_EQ(store().GetInt("runTime"), 1);
   EXPECT_TRUE(store().GetBool("firstEndless"));
   EXPECT_EQ(ui().startNum, 0);
@@ -98,7 +98,7 @@ TEST_F(UIControllerTest, OtherTabsDisarmTheStartTabAndOpenTheirPages) {
   // The tab asks for page 0; the shop's pages take the request when they open.
   ASSERT_NE(Find("ShopDlg")->GetComponent<ShopDlg>(), nullptr);
   EXPECT_EQ(Find("ShopDlg")->GetComponent<ShopDlg>()->pageIndex, 0);
-  EXPECT_FALSE(profile().firstPag);
+  EXPECT_FALSE(profile().firstPag());
   ui().onBtnLisenter(*Find("MainDlg/StartBtn"));
   EXPECT_TRUE(Shown(DlgId::ShopDlg));
   Click("ShopDlg/BackBtn");

@@ -87,20 +87,20 @@ bool DriveSegment(const std::string& path, float speed, uint64_t seed) {
   p->playerSpeedStart = start;
   p->transform().SetPosition({0, 0, 60});
   UserData* u = ctx().profile();
-  if (u) u->NowCheckpointOk.ok = false;
+  if (u) u->SetCheckpointPassed(false);
   int level = ctx().store().GetInt("nowCheckpointNum", 0);
   Autopilot::Get().SetEnabled(true);
   bool passed = false;
   for (int f = 0; f < 3000 && !p->death && !passed; ++f) {
     g_runner->Frame();
-    passed = (p->Ball && p->Ball->transform().position().z > 380) || (u && u->NowCheckpointOk.ok);
+    passed = (p->Ball && p->Ball->transform().position().z > 380) || (u && u->NowCheckpointOk().ok);
   }
   Autopilot::Get().SetEnabled(false);
   // After the finish line the ball coasts to a stop; the next drive starts after that.
-  for (int f = 0; f < 300 && u && u->NowCheckpointOk.ok && !p->death; ++f) g_runner->Frame();
+  for (int f = 0; f < 300 && u && u->NowCheckpointOk().ok && !p->death; ++f) g_runner->Frame();
   // Crossing the finish line counts the level as passed; this was only a test drive.
   ctx().store().SetInt("nowCheckpointNum", level);
-  return passed && (!p->death || (u && u->NowCheckpointOk.ok));
+  return passed && (!p->death || (u && u->NowCheckpointOk().ok));
 }
 
 TEST_F(Validator, EverySegmentCanBeDrivenThrough) {
@@ -139,7 +139,7 @@ TEST_F(Validator, EveryLevelIsPassedInMostTries) {
       ASSERT_TRUE(p && u);
       // Long enough for the longest level at the slowest speed a run has.
       for (int f = 0; f < 12000 && !p->death; ++f) g_runner->Frame();
-      bool ok = u->NowCheckpointOk.ok;
+      bool ok = u->NowCheckpointOk().ok;
       passed += ok ? 1 : 0;
       Command("autopilot off");
       for (int f = 0; f < 100; ++f) g_runner->Frame();  // the result screen opens 1.5 s after the end

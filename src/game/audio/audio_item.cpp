@@ -33,7 +33,7 @@ void AudioItem::PlayAuido(const std::string& _name) {
   engine::AudioSource* s = mAudio.get();
   if (!s) return;
   // The sound switch silences the pooled players too, as it does the effect player.
-  if (AudioManager* m = GameContext::Of(*this).audio()) s->SetEnabled(m->Sound != 1);
+  if (GameAudio* m = GameContext::Of(*this).audio()) s->SetEnabled(!m->SoundOff());
   s->clip = _name;
   s->loop = false;
   s->Play();

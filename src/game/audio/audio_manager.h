@@ -14,10 +14,10 @@
 #include "engine/audio.h"
 #include "engine/component.h"
 #include "engine/object.h"
+#include "game/context/services.h"
 
-class AudioManager : public engine::Behaviour {
+class AudioManager : public engine::Behaviour, public GameAudio {
  public:
-
   std::vector<std::string> audioArray;  // every clip the game can play (scene data)
   std::vector<engine::Ref<engine::AudioSource>> audioSources;
   engine::Ref<engine::AudioSource> bgAudioSource;
@@ -33,19 +33,21 @@ class AudioManager : public engine::Behaviour {
   std::string bgName;   // the music last started
   int BgSoundID = 1;    // the run track last drawn, 1 to 3
 
-  void PlayBGAudio(const std::string& audioName);
-  void SoptBGAudio();
-  void BGAudioPause();
-  void BGAudioUnPause();
-  void PlayBg();
-  void RangeBg();
-  void PlayAudioEffect(const std::string& audioEffectName);
-  void PlayAudioMaxScore(const std::string& audioMaxScoreName);
-  void Voluation(const std::string& name, int num);
+  void PlayBGAudio(const std::string& audioName) override;
+  void SoptBGAudio() override;
+  void BGAudioPause() override;
+  void BGAudioUnPause() override;
+  void PlayBg() override;
+  void RangeBg() override;
+  void PlayAudioEffect(const std::string& audioEffectName) override;
+  void PlayAudioMaxScore(const std::string& audioMaxScoreName) override;
+  void Voluation(const std::string& name, int num) override;
   // Enables or disables the three players to match `Music` and `Sound`.
   void ApplySwitches();
   // The clip registered under `name`, or null.
   const std::string* FindClip(const std::string& name) const;
+  bool HasClip(const std::string& name) const override { return FindClip(name) != nullptr; }
+  bool SoundOff() const override { return Sound == 1; }
 
   void Reflect(engine::FieldVisitor& v) override;
   void Awake() override;

@@ -24,8 +24,8 @@ void AudioManagerPool::OnDestroy() {
 }
 
 void AudioManagerPool::Create(const std::string& _name) {
-  AudioManager* manager = GameContext::Of(*this).audio();
-  bool known = manager ? manager->FindClip(_name) != nullptr : engine::Audio::ClipExists(_name);
+  GameAudio* manager = GameContext::Of(*this).audio();
+  bool known = manager ? manager->HasClip(_name) : engine::Audio::ClipExists(_name);
   if (!known) {
     engine::Debug::Log("没有该音效...");
     return;

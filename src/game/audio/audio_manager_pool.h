@@ -6,12 +6,12 @@
 #include "engine/math.h"
 #include "engine/object.h"
 #include "game/audio/audio_item.h"
+#include "game/context/services.h"
 #include "game/foundation/base_behavior.h"
 #include "game/foundation/pool.h"
 
-class AudioManagerPool : public BaseBehavior {
+class AudioManagerPool : public BaseBehavior, public SoundPool {
  public:
-
   engine::Ref<AudioItem> item;  // template of the one-shot players (scene data)
   engine::Ref<Pool_Comp> m_compPool;
   engine::Ref<engine::AudioSource> mAuido;  // not used
@@ -21,7 +21,7 @@ class AudioManagerPool : public BaseBehavior {
   int _y = 41;  // not used
 
   // Plays `_name` on a pooled player; an unknown clip is logged and skipped.
-  void Create(const std::string& _name);
+  void Create(const std::string& _name) override;
 
   void Reflect(engine::FieldVisitor& v) override;
   void OnDestroy() override;

@@ -7,14 +7,14 @@
 
 const IncreaseSpeedInfo* ConfigQueries::SpeedStep(int index) const {
   ConfigList* list = ctx_.config();
-  if (!list || !list->IncreaseSpeedConfig) return nullptr;
-  return list->IncreaseSpeedConfig->GetInfo(index);
+  if (!list || !list->IncreaseSpeedConfig()) return nullptr;
+  return list->IncreaseSpeedConfig()->GetInfo(index);
 }
 
 bool ConfigQueries::CheckpointLength(int level, int& number) const {
   ConfigList* list = ctx_.config();
-  if (!list || !list->CheckpointConfig) return false;
-  const CheckpointInfo* info = list->CheckpointConfig->GetInfo(level);
+  if (!list || !list->CheckpointConfig()) return false;
+  const CheckpointInfo* info = list->CheckpointConfig()->GetInfo(level);
   if (!info) return false;
   number = info->Number;
   return true;

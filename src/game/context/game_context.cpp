@@ -5,7 +5,6 @@
 #include "engine/game_object.h"
 #include "engine/json_fields.h"
 #include "engine/log.h"
-#include "game/services/show_ad_tool.h"
 
 GameContext::GameContext(engine::Scene& scene) : scene_(scene) {}
 
@@ -32,7 +31,7 @@ void GameContext::UploadBest(int score) {
 
 void GameContext::Vibrate() {
   if (store_.Get(save_keys::Shock) == 1) return;  // the player switched vibration off
-  if (ShowAdTool* tool = device()) tool->Vibrate();
+  if (DeviceBridge* tool = device()) tool->Vibrate();
 }
 
 void GameContext::BeforeRender() {

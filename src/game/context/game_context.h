@@ -29,9 +29,6 @@
 
 class UserData;
 class ConfigList;
-class AudioManager;
-class AudioManagerPool;
-class ShowAdTool;
 class UI;
 class RunIngDlg;
 class PlayerControl;
@@ -98,9 +95,9 @@ class GameContext : public engine::SceneContext {
   // ---- the design's singletons, bound by their components ----
   ServiceSlot<UserData> profile;            // UserData.Instance
   ServiceSlot<ConfigList> config;           // ConfigList.Instance
-  ServiceSlot<AudioManager> audio;          // AudioManager.Instance
-  ServiceSlot<AudioManagerPool> audioPool;  // AudioManagerPool.Instance
-  ServiceSlot<ShowAdTool> device;           // ShowAdTool.Instance, the device bridge
+  ServiceSlot<GameAudio> audio;             // AudioManager.Instance
+  ServiceSlot<SoundPool> audioPool;         // AudioManagerPool.Instance
+  ServiceSlot<DeviceBridge> device;         // ShowAdTool.Instance, the device bridge
   ServiceSlot<UI> ui;                       // UI.Instance
   ServiceSlot<RunIngDlg> runIngDlg;         // RunIngDlg.Instance
   ServiceSlot<PlayerControl> player;        // PlayerControl.Instance

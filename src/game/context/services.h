@@ -46,6 +46,9 @@ class UiController {
   virtual void AddDiamondsShown(int n) = 0;                // UI.DiamondsNum += n
   virtual void SetDiamondsText(const std::string& text) = 0;  // the menu's diamond label
   virtual void ShowFirstHelp(bool /*on*/) {}               // FirstHelp.SetActive
+  virtual void ShowFpsLabel(bool /*on*/) {}                // objFPS.SetActive
+  // The device's back key: the exit question, unless the stop dialog is showing.
+  virtual void BackKey() {}
 };
 
 // The run HUD (RunIngDlg).
@@ -66,6 +69,8 @@ class SkyTheme {
   // The text colour for the finger hints and score labels, and the entry of MaxScoreTexture
   // the best-score material takes (1 with theme 7, else 0).
   virtual void ApplyTextColour(engine::Color colour, int maxScoreTexture) = 0;
+  // Shows `colour` as the sky at once: the main camera's background and the fog.
+  virtual void ShowSky(engine::Color /*colour*/) {}
 };
 
 // What the new-reward popup announces (the profile's `type`: "Player" or "Diamonds").
@@ -134,6 +139,52 @@ class PickupEffects {
   virtual void PlayPooledSound(const std::string& clip) = 0;  // AudioManagerPool.Create
 };
 
+// The device bridge (ShowAdTool): adverts, analytics events, vibration, the other-games
+// page and the availability of videos. See show_ad_tool.h for the video requests' rules.
+class DeviceBridge {
+ public:
+  using VideoTicket = unsigned;  // 0: none
+  virtual ~DeviceBridge() = default;
+  // An advert of kind `Type` ("Banner", "Interstitial", "Video", ...) at placement
+  // `AdIndex`; `act` is paid only when the video is watched. For a video, the ticket.
+  virtual VideoTicket ShowAdOrbo(const std::string& Type, int AdIndex, std::function<void()> act = nullptr) = 0;
+  virtual void CancelVideo(VideoTicket ticket) = 0;  // the asker no longer wants its video
+  virtual VideoTicket standingVideo() const = 0;
+  virtual void CloseAdOrbo(const std::string& type) = 0;
+  virtual void UMStatisticsBtn(int id, const std::string& _name) = 0;  // an analytics event
+  virtual void Vibrate() = 0;
+  virtual void MoreGame(int id, const std::string& rul) = 0;
+  virtual void Comment() = 0;
+  virtual bool VideoReady() const = 0;   // "haveVideo" is "yes"
+  virtual bool DouyinReady() const = 0;  // "haveDouyin" is "yes"
+};
+
+// The game's music and sound effects (AudioManager), played by clip name.
+class GameAudio {
+ public:
+  virtual ~GameAudio() = default;
+  virtual void PlayBGAudio(const std::string& audioName) = 0;  // starts the music `audioName`
+  virtual void SoptBGAudio() = 0;                              // stops the music
+  virtual void BGAudioPause() = 0;
+  virtual void BGAudioUnPause() = 0;
+  virtual void PlayBg() = 0;   // the run track last drawn
+  virtual void RangeBg() = 0;  // draws a run track and plays it
+  virtual void PlayAudioEffect(const std::string& audioEffectName) = 0;
+  virtual void PlayAudioMaxScore(const std::string& audioMaxScoreName) = 0;
+  // A settings switch changed: "Music" or "Sound", 1 meaning off.
+  virtual void Voluation(const std::string& name, int num) = 0;
+  virtual bool HasClip(const std::string& name) const = 0;  // a clip registered under `name`
+  virtual bool SoundOff() const = 0;                         // the "Sound" switch is off
+};
+
+// The pooled one-shot sounds (AudioManagerPool): a clip that may overlap itself.
+class SoundPool {
+ public:
+  virtual ~SoundPool() = default;
+  // Plays `clip` on a pooled player; an unknown clip is logged and skipped.
+  virtual void Create(const std::string& clip) = 0;
+};
+
 class GameContext;
 class AIPlayer;
 struct IncreaseSpeedInfo;
@@ -170,6 +221,8 @@ class RunQueries {
   void SetRivalRun(AIPlayer& rival, float speed, float checkDis);
   bool RivalQueued(const AIPlayer* rival) const;  // AIPlayer.isDel
   void ReleaseRival(AIPlayer* rival);             // AIManager.PutAIPlayer
+  void RecoverRivals();                           // AIManager.RecoveryV3
+  engine::GameObject* RunCamera() const;          // the ball's run camera (null without a ball)
   bool TranscendPoolExists() const;
   void TranscendCreate();        // TranscendPool.Create
   void TranscendForgetLive();    // TranscendPool.objList = a new empty list

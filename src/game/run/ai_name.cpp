@@ -32,14 +32,14 @@ engine::Routine AIName::DrawName() {
   if (AINameImageList.empty()) co_return;
   int count = static_cast<int>(AINameImageList.size());
   UserData* u = GameContext::Of(*this).profile();
-  if (!u || u->AINameID.size() > 98 || static_cast<int>(u->AINameID.size()) >= count) {
+  if (!u || u->AINameID().size() > 98 || static_cast<int>(u->AINameID().size()) >= count) {
     Show(engine::Random::Range(0, count));
     co_return;
   }
   int index = engine::Random::Range(0, count);
-  while (std::find(u->AINameID.begin(), u->AINameID.end(), index) != u->AINameID.end())
+  while (u->AINameTaken(index))
     index = engine::Random::Range(0, count);
   if (AIPlayer* ai = aiPlayer.get()) ai->AINameID = index;
-  u->AINameID.push_back(index);
+  u->TakeAIName(index);
   Show(index);
 }

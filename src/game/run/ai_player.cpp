@@ -43,22 +43,22 @@ void AIPlayer::Start() {
   UserData* u = GameContext::Of(*this).profile();
   if (!u) return;
   size_t i = static_cast<size_t>(playerIndex);
-  if (engine::GameObject* b = ball.get(); b && i < u->PlayerMaterial.size() && u->PlayerMaterial[i])
-    if (auto* r = b->GetComponent<engine::MeshRenderer>()) r->sharedMaterial = u->PlayerMaterial[i];
-  if (engine::GameObject* t = tail.get(); t && i < u->TailSprite.size())
+  if (engine::GameObject* b = ball.get(); b && i < u->scene().PlayerMaterial.size() && u->scene().PlayerMaterial[i])
+    if (auto* r = b->GetComponent<engine::MeshRenderer>()) r->sharedMaterial = u->scene().PlayerMaterial[i];
+  if (engine::GameObject* t = tail.get(); t && i < u->scene().TailSprite.size())
     if (auto* trail = t->GetComponent<engine::TrailRenderer>()) {
       // Each rival's trail gets its own copy of the material, so the pictures differ.
       trail->sharedMaterial = trail->sharedMaterial ? trail->sharedMaterial->Clone() : std::make_shared<engine::Material>();
-      trail->sharedMaterial->mainTexture = u->TailSprite[i];
+      trail->sharedMaterial->mainTexture = u->scene().TailSprite[i];
     }
-  if (i < u->YuanTexture.size()) {
+  if (i < u->scene().YuanTexture.size()) {
     // The tinted materials are this rival's own copies.
     std::vector<engine::MeshRenderer*> renderers;
     gameObject().GetComponentsInChildren(renderers, true);
     for (auto& m : materials) {
       if (!m) continue;
       auto own = m->Clone();
-      own->color = u->YuanTexture[i];
+      own->color = u->scene().YuanTexture[i];
       for (auto* r : renderers)
         if (r->sharedMaterial == m) r->sharedMaterial = own;
       m = own;
@@ -158,7 +158,7 @@ void AIPlayer::Die() {
   if (tail) tail->SetActive(false);
   if (ball) ball->SetActive(false);
   StartCoroutine(DieLater());
-  if (UserData* u = GameContext::Of(*this).profile()) std::erase(u->AINameID, AINameID);
+  if (UserData* u = GameContext::Of(*this).profile()) u->ReleaseAIName(AINameID);
 }
 
 engine::Routine AIPlayer::DieLater() {
@@ -198,10 +198,10 @@ void AIPlayer::Name() {
   int index = engine::Random::Range(0, count);
   if (u) {
     // Every name taken: any name will do (the run start empties the list, so this is rare).
-    if (static_cast<int>(u->AINameID.size()) < count)
-      while (std::find(u->AINameID.begin(), u->AINameID.end(), index) != u->AINameID.end())
+    if (static_cast<int>(u->AINameID().size()) < count)
+      while (u->AINameTaken(index))
         index = engine::Random::Range(0, count);
-    u->AINameID.push_back(index);
+    u->TakeAIName(index);
   }
   AINameID = index;
   plate->Show(index);

@@ -5,7 +5,6 @@
 #include "engine/prefab.h"
 #include "engine/reflect.h"
 #include "engine/time.h"
-#include "game/audio/audio_manager.h"
 #include "game/context/game_context.h"
 #include "game/run/player_control.h"
 
@@ -67,7 +66,7 @@ void BallMotion::RunFrame() {
     cam->transform().SetLocalEulerAngles({-2.4f, 0, 0});
   }
   if (engine::Input::GetKeyDown(engine::KeyCode::W) && by == 0) {
-    if (AudioManager* a = GameContext::Of(ball_).audio()) a->PlayAudioEffect("Jump");
+    if (GameAudio* a = GameContext::Of(ball_).audio()) a->PlayAudioEffect("Jump");
     grounded = false;
   }
   if (grounded)

@@ -87,6 +87,11 @@ void SkyColor::ColourTrack() {
 
 void SkyColor::SetTheme(int theme) { nowSkyColor = theme; }
 
+void SkyColor::ShowSky(engine::Color colour) {
+  if (engine::Camera* cam = MainCamera.get()) cam->backgroundColor = colour;
+  engine::RenderSettings::fogColor = colour;
+}
+
 void SkyColor::ApplyTextColour(engine::Color colour, int maxScoreTexture) {
   SkyColor* sky = this;
   {

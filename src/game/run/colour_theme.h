@@ -69,6 +69,7 @@ class SkyColor : public engine::Behaviour, public SkyTheme {
   void ColourTrack() override;
   void SetTheme(int theme) override;
   void ApplyTextColour(engine::Color colour, int maxScoreTexture) override;
+  void ShowSky(engine::Color colour) override;
 };
 
 class ChangeColor : public engine::Behaviour {

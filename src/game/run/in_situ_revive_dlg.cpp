@@ -5,12 +5,10 @@
 #include "engine/reflect.h"
 #include "engine/time.h"
 #include "engine/ui/ui.h"
-#include "game/audio/audio_manager.h"
 #include "game/run/player_collision.h"
 #include "game/config/config_list.h"
 #include "game/config/table_numbers.h"
 #include "game/save/user_data.h"
-#include "game/services/show_ad_tool.h"
 
 ROLLRUN_COMPONENT(InSituReviveDlg);
 
@@ -39,7 +37,7 @@ void InSituReviveDlg::OnEnable() {
 void InSituReviveDlg::Update() {
   if (UiController* ui = GameContext::Of(*this).uiController()) {
     UserData* u = GameContext::Of(*this).profile();
-    ui->SetDiamondsText(std::to_string(ui->DiamondsShown() + (u ? u->oneAddDiamonds : 0)));
+    ui->SetDiamondsText(std::to_string(ui->DiamondsShown() + (u ? u->oneAddDiamonds() : 0)));
   }
   if (startCountDown && engine::Time::timeScale == 1) {
     time1 += 1;
@@ -50,7 +48,7 @@ void InSituReviveDlg::Update() {
       if (time2 >= 0) {
         if (CountDownAnim) CountDownAnim->Play("CountDown2");
         SetNumber(time2);
-        if (AudioManager* a = GameContext::Of(*this).audio()) a->PlayAudioEffect("CountDown2");
+        if (GameAudio* a = GameContext::Of(*this).audio()) a->PlayAudioEffect("CountDown2");
       } else {
         time1 = 0;
         time2 = 0;
@@ -78,7 +76,7 @@ void InSituReviveDlg::onBtnLisenter(const std::string& name) {
   if (name == "AdRebornBtn") {
     engine::Time::timeScale = 0;
     engine::Ref<InSituReviveDlg> self(this);
-    if (ShowAdTool* tool = GameContext::Of(*this).device())
+    if (DeviceBridge* tool = GameContext::Of(*this).device())
       videoTicket_ = tool->ShowAdOrbo("Video", 1, [self] {
         if (InSituReviveDlg* d = self.get()) d->VideoBack();
       });
@@ -88,11 +86,11 @@ void InSituReviveDlg::onBtnLisenter(const std::string& name) {
 }
 
 void InSituReviveDlg::Close() {
-  if (ShowAdTool* tool = GameContext::Of(*this).device()) tool->CancelVideo(videoTicket_);  // no revive after this
+  if (DeviceBridge* tool = GameContext::Of(*this).device()) tool->CancelVideo(videoTicket_);  // no revive after this
   UiController* ui = GameContext::Of(*this).uiController();
   if (ui) ui->ShowButton("BackMainBtn");
   gameObject().SetActive(false);
-  if (UserData* u = GameContext::Of(*this).profile()) u->PlaySoundMaxScore = true;
+  if (UserData* u = GameContext::Of(*this).profile()) u->SetPlaySoundMaxScore(true);
   if (ui) {
     ui->SetStartNum(1);
     ui->ShowDialog(DlgId::ResultDlg);
@@ -102,9 +100,9 @@ void InSituReviveDlg::Close() {
 
 void InSituReviveDlg::VideoBack() {
   engine::Time::timeScale = 1;
-  if (UserData* u = GameContext::Of(*this).profile(); u && u->ReviveTime > 0) u->ReviveTime -= 1;
+  if (UserData* u = GameContext::Of(*this).profile(); u && u->ReviveTime() > 0) u->UseRevive();
   gameObject().SetActive(false);
   if (PlayerCollision* pc = playerCollision.get()) pc->Hide();
-  if (AudioManager* a = GameContext::Of(*this).audio()) a->PlayBg();
+  if (GameAudio* a = GameContext::Of(*this).audio()) a->PlayBg();
   if (UiController* ui = GameContext::Of(*this).uiController()) ui->ShowDialog(DlgId::RunIngDlg);
 }

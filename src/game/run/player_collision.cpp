@@ -7,7 +7,6 @@
 #include "engine/game_object.h"
 #include "engine/physics.h"
 #include "engine/reflect.h"
-#include "game/audio/audio_manager.h"
 #include "game/run/layer.h"
 #include "game/run/player_control.h"
 #include "game/save/user_data.h"
@@ -17,7 +16,7 @@ ROLLRUN_COMPONENT(PlayerCollision);
 
 namespace {
 void PlayEffect(GameContext& ctx, const char* clip) {
-  if (AudioManager* a = ctx.audio()) a->PlayAudioEffect(clip);
+  if (GameAudio* a = ctx.audio()) a->PlayAudioEffect(clip);
 }
 }  // namespace
 
@@ -39,19 +38,19 @@ void PlayerCollision::OnTriggerEnter(engine::Collider& other) {
       PlayEffect(GameContext::Of(*this), "Diamonds");
       touched.SetActive(false);
       GameContext::Of(*this).track().DiamondTaken(touched);
-      if (u) u->oneAddDiamonds += 1;
+      if (u) u->AddRunDiamonds(1);
       break;
     }
     case Layer::IncreaseSpeed:
       GameContext::Of(*this).Vibrate();
-      if (u) u->oneAddDiamonds += 1;  // a boost also counts as a diamond
+      if (u) u->AddRunDiamonds(1);  // a boost also counts as a diamond
       PlayEffect(GameContext::Of(*this), "Increase");
       if (player) player->IncreaseSpeed2();
       break;
     case Layer::End:
       if (u) {
-        u->ReviveTime = 0;
-        u->NowCheckpointOk.ok = true;
+        u->SetReviveTime(0);
+        u->SetCheckpointPassed(true);
       }
       if (player) {
         if (player->guoguan) player->guoguan->SetActive(true);
@@ -66,7 +65,7 @@ void PlayerCollision::OnTriggerEnter(engine::Collider& other) {
       if (PickupEffects* fx = GameContext::Of(*this).pickupEffects())
         fx->PlayCoin();
       else if (u)
-        u->oneAddDiamonds += 10;
+        u->AddRunDiamonds(10);
       break;
     }
     case Layer::Pig: {
@@ -83,7 +82,7 @@ void PlayerCollision::OnTriggerEnter(engine::Collider& other) {
       if (fx)
         fx->PigUp({-h, -815, 0});
       else if (u)
-        u->oneAddPig += 1;
+        u->AddRunPigs(1);
       if (auto* item = touched.GetComponentInParent<Pooled_BehaviorUnit>()) item->restore();
       break;
     }

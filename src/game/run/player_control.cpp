@@ -59,9 +59,9 @@ bool PlayerControl::OnMessage(std::string_view method, std::string_view) {
 void PlayerControl::Update() {
   engine::GameObject* ball = Ball.get();
   // The skin follows the profile every frame, also while dead or paused.
-  if (UserData* u = GameContext::Of(*this).profile(); u && u->NowMaterial && ball)
-    if (auto* r = ball->GetComponent<engine::MeshRenderer>(); r && r->sharedMaterial != u->NowMaterial)
-      r->sharedMaterial = u->NowMaterial;
+  if (UserData* u = GameContext::Of(*this).profile(); u && u->NowMaterial() && ball)
+    if (auto* r = ball->GetComponent<engine::MeshRenderer>(); r && r->sharedMaterial != u->NowMaterial())
+      r->sharedMaterial = u->NowMaterial();
 
   if (death || engine::Time::timeScale != 1) {
     Show(xian_liuguang, false);

@@ -20,20 +20,13 @@ void ProfileSceneData::Reflect(engine::FieldVisitor& v) {
 bool ProfileSceneData::Apply() {
   UserData* u = GameContext::Of(*this).profile();
   if (!u) return false;
-  auto fill = [](auto& to, const auto& from) {
-    if (to.empty()) to = from;
-  };
-  fill(u->PlayerMaterial, PlayerMaterial);
-  fill(u->TailSprite, TailSprite);
-  fill(u->MaterialSiWang, MaterialSiWang);
-  fill(u->YuanTexture, YuanTexture);
-  fill(u->AISpeedLoad, AISpeedLoad);
-  fill(u->mTranscendNun, mTranscendNun);
-  fill(u->targetDayNumList, targetDayNumList);
-  if (!u->TailMaterial && TailMaterial) {
-    u->TailMaterial = TailMaterial;
-    // What the profile does with its trail material when it is created.
-    if (!u->TailSprite.empty()) u->TailMaterial->mainTexture = u->TailSprite[0];
-  }
+  u->FillSceneLists({.PlayerMaterial = PlayerMaterial,
+                     .TailMaterial = TailMaterial,
+                     .TailSprite = TailSprite,
+                     .MaterialSiWang = MaterialSiWang,
+                     .YuanTexture = YuanTexture,
+                     .AISpeedLoad = AISpeedLoad,
+                     .mTranscendNun = mTranscendNun,
+                     .targetDayNumList = targetDayNumList});
   return true;
 }

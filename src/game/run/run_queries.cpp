@@ -73,6 +73,14 @@ void RunQueries::ReleaseRival(AIPlayer* rival) {
   if (AIManager* manager = ctx_.rivals(); manager && rival) manager->PutAIPlayer(rival);
 }
 
+void RunQueries::RecoverRivals() {
+  if (AIManager* manager = ctx_.rivals()) manager->RecoveryV3();
+}
+
+engine::GameObject* RunQueries::RunCamera() const {
+  return ctx_.player() ? ctx_.player()->motion().camera.get() : nullptr;
+}
+
 bool RunQueries::TranscendPoolExists() const { return ctx_.transcendPool() != nullptr; }
 void RunQueries::TranscendCreate() {
   if (TranscendPool* p = ctx_.transcendPool()) p->Create();
@@ -86,5 +94,5 @@ void RunQueries::TranscendRestoreLive() {
 
 bool RunQueries::IsEndless() const {
   UserData* u = ctx_.profile();
-  return !u || u->gameType == "Endless";
+  return !u || u->gameType() == "Endless";
 }

@@ -10,7 +10,6 @@
 #include "engine/prefab.h"
 #include "engine/reflect.h"
 #include "engine/time.h"
-#include "game/audio/audio_manager.h"
 #include "game/context/game_context.h"
 #include "game/run/ai_manager.h"
 #include "game/run/player_control.h"
@@ -55,13 +54,13 @@ void RunSession::RunFrame() {
 void RunSession::CountScore() {
   float z = ball_.transform().position().z;
   if (z >= 0) ball_.score2 = static_cast<int>(z);
-  if (UserData* u = GameContext::Of(ball_).profile(); u && u->transcendNun > 0) ball_.score = u->transcendNun;
+  if (UserData* u = GameContext::Of(ball_).profile(); u && u->transcendNun() > 0) ball_.score = u->transcendNun();
 }
 
 void RunSession::CheckTeaching() {
   GameContext& ctx = GameContext::Of(ball_);
   UserData* u = ctx.profile();
-  if (!u || u->Teaching != "false" || ball_.score < 250) return;
+  if (!u || u->Teaching() != "false" || ball_.score < 250) return;
   ctx.store().Set(save_keys::Teaching, "true");
   u->Refresh();
 }
@@ -79,10 +78,10 @@ void RunSession::Death() {
     store.Set(save_keys::maxScore, ball_.score);
     UploadScore();
   }
-  if (AudioManager* a = ctx.audio()) a->SoptBGAudio();
+  if (GameAudio* a = ctx.audio()) a->SoptBGAudio();
   const bool passed = coasting;
   if (!coasting)
-    if (AudioManager* a = ctx.audio()) a->PlayAudioEffect("Death");
+    if (GameAudio* a = ctx.audio()) a->PlayAudioEffect("Death");
   ball_.death = true;
   ctx.events().Enqueue(RunEnded{ball_.score, ball_.score2, passed});
   coasting = false;
@@ -104,9 +103,9 @@ engine::Routine RunSession::HandOver() {
   UiController* ui = ctx.uiController();
   if (!ui) co_return;
   UserData* u = ctx.profile();
-  if (u) u->PlaySoundMaxScore = true;
+  if (u) u->SetPlaySoundMaxScore(true);
   ui->SetStartNum(1);
-  if (!u || u->ReviveTime <= 0) {
+  if (!u || u->ReviveTime() <= 0) {
     ui->ShowButton("BackMainBtn");
     ui->SetDialogActive(DlgId::ResultDlg, true);
   } else {
@@ -122,18 +121,18 @@ void RunSession::PassCheckpoint() {
   if (n > 7) {
     engine::Debug::Log("没有关卡了重复第8关...");
     store.Set(save_keys::NoCheckpoint, store.Get(save_keys::NoCheckpoint) + 1);
-    if (u) u->NoCheckpoint = store.Get(save_keys::NoCheckpoint);
+    if (u) u->SetNoCheckpoint(store.Get(save_keys::NoCheckpoint));
     n = 7;
   }
   store.Set(save_keys::nowCheckpointNum, n);
-  if (u) u->nowCheckpointNum = store.Get(save_keys::nowCheckpointNum);
+  if (u) u->SetNowCheckpointNum(store.Get(save_keys::nowCheckpointNum));
   coasting = true;
 }
 
 void RunSession::Revive() {
   if (UserData* u = GameContext::Of(ball_).profile()) {
-    u->transcendNun = 0;
-    u->AINameID = {};
+    u->SetTranscendNun(0);
+    u->ClearAINames();
   }
   Show(ball_.guoguan, false);
   ball_.score = 0;
@@ -145,7 +144,7 @@ void RunSession::Revive() {
   // once the ball has been steered.
   UserData* u = GameContext::Of(ball_).profile();
   helpWait_ = -1;
-  if (!helpOffered_ && u && u->gameType == "Checkpoint" && u->nowCheckpointNum == 0 && u->fristControl == "false") {
+  if (!helpOffered_ && u && u->gameType() == "Checkpoint" && u->nowCheckpointNum() == 0 && u->fristControl() == "false") {
     helpOffered_ = true;
     helpWait_ = kHelpAfterFrames;
     steered_ = 0;
@@ -167,13 +166,10 @@ void RunSession::Steered(float step) {
 void RunSession::ReviveBack() {
   GameContext& ctx = GameContext::Of(ball_);
   UserData* u = ctx.profile();
-  if (u) {
-    u->oneAddPig = 0;
-    u->oneAddDiamonds = 0;
-  }
+  if (u) u->ClearRunTakings();
   ctx.track().RestorePickups();
   if (AIManager* ais = ctx.rivals()) ais->RecoveryV3();
-  if (u) u->transcendNun = 0;
+  if (u) u->SetTranscendNun(0);
   ctx.events().Enqueue(RunReset{});
   ball_.score = 0;
   ball_.score2 = 0;

@@ -6,7 +6,7 @@
 #include "engine/game_object.h"
 #include "engine/reflect.h"
 #include "engine/render.h"
-#include "game/config/config_records.h"
+#include "game/config/config_tables.h"
 #include "game/config/table_numbers.h"
 #include "game/context/game_context.h"
 #include "game/run/player_control.h"
@@ -47,7 +47,7 @@ void SpeedProgression::Regular() {
   GameContext& ctx = GameContext::Of(ball_);
   UserData* u = ctx.profile();
   int s = ball_.score;
-  int column = u ? u->speedId : 0;
+  int column = u ? u->speedId() : 0;
   if (s >= 0 && column >= 0 && column <= 2) {
     static constexpr int kFirst[3] = {0, 3, 5};
     int f = kFirst[column];

@@ -18,18 +18,16 @@ void Transcend::Update() {
   if (!u || !player || player->death || !player->Ball) return;
   float a = transform().position().z;
   float b = player->Ball->transform().position().z;
-  bool levelDone = u->gameType == "Checkpoint" && u->NowCheckpointOk.ok;
+  bool levelDone = u->gameType() == "Checkpoint" && u->NowCheckpointOk().ok;
   if (a < b && changeAdd) {
     changeAdd = false;
     if (GameContext::Of(*this).runHud() && !levelDone) {
-      u->transcendNun += 1;
-      GameContext::Of(*this).events().Enqueue(RivalOvertaken{true, u->transcendNun});
+      GameContext::Of(*this).events().Enqueue(RivalOvertaken{true, u->AddOvertake(1)});
     }
   } else if (a > b && !changeAdd) {
     changeAdd = true;
-    if (GameContext::Of(*this).runHud() && u->transcendNun > 0 && !levelDone) {
-      u->transcendNun -= 1;
-      GameContext::Of(*this).events().Enqueue(RivalOvertaken{false, u->transcendNun});
+    if (GameContext::Of(*this).runHud() && u->transcendNun() > 0 && !levelDone) {
+      GameContext::Of(*this).events().Enqueue(RivalOvertaken{false, u->AddOvertake(-1)});
     }
   }
 }

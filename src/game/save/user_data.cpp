@@ -20,13 +20,13 @@ GameData& UserData::Store() const { return GameContext::Of(*this).store(); }
 namespace {
 
 RankingNameConfig* NameTable(GameContext& ctx) {
-  if (ctx.config() && ctx.config()->RankingNameConfig) return ctx.config()->RankingNameConfig.get();
+  if (ctx.config() && ctx.config()->RankingNameConfig()) return ctx.config()->RankingNameConfig().get();
   static std::shared_ptr<RankingNameConfig> standard = RankingNameConfig::LoadAsset("Config/RankingNameConfig");
   return standard.get();
 }
 
 LevelConfig* LevelTable(GameContext& ctx) {
-  if (ctx.config() && ctx.config()->LevelConfig) return ctx.config()->LevelConfig.get();
+  if (ctx.config() && ctx.config()->LevelConfig()) return ctx.config()->LevelConfig().get();
   static std::shared_ptr<LevelConfig> standard = LevelConfig::LoadAsset("Config/LevelConfig");
   return standard.get();
 }
@@ -34,7 +34,7 @@ LevelConfig* LevelTable(GameContext& ctx) {
 }  // namespace
 
 void UserData::Awake() {
-  if (TailMaterial && !TailSprite.empty()) TailMaterial->mainTexture = TailSprite[0];
+  if (scene_.TailMaterial && !scene_.TailSprite.empty()) scene_.TailMaterial->mainTexture = scene_.TailSprite[0];
   GameContext::Of(*this).profile.Bind(this);
 }
 
@@ -51,7 +51,7 @@ void UserData::Start() {
   const auto& ints = Store().IntEntries();
   const bool everHadDiamonds = std::any_of(ints.begin(), ints.end(),
                                            [](const auto& e) { return e.first == save_keys::DiamondsNum.name; });
-  if (firstTime.empty() && !everHadDiamonds) {
+  if (firstTime_.empty() && !everHadDiamonds) {
     Store().Set(save_keys::NowPlayer, "Player0");
     const int before = Store().Get(save_keys::DiamondsNum);
     Store().Set(save_keys::DiamondsNum, 600);
@@ -68,55 +68,55 @@ void UserData::Start() {
 
 void UserData::Refresh() {
   GameData& g = Store();
-  randomPlayer = g.Get(save_keys::randomPlayer);
-  firstTime = g.Get(save_keys::firstTime);
-  NowPlayer = g.Get(save_keys::NowPlayer);
-  NowMaterialID = g.Get(save_keys::NowMaterialID);
-  myrankIndex = g.Get(save_keys::myrankIndex);
-  Teaching = g.Get(save_keys::Teaching);
-  EveryDayNumPlayer = g.Get(save_keys::EveryDayNumPlayer);
-  scoreReward = g.Get(save_keys::scoreReward);
-  noFiveHundred = g.Get(save_keys::noFiveHundred);
-  speedId = g.Get(save_keys::speedId);
-  Lv = g.Get(save_keys::Lv);
-  nowCheckpointNum = g.Get(save_keys::nowCheckpointNum);
-  fristControl = g.Get(save_keys::fristControl);
-  NoCheckpoint = g.Get(save_keys::NoCheckpoint);
-  guideEndless = g.Get(save_keys::guideEndless);
-  pigNumDay = g.Get(save_keys::pigNumDay);
-  pigNumWeek = g.Get(save_keys::pigNumWeek);
-  targetPigNumDay = g.Get(save_keys::targetPigNumDay);
-  targetPigNumWeek = g.Get(save_keys::targetPigNumWeek);
-  dayBool = g.Get(save_keys::dayBool);
-  weekBool = g.Get(save_keys::weekBool);
-  firstEndless = g.Get(save_keys::firstEndless);
-  weekDiamonds = g.Get(save_keys::weekDiamonds);
-  adTimeNum = g.Get(save_keys::adTimeNum);
-  adShowTime = g.Get(save_keys::adShowTime);
-  hideObj2 = g.Get(save_keys::hideObj2);
-  endlessNum = g.Get(save_keys::endlessNum);
-  comment = g.Get(save_keys::comment);
-  runTime = g.Get(save_keys::runTime);
+  randomPlayer_ = g.Get(save_keys::randomPlayer);
+  firstTime_ = g.Get(save_keys::firstTime);
+  NowPlayer_ = g.Get(save_keys::NowPlayer);
+  NowMaterialID_ = g.Get(save_keys::NowMaterialID);
+  myrankIndex_ = g.Get(save_keys::myrankIndex);
+  Teaching_ = g.Get(save_keys::Teaching);
+  EveryDayNumPlayer_ = g.Get(save_keys::EveryDayNumPlayer);
+  scoreReward_ = g.Get(save_keys::scoreReward);
+  noFiveHundred_ = g.Get(save_keys::noFiveHundred);
+  speedId_ = g.Get(save_keys::speedId);
+  Lv_ = g.Get(save_keys::Lv);
+  nowCheckpointNum_ = g.Get(save_keys::nowCheckpointNum);
+  fristControl_ = g.Get(save_keys::fristControl);
+  NoCheckpoint_ = g.Get(save_keys::NoCheckpoint);
+  guideEndless_ = g.Get(save_keys::guideEndless);
+  pigNumDay_ = g.Get(save_keys::pigNumDay);
+  pigNumWeek_ = g.Get(save_keys::pigNumWeek);
+  targetPigNumDay_ = g.Get(save_keys::targetPigNumDay);
+  targetPigNumWeek_ = g.Get(save_keys::targetPigNumWeek);
+  dayBool_ = g.Get(save_keys::dayBool);
+  weekBool_ = g.Get(save_keys::weekBool);
+  firstEndless_ = g.Get(save_keys::firstEndless);
+  weekDiamonds_ = g.Get(save_keys::weekDiamonds);
+  adTimeNum_ = g.Get(save_keys::adTimeNum);
+  adShowTime_ = g.Get(save_keys::adShowTime);
+  hideObj2_ = g.Get(save_keys::hideObj2);
+  endlessNum_ = g.Get(save_keys::endlessNum);
+  comment_ = g.Get(save_keys::comment);
+  runTime_ = g.Get(save_keys::runTime);
   const int diamonds = g.Get(save_keys::DiamondsNum);
   if (UiController* ui = GameContext::Of(*this).uiController()) ui->SetDiamondsShown(diamonds);
 
   // Skin. An id outside the scene's lists leaves that part as it was.
-  if (NowMaterialID != -1 && NowMaterialID >= 0) {
-    if (TailMaterial && static_cast<size_t>(NowMaterialID) < TailSprite.size())
-      TailMaterial->mainTexture = TailSprite[static_cast<size_t>(NowMaterialID)];
-    if (static_cast<size_t>(NowMaterialID) < PlayerMaterial.size()) NowMaterial = PlayerMaterial[static_cast<size_t>(NowMaterialID)];
+  if (NowMaterialID_ != -1 && NowMaterialID_ >= 0) {
+    if (scene_.TailMaterial && static_cast<size_t>(NowMaterialID_) < scene_.TailSprite.size())
+      scene_.TailMaterial->mainTexture = scene_.TailSprite[static_cast<size_t>(NowMaterialID_)];
+    if (static_cast<size_t>(NowMaterialID_) < scene_.PlayerMaterial.size()) NowMaterial_ = scene_.PlayerMaterial[static_cast<size_t>(NowMaterialID_)];
   }
   auto tintDeathBurst = [&](size_t entry) {
-    if (entry >= YuanTexture.size()) return;
-    for (auto& m : MaterialSiWang)
-      if (m) m->color = YuanTexture[entry];
+    if (entry >= scene_.YuanTexture.size()) return;
+    for (auto& m : scene_.MaterialSiWang)
+      if (m) m->color = scene_.YuanTexture[entry];
   };
-  if (NowMaterialID >= 0) tintDeathBurst(static_cast<size_t>(NowMaterialID));
+  if (NowMaterialID_ >= 0) tintDeathBurst(static_cast<size_t>(NowMaterialID_));
 
-  skyTheme = g.Get(save_keys::NewSkyColor);
-  if (SkyTheme* sky = GameContext::Of(*this).skyTheme()) sky->SetTheme(skyTheme);
+  skyTheme_ = g.Get(save_keys::NewSkyColor);
+  if (SkyTheme* sky = GameContext::Of(*this).skyTheme()) sky->SetTheme(skyTheme_);
   ChangeColor();
-  if (DeathBurstColourIndex(skyTheme, NowMaterialID) == 60) tintDeathBurst(60);
+  if (DeathBurstColourIndex(skyTheme_, NowMaterialID_) == 60) tintDeathBurst(60);
 
   if (UiController* ui = GameContext::Of(*this).uiController()) ui->SetDiamondsText(std::to_string(diamonds));
 }
@@ -129,7 +129,7 @@ int UserData::DeathBurstColourIndex(int theme, int materialId) {
 
 void UserData::ChangeColor() {
   // Components above 1 render as full intensity, as the design gives them.
-  const bool dark = skyTheme == 7;
+  const bool dark = skyTheme_ == 7;
   const engine::Color colour = dark ? engine::Color(0, 0, 0, 255) : engine::Color(255, 255, 255, 255);
   if (SkyTheme* sky = GameContext::Of(*this).skyTheme()) sky->ApplyTextColour(colour, dark ? 1 : 0);
 }
@@ -143,16 +143,16 @@ void UserData::SaveLv() {
       const LevelInfo* row = levels->GetInfo(i);
       if (!row) continue;
       if (s >= 1 && s < row->Score) {
-        Lv = row->Name;
+        Lv_ = row->Name;
         break;
       }
       if (top && s >= top->Score) {
-        Lv = top->Name;
+        Lv_ = top->Name;
         break;
       }
     }
   }
-  Store().Set(save_keys::Lv, Lv);
+  Store().Set(save_keys::Lv, Lv_);
 }
 
 rankData UserData::PlayerRow() const {
@@ -195,7 +195,7 @@ bool UserData::LoadRanking(const std::string& json) {
     }
     rows.push_back(std::move(r));
   }
-  localRankData = std::move(rows);
+  localRankData_ = std::move(rows);
   return true;
 }
 
@@ -208,20 +208,20 @@ void UserData::ChangeLocalRankData(int startLv, int EndLv, std::function<void()>
     build = true;
   }
   if (build) {
-    rankingNameID.clear();
-    localRankData.clear();
-    mScoreList.clear();
-    _mScoreList.clear();
+    rankingNameID_.clear();
+    localRankData_.clear();
+    mScoreList_.clear();
+    _mScoreList_.clear();
     int redraws = 0;
-    while (static_cast<int>(_mScoreList.size()) < randomNum) {
+    while (static_cast<int>(_mScoreList_.size()) < randomNum_) {
       const float r = engine::Random::Range(static_cast<float>(startLv), static_cast<float>(EndLv));
       const int n = static_cast<int>(r);
-      const bool taken = std::find(_mScoreList.begin(), _mScoreList.end(), static_cast<float>(n)) != _mScoreList.end();
+      const bool taken = std::find(_mScoreList_.begin(), _mScoreList_.end(), static_cast<float>(n)) != _mScoreList_.end();
       // Equal bounds draw the same whole number every time; do not loop for ever on it.
       if (taken && ++redraws < 1000) continue;
       redraws = 0;
-      _mScoreList.push_back(r);
-      mScoreList.push_back(n);
+      _mScoreList_.push_back(r);
+      mScoreList_.push_back(n);
     }
     RankingNameConfig* names = NameTable(GameContext::Of(*this));
     const int nameCount = names ? static_cast<int>(names->_RankingNameInfo.size()) : 0;
@@ -231,34 +231,34 @@ void UserData::ChangeLocalRankData(int startLv, int EndLv, std::function<void()>
     std::set<int> indexes;
     for (int k = 0; k < nameCount; ++k) indexes.insert(names->_RankingNameInfo[static_cast<size_t>(k)].Index);
     const size_t distinctNames = indexes.size();
-    if (nameCount > 0 && distinctNames < static_cast<size_t>(std::min(nameCount, randomNum)))
+    if (nameCount > 0 && distinctNames < static_cast<size_t>(std::min(nameCount, randomNum_)))
       engine::Debug::LogError("UserData: the ranking-name table has " + std::to_string(nameCount) + " rows but " +
                               std::to_string(distinctNames) + " distinct Index values; rival names repeat");
     auto taken = [&](int pick) {
-      return std::find(rankingNameID.begin(), rankingNameID.end(), names->_RankingNameInfo[static_cast<size_t>(pick)].Index) !=
-             rankingNameID.end();
+      return std::find(rankingNameID_.begin(), rankingNameID_.end(), names->_RankingNameInfo[static_cast<size_t>(pick)].Index) !=
+             rankingNameID_.end();
     };
-    for (int i = 0; i < randomNum; ++i) {
+    for (int i = 0; i < randomNum_; ++i) {
       rankData row;
       row.rankIndex = std::to_string(i);
       row.avatarID = std::to_string(engine::Random::Range(0, 6));
       if (nameCount > 0) {
         // Distinct names while the table has some left; past 200 taken (or once its distinct
         // names are used up) any row will do.
-        const bool anyRow = rankingNameID.size() >= 200 || rankingNameID.size() >= distinctNames;
+        const bool anyRow = rankingNameID_.size() >= 200 || rankingNameID_.size() >= distinctNames;
         int pick = engine::Random::Range(0, nameCount);
         if (!anyRow) {
           for (int tries = 0; taken(pick) && tries < 10000; ++tries) pick = engine::Random::Range(0, nameCount);
           // A name is still free: after many unlucky draws, the first free row.
           for (int k = 0; taken(pick) && k < nameCount; ++k) pick = k;
-          rankingNameID.push_back(names->_RankingNameInfo[static_cast<size_t>(pick)].Index);
+          rankingNameID_.push_back(names->_RankingNameInfo[static_cast<size_t>(pick)].Index);
         }
         row.nickName = names->_RankingNameInfo[pick].Name;
       }
-      row.score = mScoreList[static_cast<size_t>(i)];
-      localRankData.push_back(std::move(row));
+      row.score = mScoreList_[static_cast<size_t>(i)];
+      localRankData_.push_back(std::move(row));
     }
-    localRankData.push_back(me);
+    localRankData_.push_back(me);
   }
   mSort();
   if (act) act();
@@ -266,24 +266,24 @@ void UserData::ChangeLocalRankData(int startLv, int EndLv, std::function<void()>
 
 void UserData::mSort() {
   const rankData me = PlayerRow();
-  std::sort(localRankData.begin(), localRankData.end(), [](const rankData& a, const rankData& b) { return a.CompareTo(&b) < 0; });
+  std::sort(localRankData_.begin(), localRankData_.end(), [](const rankData& a, const rankData& b) { return a.CompareTo(&b) < 0; });
   int place = -1;
-  for (size_t i = 0; i < localRankData.size(); ++i) {
-    rankData& r = localRankData[i];
+  for (size_t i = 0; i < localRankData_.size(); ++i) {
+    rankData& r = localRankData_[i];
     r.rankIndex = std::to_string(i);
     if (r.score == me.score && r.nickName == me.nickName && r.avatarID == me.avatarID) place = static_cast<int>(i);
   }
   // The design writes every match in turn; the last one is what stays.
   if (place >= 0) Store().Set(save_keys::myrankIndex, std::to_string(place + 1));
   nlohmann::ordered_json list = nlohmann::ordered_json::array();
-  for (const rankData& r : localRankData)
+  for (const rankData& r : localRankData_)
     list.push_back({{"rankIndex", r.rankIndex}, {"avatarID", r.avatarID}, {"nickName", r.nickName}, {"score", r.score}});
   Store().Set(save_keys::localRankData, list.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
 }
 
 void UserData::GiveDiamonds(int num2) {
-  num = num2;
-  type = "Diamonds";
+  num_ = num2;
+  type_ = "Diamonds";
   engine::Debug::Log("奖励的钻石..." + std::to_string(num2));
   // Paid first: the popup only shows what is already in the store.
   Store().Set(save_keys::DiamondsNum, Store().Get(save_keys::DiamondsNum) + num2);
@@ -297,18 +297,18 @@ void UserData::AddDiamonds(int _num2) {
 }
 
 void UserData::AddPigNum(int _num2) {
-  pigNumDay += _num2;
-  pigNumWeek += _num2;
+  pigNumDay_ += _num2;
+  pigNumWeek_ += _num2;
 }
 
 void UserData::SaveExitGameTime() {
-  ++time1;
-  if (time1 == 60) {
-    time1 = 0;
-    ++time2;
+  ++time1_;
+  if (time1_ == 60) {
+    time1_ = 0;
+    ++time2_;
   }
-  if (time2 == 10) {
-    time2 = 0;
+  if (time2_ == 10) {
+    time2_ = 0;
     const std::string now = engine::LocalClock::Now().ToString();
     engine::Debug::Log("10秒保存一次时间... " + now);
     Store().Set(save_keys::ReceiveTime, now);
@@ -316,66 +316,95 @@ void UserData::SaveExitGameTime() {
 }
 
 void UserData::Reflect(engine::FieldVisitor& v) {
-  v.Field("firstTime", firstTime);
-  v.Field("NowPlayer", NowPlayer);
-  v.Field("PlayerMaterial", PlayerMaterial);
-  v.Field("NowMaterialID", NowMaterialID);
-  v.Field("NowMaterial", NowMaterial);
-  v.Field("randomPlayer", randomPlayer);
-  v.Field("first", first);
-  v.Field("PlaySoundMaxScore", PlaySoundMaxScore);
-  v.Field("TailMaterial", TailMaterial);
-  v.Field("TailSprite", TailSprite);
-  v.Field("type", type);
-  v.Field("num", num);
-  v.Field("newScore", newScore);
-  v.Field("MaterialSiWang", MaterialSiWang);
-  v.Field("YuanTexture", YuanTexture);
-  v.Field("myrankIndex", myrankIndex);
-  v.Field("ReviveTime", ReviveTime);
-  v.Field("time1", time1);
-  v.Field("time2", time2);
-  v.Field("Teaching", Teaching);
-  v.Field("EveryDayNumPlayer", EveryDayNumPlayer);
-  v.Field("scoreReward", scoreReward);
-  v.Field("noFiveHundred", noFiveHundred);
-  v.Field("Lv", Lv);
-  v.Field("speedId", speedId);
-  v.Field("localRankData", localRankData);
-  v.Field("mScoreList", mScoreList);
-  v.Field("_mScoreList", _mScoreList);
-  v.Field("randomNum", randomNum);
-  v.Field("AINameID", AINameID);
-  v.Field("transcendNun", transcendNun);
-  v.Field("rankingNameID", rankingNameID);
-  v.Field("nowCheckpointNum", nowCheckpointNum);
-  v.Field("gameType", gameType);
-  v.Field("endRoad", endRoad);
-  v.Field("fristControl", fristControl);
-  v.Field("NowCheckpointOk", NowCheckpointOk);
-  v.Field("NoCheckpoint", NoCheckpoint);
-  v.Field("guideEndless", guideEndless);
-  v.Field("AISpeedLoad", AISpeedLoad);
-  v.Field("mTranscendNun", mTranscendNun);
-  v.Field("targetPigNumDay", targetPigNumDay);
-  v.Field("targetPigNumWeek", targetPigNumWeek);
-  v.Field("weekDiamonds", weekDiamonds);
-  v.Field("pigNumDay", pigNumDay);
-  v.Field("pigNumWeek", pigNumWeek);
-  v.Field("dayBool", dayBool);
-  v.Field("weekBool", weekBool);
-  v.Field("showBanner", showBanner);
-  v.Field("firstEndless", firstEndless);
-  v.Field("targetDayNumList", targetDayNumList);
-  v.Field("firstPag", firstPag);
-  v.Field("adTimeNum", adTimeNum);
-  v.Field("adShowTime", adShowTime);
-  v.Field("hideObj2", hideObj2);
-  v.Field("_nowSongaterialID", _nowSongaterialID);
-  v.Field("showFPS", showFPS);
-  v.Field("comment", comment);
-  v.Field("endlessNum", endlessNum);
-  v.Field("runTime", runTime);
-  v.Field("oneAddDiamonds", oneAddDiamonds);
-  v.Field("oneAddPig", oneAddPig);
+  v.Field("firstTime", firstTime_);
+  v.Field("NowPlayer", NowPlayer_);
+  v.Field("PlayerMaterial", scene_.PlayerMaterial);
+  v.Field("NowMaterialID", NowMaterialID_);
+  v.Field("NowMaterial", NowMaterial_);
+  v.Field("randomPlayer", randomPlayer_);
+  v.Field("first", first_);
+  v.Field("PlaySoundMaxScore", PlaySoundMaxScore_);
+  v.Field("TailMaterial", scene_.TailMaterial);
+  v.Field("TailSprite", scene_.TailSprite);
+  v.Field("type", type_);
+  v.Field("num", num_);
+  v.Field("newScore", newScore_);
+  v.Field("MaterialSiWang", scene_.MaterialSiWang);
+  v.Field("YuanTexture", scene_.YuanTexture);
+  v.Field("myrankIndex", myrankIndex_);
+  v.Field("ReviveTime", ReviveTime_);
+  v.Field("time1", time1_);
+  v.Field("time2", time2_);
+  v.Field("Teaching", Teaching_);
+  v.Field("EveryDayNumPlayer", EveryDayNumPlayer_);
+  v.Field("scoreReward", scoreReward_);
+  v.Field("noFiveHundred", noFiveHundred_);
+  v.Field("Lv", Lv_);
+  v.Field("speedId", speedId_);
+  v.Field("localRankData", localRankData_);
+  v.Field("mScoreList", mScoreList_);
+  v.Field("_mScoreList", _mScoreList_);
+  v.Field("randomNum", randomNum_);
+  v.Field("AINameID", AINameID_);
+  v.Field("transcendNun", transcendNun_);
+  v.Field("rankingNameID", rankingNameID_);
+  v.Field("nowCheckpointNum", nowCheckpointNum_);
+  v.Field("gameType", gameType_);
+  v.Field("endRoad", endRoad_);
+  v.Field("fristControl", fristControl_);
+  v.Field("NowCheckpointOk", NowCheckpointOk_);
+  v.Field("NoCheckpoint", NoCheckpoint_);
+  v.Field("guideEndless", guideEndless_);
+  v.Field("AISpeedLoad", scene_.AISpeedLoad);
+  v.Field("mTranscendNun", scene_.mTranscendNun);
+  v.Field("targetPigNumDay", targetPigNumDay_);
+  v.Field("targetPigNumWeek", targetPigNumWeek_);
+  v.Field("weekDiamonds", weekDiamonds_);
+  v.Field("pigNumDay", pigNumDay_);
+  v.Field("pigNumWeek", pigNumWeek_);
+  v.Field("dayBool", dayBool_);
+  v.Field("weekBool", weekBool_);
+  v.Field("showBanner", showBanner_);
+  v.Field("firstEndless", firstEndless_);
+  v.Field("targetDayNumList", scene_.targetDayNumList);
+  v.Field("firstPag", firstPag_);
+  v.Field("adTimeNum", adTimeNum_);
+  v.Field("adShowTime", adShowTime_);
+  v.Field("hideObj2", hideObj2_);
+  v.Field("_nowSongaterialID", _nowSongaterialID_);
+  v.Field("showFPS", showFPS_);
+  v.Field("comment", comment_);
+  v.Field("endlessNum", endlessNum_);
+  v.Field("runTime", runTime_);
+  v.Field("oneAddDiamonds", oneAddDiamonds_);
+  v.Field("oneAddPig", oneAddPig_);
+}
+
+void UserData::FillSceneLists(const SceneLists& from) {
+  auto fill = [](auto& to, const auto& source) {
+    if (to.empty()) to = source;
+  };
+  fill(scene_.PlayerMaterial, from.PlayerMaterial);
+  fill(scene_.TailSprite, from.TailSprite);
+  fill(scene_.MaterialSiWang, from.MaterialSiWang);
+  fill(scene_.YuanTexture, from.YuanTexture);
+  fill(scene_.AISpeedLoad, from.AISpeedLoad);
+  fill(scene_.mTranscendNun, from.mTranscendNun);
+  fill(scene_.targetDayNumList, from.targetDayNumList);
+  if (!scene_.TailMaterial && from.TailMaterial) {
+    scene_.TailMaterial = from.TailMaterial;
+    if (!scene_.TailSprite.empty()) scene_.TailMaterial->mainTexture = scene_.TailSprite[0];
+  }
+}
+
+bool UserData::AINameTaken(int index) const {
+  return std::find(AINameID_.begin(), AINameID_.end(), index) != AINameID_.end();
+}
+
+void UserData::ReleaseAIName(int index) { std::erase(AINameID_, index); }
+
+void UserData::RequeuePlayerRow(int place, rankData me) {
+  if (place < 1 || static_cast<size_t>(place) > localRankData_.size()) return;
+  localRankData_.erase(localRankData_.begin() + (place - 1));
+  localRankData_.push_back(std::move(me));
 }

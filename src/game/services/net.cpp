@@ -17,13 +17,8 @@ ROLLRUN_COMPONENT(Net);
 
 namespace {
 
-std::optional<std::string>& CommandLineUrl() {
-  static std::optional<std::string> url;
-  return url;
-}
-
 RankingNameConfig* NameTable(GameContext& ctx) {
-  if (ctx.config() && ctx.config()->RankingNameConfig) return ctx.config()->RankingNameConfig.get();
+  if (ctx.config() && ctx.config()->RankingNameConfig()) return ctx.config()->RankingNameConfig().get();
   static std::shared_ptr<RankingNameConfig> standard = RankingNameConfig::LoadAsset("Config/RankingNameConfig");
   return standard.get();
 }
@@ -39,7 +34,7 @@ int IdentityDraw(std::mt19937& generator, int maxExclusive) {
 
 }  // namespace
 
-void Net::SetCommandLineUrl(std::optional<std::string> url) { CommandLineUrl() = std::move(url); }
+void Net::SetCommandLineUrl(std::optional<std::string> url) { ranking::SetCommandLineUrl(std::move(url)); }
 
 void Net::Reflect(engine::FieldVisitor& v) {
   v.Field("deviceID", deviceID);
@@ -50,7 +45,7 @@ void Net::Reflect(engine::FieldVisitor& v) {
 void Net::Awake() {
   GameContext& ctx = GameContext::Of(*this);
   ctx.ranking.Bind(this);
-  settings = ranking::LoadRankingSettings(CommandLineUrl());
+  settings = ranking::LoadRankingSettings(ranking::CommandLineUrl());
   const uint64_t seed = engine::Random::seed();
   std::seed_seq sequence{static_cast<uint32_t>(seed), static_cast<uint32_t>(seed >> 32), 0x1de7u};
   identityDraws_.seed(sequence);
@@ -104,7 +99,7 @@ void Net::ChooseName() {
   }
   int pick = IdentityDraw(identityDraws_, count);
   if (UserData* u = ctx.profile()) {
-    std::vector<int>& taken = u->rankingNameID;
+    const std::vector<int>& taken = u->rankingNameID();
     // A name no rival carries while the table has some left; past 200 taken any row will do.
     const bool anyRow = taken.size() >= 200 || static_cast<int>(taken.size()) >= count;
     if (!anyRow) {
@@ -115,7 +110,7 @@ void Net::ChooseName() {
       };
       for (int draws = 0; isTaken(pick) && draws < 1000; ++draws) pick = IdentityDraw(identityDraws_, count);
       for (int step = 0; isTaken(pick) && step < count; ++step) pick = (pick + 1) % count;
-      taken.push_back(names->_RankingNameInfo[static_cast<size_t>(pick)].Index);
+      u->TakeRankingName(names->_RankingNameInfo[static_cast<size_t>(pick)].Index);
     }
   }
   nickName = names->_RankingNameInfo[static_cast<size_t>(pick)].Name;

@@ -8,12 +8,12 @@
 #include "engine/reflect.h"
 #include "engine/time.h"
 #include "engine/ui/ui.h"
-#include "game/audio/audio_manager.h"
 #include "game/save/user_data.h"
 #include "game/services/native_sdk.h"
-#include "game/ui/ui.h"
 
 ROLLRUN_COMPONENT(ShowAdTool);
+
+ShowAdTool* ShowAdTool::Of(GameContext& ctx) { return dynamic_cast<ShowAdTool*>(ctx.device()); }
 
 namespace {
 const char* kSdkClass = "com.quill.sdk.controls.SDKControl";
@@ -23,7 +23,7 @@ const char* kSdkClass = "com.quill.sdk.controls.SDKControl";
 
 void PauseMusic(ShowAdTool& tool, bool pause) {
   if (tool.musicPause) return tool.musicPause(pause);
-  if (AudioManager* a = GameContext::Of(tool).audio()) pause ? a->BGAudioPause() : a->BGAudioUnPause();
+  if (GameAudio* a = GameContext::Of(tool).audio()) pause ? a->BGAudioPause() : a->BGAudioUnPause();
 }
 }  // namespace
 
@@ -161,7 +161,7 @@ void ShowAdTool::ToOrbo(const std::string& str) {
 
 void ShowAdTool::AndroidToOrbo(const std::string& str) {
   if (setShowBanner) return setShowBanner(str == "showBanner");
-  if (UserData* u = GameContext::Of(*this).profile()) u->showBanner = str == "showBanner";
+  if (UserData* u = GameContext::Of(*this).profile()) u->SetShowBanner(str == "showBanner");
 }
 
 void ShowAdTool::HaveVideo(const std::string&) {
@@ -171,18 +171,15 @@ void ShowAdTool::HaveVideo(const std::string&) {
 void ShowAdTool::showFPS(const std::string& str) {
   if (showFpsLabel)
     showFpsLabel(str == "1");
-  else if (UI* ui = GameContext::Of(*this).ui(); ui && ui->objFPS)
-    ui->objFPS->SetActive(str == "1");
+  else if (UiController* ui = GameContext::Of(*this).uiController())
+    ui->ShowFpsLabel(str == "1");
   engine::Debug::Log("----showFPS---" + str);
 }
 
 void ShowAdTool::AndroidExitGame() {
   engine::Debug::Log("安卓返回键..");
   if (backKey) return backKey();
-  UI* ui = GameContext::Of(*this).ui();
-  if (!ui) return;
-  bool stopShown = ui->StotDlg && ui->StotDlg->activeInHierarchy();
-  if (!stopShown && ui->ExitGame) ui->ExitGame->SetActive(true);
+  if (UiController* ui = GameContext::Of(*this).uiController()) ui->BackKey();
 }
 
 bool ShowAdTool::OnMessage(std::string_view method, std::string_view argument) {

@@ -13,16 +13,19 @@
 
 #include "engine/component.h"
 #include "engine/object.h"
+#include "game/context/services.h"
 
 namespace engine {
 class Text;
 }
 class NativeSdk;
 
-class ShowAdTool : public engine::Behaviour {
- public:
+class GameContext;
 
-  using VideoTicket = unsigned;          // 0: none
+class ShowAdTool : public engine::Behaviour, public DeviceBridge {
+ public:
+  // The bridge of `ctx` as this component (scripts and tests that steer its flags), or null.
+  static ShowAdTool* Of(GameContext& ctx);
 
   engine::Ref<engine::Text> Version;     // the label that shows the app's version string
   std::function<void()> VideoAdBack;     // the completion waiting for a watched video
@@ -38,17 +41,19 @@ class ShowAdTool : public engine::Behaviour {
   // Requests an advert of kind `Type` ("Banner", "Interstitial", "Video", ...) at
   // placement `AdIndex`; `act` is paid only when the native side reports "VideoClose"
   // while this request stands. For a video, returns the request's ticket (else 0).
-  VideoTicket ShowAdOrbo(const std::string& Type, int AdIndex, std::function<void()> act = nullptr);
+  VideoTicket ShowAdOrbo(const std::string& Type, int AdIndex, std::function<void()> act = nullptr) override;
   // The asker no longer wants its video (its offer closed): the request ends unpaid and the
   // game runs again. Does nothing when `ticket` is not the standing request.
-  void CancelVideo(VideoTicket ticket);
-  VideoTicket standingVideo() const { return videoTicket_; }
+  void CancelVideo(VideoTicket ticket) override;
+  VideoTicket standingVideo() const override { return videoTicket_; }
+  bool VideoReady() const override { return haveVideo == "yes"; }
+  bool DouyinReady() const override { return haveDouyin == "yes"; }
   static const char* AppVersion();
-  void CloseAdOrbo(const std::string& type);
-  void UMStatisticsBtn(int id, const std::string& _name);
-  void Vibrate();
-  void MoreGame(int id, const std::string& rul);
-  void Comment() {}
+  void CloseAdOrbo(const std::string& type) override;
+  void UMStatisticsBtn(int id, const std::string& _name) override;
+  void Vibrate() override;
+  void MoreGame(int id, const std::string& rul) override;
+  void Comment() override {}
 
   // Call-backs from the native side.
   void ToOrbo(const std::string& str);

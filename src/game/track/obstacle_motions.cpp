@@ -54,7 +54,7 @@ bool Obstacles::Within(float d) const {
 }
 
 void Obstacles::Start() {
-  if (ConfigList* list = GameContext::Of(*this).config()) IncreaseSpeedData = list->IncreaseSpeedConfig;
+  if (ConfigList* list = GameContext::Of(*this).config()) IncreaseSpeedData = list->IncreaseSpeedConfig();
   distance2 = distance;
   distance3 = unilateral.triggerDistance;
   distance4 = OneMove.distance;

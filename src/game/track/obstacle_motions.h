@@ -59,7 +59,7 @@ class Obstacles : public engine::Behaviour, public Hazard {
   engine::Vector3 oneMoveV3{};
   bool oneMoveOpen = false;
   float unilateral_d2 = 0;
-  decltype(ConfigList::IncreaseSpeedConfig) IncreaseSpeedData{};  // the speed table, taken when first seen
+  std::shared_ptr<::IncreaseSpeedConfig> IncreaseSpeedData;  // the speed table, taken when first seen
   int TriggerDistance = 0;
   int _increaseNum4 = 30;
   float distance2 = 0, distance3 = 0, distance4 = 0;

@@ -122,12 +122,12 @@ void Road::UseTestTemplate(const std::string& path) {
 
 int Road::Level() const {
   UserData* u = _userData ? _userData.get() : GameContext::Of(*this).profile();
-  return u ? std::clamp(u->nowCheckpointNum, 0, 7) : 0;
+  return u ? std::clamp(u->nowCheckpointNum(), 0, 7) : 0;
 }
 
 bool Road::Endless() const {
   UserData* u = _userData ? _userData.get() : GameContext::Of(*this).profile();
-  return !u || u->gameType == "Endless";
+  return !u || u->gameType() == "Endless";
 }
 
 bool Road::Select(Entry& e) {

@@ -48,9 +48,9 @@ void RoadPerfad::DelAis() {
 float RoadPerfad::AiSpeed() {
   UserData* u = GameContext::Of(*this).profile();
   if (!u) return static_cast<float>(static_cast<int>(speed));
-  const std::vector<int>& T = u->mTranscendNun;
-  const std::vector<int>& S = u->AISpeedLoad;
-  int t = u->transcendNun;
+  const std::vector<int>& T = u->scene().mTranscendNun;
+  const std::vector<int>& S = u->scene().AISpeedLoad;
+  int t = u->transcendNun();
   int band = -1;
   if (t >= 0) {
     band = 6;

@@ -3,7 +3,6 @@
 
 #include "engine/game_object.h"
 #include "engine/reflect.h"
-#include "game/audio/audio_manager.h"
 
 ROLLRUN_COMPONENT(PanelCloser);
 
@@ -13,7 +12,7 @@ bool PanelCloser::OnUIEvent(std::string_view method, engine::GameObject& sender)
   engine::Transform* panel = &sender.transform();
   while (panel->parent() && panel->parent() != root) panel = panel->parent();
   if (panel->parent() == root) {
-    if (AudioManager* a = GameContext::Of(*this).audio()) a->PlayAudioEffect("Btn");
+    if (GameAudio* a = GameContext::Of(*this).audio()) a->PlayAudioEffect("Btn");
     panel->gameObject().SetActive(false);
   }
   return true;

@@ -6,12 +6,9 @@
 #include "engine/random.h"
 #include "engine/reflect.h"
 #include "engine/time.h"
-#include "game/audio/audio_manager.h"
 #include "game/config/config_list.h"
 #include "game/save/game_data.h"
 #include "game/save/user_data.h"
-#include "game/services/show_ad_tool.h"
-#include "game/run/ai_manager.h"
 
 ROLLRUN_COMPONENT(UI);
 
@@ -20,17 +17,17 @@ using engine::GameObject;
 GameData& UI::Store() const { return GameContext::Of(*this).store(); }
 
 void UI::PlayEffect(const std::string& name) const {
-  if (AudioManager* a = GameContext::Of(*this).audio()) a->PlayAudioEffect(name);
+  if (GameAudio* a = GameContext::Of(*this).audio()) a->PlayAudioEffect(name);
 }
 void UI::PlayMusic(const std::string& name) const {
-  if (AudioManager* a = GameContext::Of(*this).audio()) a->PlayBGAudio(name);
+  if (GameAudio* a = GameContext::Of(*this).audio()) a->PlayBGAudio(name);
 }
 void UI::Analytics(int id, const std::string& text) const {
-  if (ShowAdTool* t = GameContext::Of(*this).device()) t->UMStatisticsBtn(id, text);
+  if (DeviceBridge* t = GameContext::Of(*this).device()) t->UMStatisticsBtn(id, text);
 }
 bool UI::HaveVideo() const {
-  ShowAdTool* t = GameContext::Of(*this).device();
-  return t && t->haveVideo == "yes";
+  DeviceBridge* t = GameContext::Of(*this).device();
+  return t && t->VideoReady();
 }
 void UI::PutBallAtStart() const {
   if (GameObject* b = GameContext::Of(*this).run().Ball()) b->transform().SetLocalPosition({0, 0, 0});
@@ -97,6 +94,13 @@ void UI::ShowButton(std::string_view name) { ShowBtn(name); }
 void UI::ShowFirstHelp(bool on) {
   if (engine::GameObject* help = FirstHelp.get(); help && help->activeSelf() != on) help->SetActive(on);
 }
+void UI::ShowFpsLabel(bool on) {
+  if (objFPS) objFPS->SetActive(on);
+}
+void UI::BackKey() {
+  const bool stopShown = StotDlg && StotDlg->activeInHierarchy();
+  if (!stopShown && ExitGame) ExitGame->SetActive(true);
+}
 void UI::ShowDialog(DlgId id) { ShowDlg(id); }
 void UI::SetDialogActive(DlgId id, bool on) {
   if (GameObject* d = Dlg(id)) d->SetActive(on);
@@ -137,7 +141,7 @@ void UI::Start() {
 void UI::Update() {
   // Diamonds picked up during a run count up live on the menu's label.
   if (GameContext::Of(*this).run().BallExists() && !GameContext::Of(*this).run().Dead()) {
-    int run = GameContext::Of(*this).profile() ? GameContext::Of(*this).profile()->oneAddDiamonds : 0;
+    int run = GameContext::Of(*this).profile() ? GameContext::Of(*this).profile()->oneAddDiamonds() : 0;
     if (engine::Text* t = DiamondsText.get()) t->text = std::to_string(DiamondsNum + run);
   }
 }
@@ -196,8 +200,8 @@ void UI::RefreshStarBtn() {
   UserData* p = GameContext::Of(*this).profile();
   if (p) p->Refresh();
   SetActive(GuideEndlessDlg, false);
-  std::string fristControl = p ? p->fristControl : "false";
-  std::string guideEndless = p ? p->guideEndless : "false";
+  std::string fristControl = p ? p->fristControl() : "false";
+  std::string guideEndless = p ? p->guideEndless() : "false";
   bool startTabOn = BottomToggleList.size() > 2 && BottomToggleList[2] && BottomToggleList[2]->isOn;
   if (fristControl == "false") {
     SetActive(noLockBig, false);
@@ -218,25 +222,24 @@ void UI::RefreshStarBtn() {
 
 void UI::CloseGuide() {
   UserData* p = GameContext::Of(*this).profile();
-  if (p && p->guideEndless == "false" && p->fristControl == "true") Store().Set(save_keys::guideEndless, "true");
+  if (p && p->guideEndless() == "false" && p->fristControl() == "true") Store().Set(save_keys::guideEndless, "true");
 }
 
 // ---- run starts --------------------------------------------------------------------
 
 void UI::StarPlayGame() {
-  if (ShowAdTool* t = GameContext::Of(*this).device()) t->ShowAdOrbo("Banner", 6);
+  if (DeviceBridge* t = GameContext::Of(*this).device()) t->ShowAdOrbo("Banner", 6);
   Analytics(79, "点击关卡模式的按钮");
   if (UserData* p = GameContext::Of(*this).profile()) {
-    p->NowCheckpointOk.ok = false;
-    p->NowCheckpointOk.num = p->nowCheckpointNum;
-    p->gameType = "Checkpoint";
+    p->StartCheckpointRun();
+    p->SetGameType("Checkpoint");
   }
   SetActive(ChangeLightBtn, false);
   if (UserData* p = GameContext::Of(*this).profile()) {
-    p->ReviveTime = HaveVideo() ? 1 : 0;
-    p->PlaySoundMaxScore = false;
+    p->SetReviveTime(HaveVideo() ? 1 : 0);
+    p->SetPlaySoundMaxScore(false);
   }
-  if (AudioManager* a = GameContext::Of(*this).audio()) a->RangeBg();
+  if (GameAudio* a = GameContext::Of(*this).audio()) a->RangeBg();
   ShowDlg(DlgId::RunIngDlg);
   SetActive(Bottom, false);
   GameContext::Of(*this).run().Revive();
@@ -246,19 +249,19 @@ void UI::StarPlayGame() {
 }
 
 void UI::StarPlayGameEndless() {
-  if (ShowAdTool* t = GameContext::Of(*this).device()) t->ShowAdOrbo("Banner", 6);
+  if (DeviceBridge* t = GameContext::Of(*this).device()) t->ShowAdOrbo("Banner", 6);
   Analytics(80, "点击无尽模式的按钮");
   UserData* p = GameContext::Of(*this).profile();
-  if (p && !p->firstEndless) {
+  if (p && !p->firstEndless()) {
     Analytics(78, "第一次玩无尽模式");
     Store().Set(save_keys::firstEndless, true);
-    p->firstEndless = true;
+    p->SetFirstEndless(true);
   }
-  if (p) p->gameType = "Endless";
+  if (p) p->SetGameType("Endless");
   SetActive(ChangeLightBtn, false);
-  if (p) p->PlaySoundMaxScore = false;
-  if (p) p->ReviveTime = HaveVideo() ? 1 : 0;  // each run, restarted or not, has its own revive
-  if (AudioManager* a = GameContext::Of(*this).audio()) a->RangeBg();
+  if (p) p->SetPlaySoundMaxScore(false);
+  if (p) p->SetReviveTime(HaveVideo() ? 1 : 0);  // each run, restarted or not, has its own revive
+  if (GameAudio* a = GameContext::Of(*this).audio()) a->RangeBg();
   // Hidden first, so the HUD's set-up for being shown runs again even if it was shown.
   if (GameObject* hud = Dlg(DlgId::RunIngDlg)) hud->SetActive(false);
   ShowDlg(DlgId::RunIngDlg);
@@ -270,7 +273,7 @@ void UI::StarPlayGameEndless() {
 
 void UI::FireStartCallback() {
   // The rival manager, the one handler the game has, listens to RunStarted.
-  if (startCallback.empty() && !GameContext::Of(*this).rivals()) engine::Debug::Log("startCallback null");
+  if (startCallback.empty() && !GameContext::Of(*this).run().RivalManagerExists()) engine::Debug::Log("startCallback null");
   startCallback.Invoke();
   GameContext::Of(*this).events().Trigger(RunStarted{});
 }
@@ -278,8 +281,7 @@ void UI::FireStartCallback() {
 void UI::StartClik() {
   SetActive(allBackMainBtn, false);
   UserData* p = GameContext::Of(*this).profile();
-  int runTime = (p ? p->runTime : 0) + 1;
-  if (p) p->runTime = runTime;
+  const int runTime = p ? p->CountRun() : 1;
   Store().Set(save_keys::runTime, runTime);
   StarPlayGame();
   if (runTime >= 3) CloseGuide();
@@ -374,7 +376,7 @@ void UI::OnToggleClick(engine::Toggle& toggle) {
 
   if (name == "RoleSkinBtn" && on) {
     CloseGuide();
-    if (GameContext::Of(*this).profile()) GameContext::Of(*this).profile()->firstPag = true;
+    if (GameContext::Of(*this).profile()) GameContext::Of(*this).profile()->SetFirstPag(true);
     SetActive(allBackMainBtn, false);
     SetActive(ChangeLightBtn, false);
     PlayMusic("Main");
@@ -426,7 +428,7 @@ void UI::OnToggleClick(engine::Toggle& toggle) {
 void UI::StartTab() {
   SetActive(allBackMainBtn, false);
   UserData* p = GameContext::Of(*this).profile();
-  if (p) p->ReviveTime = HaveVideo() ? 1 : 0;
+  if (p) p->SetReviveTime(HaveVideo() ? 1 : 0);
   if (!refreshingTabs_) startNum += 1;
   if (startNum < 2 || refreshingTabs_) {
     // Not armed yet: back to the menu with the ball reset at the start.
@@ -434,14 +436,13 @@ void UI::StartTab() {
     ShowDlg(DlgId::MainDlg);
     GameContext::Of(*this).run().ReviveBack();
   } else {
-    if (!p || p->fristControl == "false") {
+    if (!p || p->fristControl() == "false") {
       engine::Debug::LogError("没有过第一关，无法解锁无尽模式");
       return;
     }
-    p->runTime += 1;
-    Store().Set(save_keys::runTime, p->runTime);
+    Store().Set(save_keys::runTime, p->CountRun());
     StarPlayGameEndless();
-    if (p->runTime >= 2) CloseGuide();
+    if (p->runTime() >= 2) CloseGuide();
   }
   PutBallAtStart();
 }
@@ -503,7 +504,7 @@ void UI::AddPlayer(std::function<void()> act) {
     return;
   }
   int id = numList[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(numList.size())))];
-  if (GameContext::Of(*this).config() && GameContext::Of(*this).config()->RoleConfig) GameContext::Of(*this).config()->RoleConfig->SetInfo(id);
+  if (GameContext::Of(*this).config() && GameContext::Of(*this).config()->RoleConfig()) GameContext::Of(*this).config()->RoleConfig()->SetInfo(id);
   g.Set(save_keys::Player, id, 1);
   g.Set(save_keys::NowPlayer, "Player" + std::to_string(id));
   g.Set(save_keys::NowMaterialID, id);

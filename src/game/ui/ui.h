@@ -140,6 +140,8 @@ class UI : public engine::Behaviour, public engine::UIEventReceiver, public UiCo
   void AddDiamondsShown(int n) override;
   void SetDiamondsText(const std::string& text) override;
   void ShowFirstHelp(bool on) override;
+  void ShowFpsLabel(bool on) override;
+  void BackKey() override;
 
  private:
   GameData& Store() const;

@@ -8,7 +8,6 @@
 #include "game/context/game_context.h"
 #include "game/foundation/pool.h"
 #include "game/foundation/singletons.h"
-#include "game/run/player_control.h"
 #include "game/ui/effects/img_obj.h"
 #include "game/ui/ui.h"
 
@@ -52,11 +51,11 @@ void ImgAnimPool::Create() {
   container.SetLocalScale(scale);
   // The ball's place on screen: x from the run camera, the ball's usual height otherwise.
   float x = 0;
-  PlayerControl* player = ctx.player();
-  engine::GameObject* camera = player ? player->motion().camera.get() : nullptr;
-  if (camera && player->Ball)
+  engine::GameObject* camera = ctx.run().RunCamera();
+  engine::GameObject* ball = ctx.run().Ball();
+  if (camera && ball)
     if (auto* cam = camera->GetComponent<engine::Camera>()) {
-      engine::Vector3 s = cam->WorldToScreenPoint(player->Ball->transform().position());
+      engine::Vector3 s = cam->WorldToScreenPoint(ball->transform().position());
       engine::Vector2 c = engine::ScreenToCanvas({s.x, s.y});
       x = c.x - 360;  // from the canvas centre
     }

@@ -3,8 +3,6 @@
 #include <algorithm>
 
 #include "engine/reflect.h"
-#include "game/audio/audio_manager.h"
-#include "game/audio/audio_manager_pool.h"
 #include "game/context/game_context.h"
 #include "game/save/user_data.h"
 #include "game/ui/effects/img_anim_pool.h"
@@ -33,13 +31,12 @@ void PickupFlyIns::Update() {
   GameContext& ctx = GameContext::Of(*this);
   UserData* u = ctx.profile();
   if (!u) return;
-  const int shown = std::min(landed_, u->oneAddPig);
-  u->pigNumDay = ctx.store().Get(save_keys::pigNumDay) + shown;
-  u->pigNumWeek = ctx.store().Get(save_keys::pigNumWeek) + shown;
+  const int shown = std::min(landed_, u->oneAddPig());
+  u->SetPigNums(ctx.store().Get(save_keys::pigNumDay) + shown, ctx.store().Get(save_keys::pigNumWeek) + shown);
 }
 
 void PickupFlyIns::PlayCoin() {
-  if (UserData* u = GameContext::Of(*this).profile()) u->oneAddDiamonds += 10;
+  if (UserData* u = GameContext::Of(*this).profile()) u->AddRunDiamonds(10);
   if (ImgAnimPool* pool = imgAnimPool.get()) {
     pool->PlayAnim();
     pool->Create();
@@ -48,7 +45,7 @@ void PickupFlyIns::PlayCoin() {
 
 void PickupFlyIns::PigUp(engine::Vector3 at) {
   GameContext& ctx = GameContext::Of(*this);
-  if (UserData* u = ctx.profile()) u->oneAddPig += 1;
+  if (UserData* u = ctx.profile()) u->AddRunPigs(1);
   PigUpAnimPool* pool = pigUpAnimPool.get();
   engine::Ref<PickupFlyIns> self(this);
   const int run = run_;
@@ -66,8 +63,8 @@ void PickupFlyIns::PigUp(engine::Vector3 at) {
 
 void PickupFlyIns::PlayPooledSound(const std::string& clip) {
   GameContext& ctx = GameContext::Of(*this);
-  if (AudioManagerPool* pool = ctx.audioPool())
+  if (SoundPool* pool = ctx.audioPool())
     pool->Create(clip);
-  else if (AudioManager* a = ctx.audio())
+  else if (GameAudio* a = ctx.audio())
     a->PlayAudioEffect(clip);
 }

@@ -5,7 +5,6 @@
 #include "game/context/game_context.h"
 #include "game/save/game_data.h"
 #include "game/save/user_data.h"
-#include "game/services/show_ad_tool.h"
 #include "game/ui/screens/main_dlg.h"
 #include "game/ui/ui.h"
 
@@ -16,7 +15,7 @@ void CommentDlg::onBtnLisenter(engine::GameObject& btn) {
   if (btn.name == "CommentBtn") {
     ctx.store().Set(save_keys::comment, true);
     if (UserData* p = ctx.profile()) p->Refresh();
-    if (ShowAdTool* ads = ctx.device()) ads->Comment();
+    if (DeviceBridge* ads = ctx.device()) ads->Comment();
     if (UI* ui = ctx.ui()) {
       if (engine::GameObject* menu = ui->Dlg(DlgId::MainDlg))
         if (auto* m = menu->GetComponent<MainDlg>()) m->ShowComment();

@@ -5,12 +5,10 @@
 
 #include "engine/game_object.h"
 #include "engine/reflect.h"
-#include "game/audio/audio_manager.h"
 #include "game/config/config_list.h"
 #include "game/context/game_context.h"
 #include "game/save/game_data.h"
 #include "game/save/user_data.h"
-#include "game/services/show_ad_tool.h"
 #include "game/ui/screens/stored_moment.h"
 
 ROLLRUN_COMPONENT(CountDown);
@@ -29,8 +27,8 @@ void CountDown::Reflect(engine::FieldVisitor& v) {
 
 void CountDown::LoadRow(int index) {
   ConfigList* c = GameContext::Of(*this).config();
-  if (!c || !c->TimeRewardConfig) return;
-  auto& rows = c->TimeRewardConfig->list();
+  if (!c || !c->TimeRewardConfig()) return;
+  auto& rows = c->TimeRewardConfig()->list();
   if (index < 0 || static_cast<size_t>(index) >= rows.size()) return;
   timeReward = rows[static_cast<size_t>(index)].Time;
   Number = rows[static_cast<size_t>(index)].Number;
@@ -117,10 +115,10 @@ void CountDown::BtnClick() {
   GameContext& ctx = GameContext::Of(*this);
   GameData& g = ctx.store();
   if (ShowTime == "true") return;  // locked: a stray press pays nothing
-  if (ShowAdTool* ads = ctx.device()) ads->UMStatisticsBtn(82, "点击红包按钮");
-  if (AudioManager* a = ctx.audio()) a->PlayAudioEffect("Btn");
+  if (DeviceBridge* ads = ctx.device()) ads->UMStatisticsBtn(82, "点击红包按钮");
+  if (GameAudio* a = ctx.audio()) a->PlayAudioEffect("Btn");
   UserData* p = ctx.profile();
-  if (p) p->type = "Diamonds";
+  if (p) p->SetType("Diamonds");
   LoadRow(NowTimeIndx);
   const int paid = Number;
   NowTimeIndx = std::min(NowTimeIndx + 1, 7);
@@ -135,7 +133,7 @@ void CountDown::BtnClick() {
   ReceiveTime = ctx.clock().Now().ToString();
   g.Set(save_keys::ReceiveTime, ReceiveTime);
   if (p) {
-    p->num = paid;
+    p->SetNum(paid);
     p->Refresh();
   }
   ctx.FlushNow();

@@ -5,11 +5,9 @@
 #include "engine/game_object.h"
 #include "engine/log.h"
 #include "engine/reflect.h"
-#include "game/audio/audio_manager.h"
 #include "game/context/game_context.h"
 #include "game/save/game_data.h"
 #include "game/save/user_data.h"
-#include "game/services/show_ad_tool.h"
 #include "game/ui/screens/stored_moment.h"
 #include "game/ui/screens/screen_helpers.h"
 #include "game/ui/ui.h"
@@ -36,7 +34,7 @@ void CountDownAd::Reflect(engine::FieldVisitor& v) {
 
 void CountDownAd::OnEnable() {
   UserData* p = GameContext::Of(*this).profile();
-  const int left = p ? p->adTimeNum : GameContext::Of(*this).store().Get(save_keys::adTimeNum);
+  const int left = p ? p->adTimeNum() : GameContext::Of(*this).store().Get(save_keys::adTimeNum);
   SetActive(adBtn, left > 0);
   SetActive(adBtnNo, left <= 0);
   SetText(timeNum, left <= 0 ? "0" : std::to_string(left));
@@ -48,7 +46,7 @@ void CountDownAd::OnEnable() {
 void CountDownAd::Update() {
   if (GameObject* bg = rotateBg.get()) bg->transform().Rotate({0, 0, -1});
   UserData* p = GameContext::Of(*this).profile();
-  const int left = p ? p->adTimeNum : 0;
+  const int left = p ? p->adTimeNum() : 0;
   if (!go || left <= 0) {
     SetActive(btnClose, true);
     return;
@@ -64,7 +62,7 @@ void CountDownAd::Update() {
 
 void CountDownAd::onBtnLisenter(GameObject& btn) {
   GameContext& ctx = GameContext::Of(*this);
-  if (AudioManager* a = ctx.audio()) a->PlayAudioEffect("Btn");
+  if (GameAudio* a = ctx.audio()) a->PlayAudioEffect("Btn");
   const std::string& name = btn.name;
   if (name == "AdBtnNo") {
     if (RewardPopup* popup = ctx.rewardPopup()) {
@@ -78,9 +76,9 @@ void CountDownAd::onBtnLisenter(GameObject& btn) {
   } else if (name == "BtnClose") {
     gameObject().SetActive(false);
   } else if (name == "AdBtn") {
-    ShowAdTool* ads = ctx.device();
+    DeviceBridge* ads = ctx.device();
     UserData* p = ctx.profile();
-    if (!ads || (p && p->adTimeNum <= 0)) return;
+    if (!ads || (p && p->adTimeNum() <= 0)) return;
     engine::Ref<CountDownAd> self(this);
     ads->ShowAdOrbo("Video", 3, [self] {
       if (CountDownAd* s = self.get()) s->VideoAdBack();
@@ -97,8 +95,8 @@ void CountDownAd::VideoAdBack() {
   g.Set(save_keys::DiamondsNum, total);
   ctx.events().Enqueue(DiamondsChanged{total, diamondsNum});
   if (p) {
-    p->type = "Diamonds";
-    p->num = diamondsNum;
+    p->SetType("Diamonds");
+    p->SetNum(diamondsNum);
   }
   Info();
   if (p) p->Refresh();
@@ -110,19 +108,19 @@ void CountDownAd::Info() {
   GameContext& ctx = GameContext::Of(*this);
   GameData& g = ctx.store();
   UserData* p = ctx.profile();
-  int c = p ? p->adTimeNum : g.Get(save_keys::adTimeNum);
+  int c = p ? p->adTimeNum() : g.Get(save_keys::adTimeNum);
   if (c <= 1) {
     SetActive(adBtn, false);
     SetActive(adBtnNo, true);
     g.Set(save_keys::hideObj2, true);
-    if (p) p->hideObj2 = true;
+    if (p) p->SetHideObj2(true);
     c = 0;
   } else {
     SetActive(adBtn, true);
     c -= 1;
   }
   g.Set(save_keys::adTimeNum, c);
-  if (p) p->adTimeNum = c;
+  if (p) p->SetAdTimeNum(c);
   if (c >= 0) SetText(timeNum, std::to_string(c));
 }
 
@@ -146,8 +144,8 @@ void CountDownAdTime::Reflect(engine::FieldVisitor& v) {
 }
 
 bool CountDownAdTime::HaveVideo() const {
-  ShowAdTool* ads = GameContext::Of(*this).device();
-  return ads && ads->haveVideo == "yes";
+  DeviceBridge* ads = GameContext::Of(*this).device();
+  return ads && ads->VideoReady();
 }
 
 void CountDownAdTime::Awake() {
@@ -173,7 +171,7 @@ void CountDownAdTime::TimeInterval() {
   GameContext& ctx = GameContext::Of(*this);
   UserData* p = ctx.profile();
   GameData& g = ctx.store();
-  if (p ? p->hideObj2 : g.Get(save_keys::hideObj2)) return;
+  if (p ? p->hideObj2() : g.Get(save_keys::hideObj2)) return;
   int64_t e = stored_moment::SecondsSince(save_keys::adShowTime.name, g.Get(save_keys::adShowTime), ctx.clock().Now());
   if (e != 0) {
     if (timeReward - e >= 1) {
@@ -183,7 +181,7 @@ void CountDownAdTime::TimeInterval() {
       g.Set(save_keys::hideObj2, true);
     }
   }
-  if (p) p->hideObj2 = g.Get(save_keys::hideObj2);
+  if (p) p->SetHideObj2(g.Get(save_keys::hideObj2));
 }
 
 void CountDownAdTime::RefreshCountDown() {
@@ -203,7 +201,7 @@ void CountDownAdTime::Update() {
   }
   GameContext& ctx = GameContext::Of(*this);
   UserData* p = ctx.profile();
-  const bool hidden = p ? p->hideObj2 : ctx.store().Get(save_keys::hideObj2);
+  const bool hidden = p ? p->hideObj2() : ctx.store().Get(save_keys::hideObj2);
   if (hidden) {
     SetActive(box, false);
     SetActive(resultBox, false);
@@ -220,6 +218,6 @@ void CountDownAdTime::Update() {
     engine::Debug::Log("时间到...");
     out1 = false;
     ctx.store().Set(save_keys::hideObj2, true);
-    if (p) p->hideObj2 = true;
+    if (p) p->SetHideObj2(true);
   }
 }

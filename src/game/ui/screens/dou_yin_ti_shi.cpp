@@ -2,13 +2,12 @@
 
 #include "engine/game_object.h"
 #include "engine/reflect.h"
-#include "game/audio/audio_manager.h"
 #include "game/context/game_context.h"
 
 ROLLRUN_COMPONENT(DouYinTiShi);
 
 void DouYinTiShi::CloseBtn() {
-  if (AudioManager* a = GameContext::Of(*this).audio()) a->PlayAudioEffect("Btn");
+  if (GameAudio* a = GameContext::Of(*this).audio()) a->PlayAudioEffect("Btn");
   gameObject().SetActive(false);
 }
 

@@ -5,9 +5,7 @@
 #include "engine/reflect.h"
 #include "engine/log.h"
 #include "engine/time.h"
-#include "game/audio/audio_manager.h"
 #include "game/context/game_context.h"
-#include "game/services/show_ad_tool.h"
 #include "game/ui/ui.h"
 
 ROLLRUN_COMPONENT(ExitGame);
@@ -34,12 +32,12 @@ bool ExitGame::OnUIEvent(std::string_view method, engine::GameObject& sender) {
 
 void ExitGame::onBtnLisenter(engine::GameObject& btn) {
   GameContext& ctx = GameContext::Of(*this);
-  if (AudioManager* a = ctx.audio()) a->PlayAudioEffect("Btn");
+  if (GameAudio* a = ctx.audio()) a->PlayAudioEffect("Btn");
   if (btn.name == "CloseBtn") {
     UI* ui = ctx.ui();
     const bool inRun = ui && ui->DlgShown(DlgId::RunIngDlg);
     if (!inRun)
-      if (ShowAdTool* t = ctx.device()) t->ShowAdOrbo("Interstitial", 9);
+      if (DeviceBridge* t = ctx.device()) t->ShowAdOrbo("Interstitial", 9);
     engine::Time::timeScale = restore_;
     gameObject().SetActive(false);
   } else if (btn.name == "ExitGameBtn") {

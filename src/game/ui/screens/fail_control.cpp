@@ -19,7 +19,7 @@ bool FailControl::OnUIEvent(std::string_view method, engine::GameObject&) {
 
 void FailControl::BtnRestartClick() {
   UserData* u = GameContext::Of(*this).profile();
-  engine::Debug::Log("重新开始当前关卡..." + std::to_string(u ? u->nowCheckpointNum : 0));
+  engine::Debug::Log("重新开始当前关卡..." + std::to_string(u ? u->nowCheckpointNum() : 0));
   ResultDlg::StartCheckpointRun(GameContext::Of(*this));
 }
 

@@ -36,7 +36,7 @@ engine::Routine GuideEndlessDlg::Unlock() {
 void GuideEndlessDlg::EndlessBtn() {
   GameContext& ctx = GameContext::Of(*this);
   ctx.store().Set(save_keys::guideEndless, "true");
-  if (UserData* p = ctx.profile()) p->guideEndless = ctx.store().Get(save_keys::guideEndless);
+  if (UserData* p = ctx.profile()) p->SetGuideEndless(ctx.store().Get(save_keys::guideEndless));
   UI* ui = ctx.ui();
   if (!ui) return;
   ui->SetDialogActive(DlgId::RunIngDlg, false);

@@ -2,7 +2,6 @@
 
 #include "engine/game_object.h"
 #include "engine/reflect.h"
-#include "game/audio/audio_manager.h"
 #include "game/context/game_context.h"
 #include "game/ui/ui.h"
 
@@ -27,7 +26,7 @@ void HelpDlg::BtnClose() {
 
 bool HelpDlg::OnUIEvent(std::string_view method, engine::GameObject&) {
   if (method == "BtnClose" || method == "FirstHelpClose") {
-    if (AudioManager* a = GameContext::Of(*this).audio()) a->PlayAudioEffect("Btn");
+    if (GameAudio* a = GameContext::Of(*this).audio()) a->PlayAudioEffect("Btn");
     method == "BtnClose" ? BtnClose() : FirstHelpClose();
     return true;
   }

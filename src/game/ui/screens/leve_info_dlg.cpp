@@ -4,7 +4,6 @@
 
 #include "engine/game_object.h"
 #include "engine/reflect.h"
-#include "game/audio/audio_manager.h"
 #include "game/config/config_list.h"
 #include "game/config/config_tables.h"
 #include "game/context/game_context.h"
@@ -29,7 +28,7 @@ void LeveInfoDlg::Reflect(engine::FieldVisitor& v) {
 void LeveInfoDlg::Initi() {
   GameContext& ctx = GameContext::Of(*this);
   GameData& store = ctx.store();
-  LevelConfig* table = ctx.config() ? ctx.config()->LevelConfig.get() : nullptr;
+  LevelConfig* table = ctx.config() ? ctx.config()->LevelConfig().get() : nullptr;
   auto score = [&](int i) {
     const LevelInfo* row = table ? table->GetInfo(i) : nullptr;
     return row ? row->Score : 0;
@@ -70,7 +69,7 @@ void LeveInfoDlg::Initi() {
 }
 
 void LeveInfoDlg::CloseBtn() {
-  if (AudioManager* a = GameContext::Of(*this).audio()) a->PlayAudioEffect("Btn");
+  if (GameAudio* a = GameContext::Of(*this).audio()) a->PlayAudioEffect("Btn");
   gameObject().SetActive(false);
 }
 

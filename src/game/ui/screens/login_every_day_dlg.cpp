@@ -4,12 +4,10 @@
 #include "engine/log.h"
 #include "engine/prefab.h"
 #include "engine/reflect.h"
-#include "game/audio/audio_manager.h"
 #include "game/config/config_list.h"
 #include "game/context/game_context.h"
 #include "game/save/game_data.h"
 #include "game/save/user_data.h"
-#include "game/services/show_ad_tool.h"
 #include "game/ui/screens/stored_moment.h"
 #include "game/ui/screens/screen_helpers.h"
 #include "game/ui/ui.h"
@@ -24,7 +22,7 @@ using screen::SetText;
 namespace {
 LoginEveryDayConfig* LoginTable(GameContext& ctx) {
   ConfigList* c = ctx.config();
-  return c ? c->LoginEveryDayConfig.get() : nullptr;
+  return c ? c->LoginEveryDayConfig().get() : nullptr;
 }
 LoginEveryDayInfo* Row(GameContext& ctx, int id) {
   LoginEveryDayConfig* t = LoginTable(ctx);
@@ -89,7 +87,7 @@ void EveryDayItem::InitInfo(int id) {
 void EveryDayItem::BtnClick() {
   GameContext& ctx = GameContext::Of(*this);
   GameData& g = ctx.store();
-  if (AudioManager* a = ctx.audio()) a->PlayAudioEffect("Btn");
+  if (GameAudio* a = ctx.audio()) a->PlayAudioEffect("Btn");
   UI* ui = ctx.ui();
   auto hideDialog = [&] {
     if (ui) SetActive(ui->LoginEveryDayDlg, false);
@@ -118,18 +116,18 @@ void EveryDayItem::BtnClick() {
   int diamonds = DiamondsNum;
   bool skin = false;
   if (r && r->Type == "Player") {
-    const int n = p ? p->EveryDayNumPlayer : g.Get(save_keys::EveryDayNumPlayer);
+    const int n = p ? p->EveryDayNumPlayer() : g.Get(save_keys::EveryDayNumPlayer);
     skin = r->Number != 0 && n >= 1 && n <= 47 && g.Get(save_keys::Player, n) != 1;
     if (skin) {
-      if (ConfigList* c = ctx.config(); c && c->RoleConfig) c->RoleConfig->SetInfo(n);
+      if (ConfigList* c = ctx.config(); c && c->RoleConfig()) c->RoleConfig()->SetInfo(n);
       SetActive(Liang, false);
       SetActive(An, true);
-      if (p) p->type = "Player";
+      if (p) p->SetType("Player");
       g.Set(save_keys::NowMaterialID, n);
       g.Set(save_keys::NowPlayer, "Player" + std::to_string(n));
       g.Set(save_keys::Player, n, 1);
       if (p) p->Refresh();
-      if (ShowAdTool* ads = ctx.device()) ads->UMStatisticsBtn(n + 1, "球" + std::to_string(n + 1));
+      if (DeviceBridge* ads = ctx.device()) ads->UMStatisticsBtn(n + 1, "球" + std::to_string(n + 1));
     } else {
       // Nothing left to give on this skin day: its diamonds instead.
       auto* dlg = gameObject().GetComponentInParent<LoginEveryDayDlg>();
@@ -137,7 +135,7 @@ void EveryDayItem::BtnClick() {
     }
   }
   if (!skin) {
-    if (p) p->type = "Diamonds";
+    if (p) p->SetType("Diamonds");
     const int total = g.Get(save_keys::DiamondsNum) + diamonds;
     g.Set(save_keys::DiamondsNum, total);
     ctx.events().Enqueue(DiamondsChanged{total, diamonds});
@@ -152,7 +150,7 @@ void EveryDayItem::BtnClick() {
   }
   g.Set(save_keys::loginPaidDates, paid.empty() ? today : paid + "," + today);
   if (p) {
-    p->num = skin ? DiamondsNum : diamonds;
+    p->SetNum(skin ? DiamondsNum : diamonds);
     p->Refresh();
   }
   ctx.FlushNow();  // paid before the popup shows it
@@ -234,9 +232,9 @@ void LoginEveryDayDlg::Start() {
   UserData* p = ctx.profile();
   GameObject* ball = ShowPlayer.get();
   if (!p || !ball) return;
-  const int n = p->EveryDayNumPlayer;
-  if (n >= 0 && static_cast<size_t>(n) < p->PlayerMaterial.size() && p->PlayerMaterial[static_cast<size_t>(n)])
-    if (auto* r = ball->GetComponent<engine::Image>()) r->color = p->PlayerMaterial[static_cast<size_t>(n)]->color;
+  const int n = p->EveryDayNumPlayer();
+  if (n >= 0 && static_cast<size_t>(n) < p->scene().PlayerMaterial.size() && p->scene().PlayerMaterial[static_cast<size_t>(n)])
+    if (auto* r = ball->GetComponent<engine::Image>()) r->color = p->scene().PlayerMaterial[static_cast<size_t>(n)]->color;
 }
 
 void LoginEveryDayDlg::Update() {
@@ -253,7 +251,7 @@ void LoginEveryDayDlg::BtnClose() {
     SetActive(ui->FirstHelp, true);
   }
   g.Set(save_keys::firstTime, "false");
-  if (UserData* p = ctx.profile()) p->firstTime = g.Get(save_keys::firstTime);
+  if (UserData* p = ctx.profile()) p->SetFirstTime(g.Get(save_keys::firstTime));
 }
 
 bool LoginEveryDayDlg::OnUIEvent(std::string_view method, GameObject&) {

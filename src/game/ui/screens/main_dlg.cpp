@@ -4,13 +4,9 @@
 #include "engine/log.h"
 #include "engine/reflect.h"
 #include "engine/render.h"
-#include "game/audio/audio_manager.h"
 #include "game/context/game_context.h"
-#include "game/run/ai_manager.h"
-#include "game/run/colour_theme.h"
 #include "game/save/game_data.h"
 #include "game/save/user_data.h"
-#include "game/services/show_ad_tool.h"
 #include "game/ui/screens/screen_helpers.h"
 #include "game/ui/ui.h"
 
@@ -36,7 +32,7 @@ void MainDlg::Reflect(engine::FieldVisitor& v) {
 }
 
 void MainDlg::PlayEffect(const std::string& name) const {
-  if (AudioManager* a = GameContext::Of(*this).audio()) a->PlayAudioEffect(name);
+  if (GameAudio* a = GameContext::Of(*this).audio()) a->PlayAudioEffect(name);
 }
 
 void MainDlg::Awake() {
@@ -50,7 +46,7 @@ void MainDlg::Awake() {
     runCounted_ = true;
     int n = c.store().Get(save_keys::endlessNum) + 1;
     c.store().Set(save_keys::endlessNum, n);
-    if (UserData* p = c.profile()) p->endlessNum = n;
+    if (UserData* p = c.profile()) p->SetEndlessNum(n);
   });
 }
 
@@ -65,10 +61,10 @@ void MainDlg::OnEnable() {
   UserData* p = ctx.profile();
   if (p) p->ChangeColor();
   ApplySky();
-  ShowAdTool* ads = ctx.device();
+  DeviceBridge* ads = ctx.device();
   UI* ui = ctx.ui();
   if (ui && ui->mainShowAd && ads) {
-    if (p && !p->firstTime.empty()) {
+    if (p && !p->firstTime().empty()) {
       engine::Debug::LogError("主界面插屏1...");
       ads->ShowAdOrbo("Interstitial", 10);
     } else if (!ctx.store().Get(save_keys::firstTime).empty()) {
@@ -83,7 +79,7 @@ void MainDlg::OnEnable() {
     SetActive(ui->BackMainBtn, false);
   }
   if (ads) ads->CloseAdOrbo("Banner");
-  if (AIManager* rivals = ctx.rivals()) rivals->RecoveryV3();
+  ctx.run().RecoverRivals();
   if (ui && p) ui->inspectBuyPlayer();
   StartCoroutine(ShowRoutine());
   ShowComment();
@@ -96,7 +92,7 @@ void MainDlg::Start() {
 
 void MainDlg::OnDisable() {
   GameContext& ctx = GameContext::Of(*this);
-  if (ShowAdTool* ads = ctx.device()) ads->CloseAdOrbo("Information");
+  if (DeviceBridge* ads = ctx.device()) ads->CloseAdOrbo("Information");
   if (engine::Animation* a = hongBaoAnim2.get()) {
     a->transform().SetLocalPosition({0, 0, 0});
     a->transform().SetLocalScale({1, 1, 1});
@@ -126,10 +122,10 @@ void MainDlg::ShowPigProgress() {
   int T[4];
   for (int k = 0; k < 4; ++k) {
     D[k] = ctx.store().Get(save_keys::dayBoolN, k);
-    T[k] = static_cast<size_t>(k) < p->targetDayNumList.size() ? p->targetDayNumList[static_cast<size_t>(k)] : 0;
+    T[k] = static_cast<size_t>(k) < p->scene().targetDayNumList.size() ? p->scene().targetDayNumList[static_cast<size_t>(k)] : 0;
   }
-  const int P = p->pigNumDay, W = p->pigNumWeek, TW = p->targetPigNumWeek;
-  const bool weekReady = W >= TW && !p->weekBool;
+  const int P = p->pigNumDay(), W = p->pigNumWeek(), TW = p->targetPigNumWeek();
+  const bool weekReady = W >= TW && !p->weekBool();
   int readyTier = -1;
   for (int k = 0; k < 4 && readyTier < 0; ++k)
     if (P >= T[k] && !D[k]) readyTier = k;
@@ -165,10 +161,10 @@ void MainDlg::ShowPigProgress() {
 
 void MainDlg::Update() {
   GameContext& ctx = GameContext::Of(*this);
-  if (UserData* p = ctx.profile()) SetText(nowCheckpointNumText, std::to_string(p->nowCheckpointNum + 1));
-  ShowAdTool* ads = ctx.device();
+  if (UserData* p = ctx.profile()) SetText(nowCheckpointNumText, std::to_string(p->nowCheckpointNum() + 1));
+  DeviceBridge* ads = ctx.device();
   for (int i = 0; i < 2; ++i) {
-    SetActive(douyinBtn, ads && ads->haveDouyin == "yes");
+    SetActive(douyinBtn, ads && ads->DouyinReady());
     if (GameObject* bg = rotateBg.get()) bg->transform().Rotate({0, 0, -1});
   }
   if (ctx.store().Get(save_keys::NewSkyColor) != skyShown_) ApplySky();
@@ -179,7 +175,7 @@ void MainDlg::ApplySky() {
   int theme = ctx.store().Get(save_keys::NewSkyColor);
   skyShown_ = theme;
   UI* ui = ctx.ui();
-  SkyColor* sky = ctx.skyColor();
+  SkyTheme* sky = ctx.skyTheme();
   if (!ui || !sky || theme < 0 || static_cast<size_t>(theme) >= ui->ChangeLightBtnToggle.size()) return;
   engine::Toggle* toggle = ui->ChangeLightBtnToggle[static_cast<size_t>(theme)].get();
   engine::Transform* swatch = toggle ? toggle->transform().Find("Swatch") : nullptr;
@@ -188,13 +184,12 @@ void MainDlg::ApplySky() {
   // The swatch shows the sky it stands for; the run's own sky changes fade from it.
   engine::Color c = image->color;
   c.a = 1;
-  if (engine::Camera* cam = sky->MainCamera.get()) cam->backgroundColor = c;
-  engine::RenderSettings::fogColor = c;
+  sky->ShowSky(c);
 }
 
 void MainDlg::ShowComment() {
   UserData* p = GameContext::Of(*this).profile();
-  SetActive(commentBtn, p && p->endlessNum >= 2 && !p->comment);
+  SetActive(commentBtn, p && p->endlessNum() >= 2 && !p->comment());
 }
 
 bool MainDlg::OnUIEvent(std::string_view method, GameObject& sender) {
@@ -207,12 +202,12 @@ void MainDlg::onBtnLisenter(GameObject& btn) {
   GameContext& ctx = GameContext::Of(*this);
   UserData* p = ctx.profile();
   const std::string& name = btn.name;
-  if (name != "BoxImgBtn" && p && p->guideEndless == "false" && p->fristControl == "true")
+  if (name != "BoxImgBtn" && p && p->guideEndless() == "false" && p->fristControl() == "true")
     ctx.store().Set(save_keys::guideEndless, "true");
   PlayEffect("Btn");
   UI* ui = ctx.ui();
   if (name == "PigInfoBtn") {
-    if (ShowAdTool* ads = ctx.device()) ads->UMStatisticsBtn(83, "点击主界面金猪按钮");
+    if (DeviceBridge* ads = ctx.device()) ads->UMStatisticsBtn(83, "点击主界面金猪按钮");
     if (ui) {
       SetActive(ui->Bottom, false);
       ui->ShowDlg(DlgId::PigInfoDlg);
@@ -225,6 +220,6 @@ void MainDlg::onBtnLisenter(GameObject& btn) {
     // The rating button opens the prompt (its own "CommentBtn" is the prompt's rating).
     if (ui) SetActive(ui->commentDlg, true);
   } else if (name == "MoreGame") {
-    if (ShowAdTool* ads = ctx.device()) ads->MoreGame(4, "");
+    if (DeviceBridge* ads = ctx.device()) ads->MoreGame(4, "");
   }
 }

@@ -2,9 +2,7 @@
 
 #include "engine/game_object.h"
 #include "engine/reflect.h"
-#include "game/audio/audio_manager.h"
 #include "game/context/game_context.h"
-#include "game/services/show_ad_tool.h"
 
 ROLLRUN_COMPONENT(MoreGame);
 
@@ -18,12 +16,12 @@ void MoreGame::MoreGameBtnClick(engine::GameObject& obj) {
   const std::string& name = obj.name;
   if (name.size() == 8 && name.compare(0, 7, "GameBtn") == 0 && name[7] >= '0' && name[7] <= '3') id = name[7] - '0';
   url = static_cast<size_t>(id) < urlList.size() ? urlList[static_cast<size_t>(id)] : "";
-  if (ShowAdTool* t = GameContext::Of(*this).device()) t->MoreGame(id, url);
+  if (DeviceBridge* t = GameContext::Of(*this).device()) t->MoreGame(id, url);
 }
 
 bool MoreGame::OnUIEvent(std::string_view method, engine::GameObject& sender) {
   if (method == "MoreGameBtnClick") {
-    if (AudioManager* a = GameContext::Of(*this).audio()) a->PlayAudioEffect("Btn");
+    if (GameAudio* a = GameContext::Of(*this).audio()) a->PlayAudioEffect("Btn");
     MoreGameBtnClick(sender);
     return true;
   }

@@ -2,7 +2,6 @@
 
 #include "engine/game_object.h"
 #include "engine/reflect.h"
-#include "game/audio/audio_manager.h"
 #include "game/context/game_context.h"
 
 ROLLRUN_COMPONENT(NotDiamonds);
@@ -32,6 +31,6 @@ void NotDiamonds::Show(const std::string& text) {
 }
 
 void NotDiamonds::onBtnLisenter(const std::string& name) {
-  if (AudioManager* a = GameContext::Of(*this).audio()) a->PlayAudioEffect("Btn");
+  if (GameAudio* a = GameContext::Of(*this).audio()) a->PlayAudioEffect("Btn");
   if (name == "CloseBtn") gameObject().SetActive(false);
 }

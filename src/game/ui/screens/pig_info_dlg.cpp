@@ -5,7 +5,6 @@
 #include "engine/game_object.h"
 #include "engine/reflect.h"
 #include "engine/time.h"
-#include "game/audio/audio_manager.h"
 #include "game/context/game_context.h"
 #include "game/save/game_data.h"
 #include "game/save/user_data.h"
@@ -21,7 +20,7 @@ using screen::SetText;
 
 namespace {
 void PlayBtn(GameContext& ctx) {
-  if (AudioManager* a = ctx.audio()) a->PlayAudioEffect("Btn");
+  if (GameAudio* a = ctx.audio()) a->PlayAudioEffect("Btn");
 }
 }  // namespace
 
@@ -48,9 +47,9 @@ void PigInfoItem::Show(bool have_TrueBool, bool have_FalseBool, bool mLockBool, 
 }
 
 PigInfoItem::Progress PigInfoItem::Goal(GameContext& ctx, const UserData& p) const {
-  if (Weekly()) return {p.pigNumWeek, p.targetPigNumWeek, p.weekBool};
-  const int goal = static_cast<size_t>(index) < p.targetDayNumList.size() ? p.targetDayNumList[static_cast<size_t>(index)] : 0;
-  return {p.pigNumDay, goal, ctx.store().Get(save_keys::dayBoolN, index)};
+  if (Weekly()) return {p.pigNumWeek(), p.targetPigNumWeek(), p.weekBool()};
+  const int goal = static_cast<size_t>(index) < p.scene().targetDayNumList.size() ? p.scene().targetDayNumList[static_cast<size_t>(index)] : 0;
+  return {p.pigNumDay(), goal, ctx.store().Get(save_keys::dayBoolN, index)};
 }
 
 void PigInfoItem::Info() {
@@ -86,7 +85,7 @@ void PigInfoItem::onBtnLisenter(GameObject& btn) {
     Info();
     return;
   }
-  const int amount = Weekly() ? p->weekDiamonds : diamondsNum;
+  const int amount = Weekly() ? p->weekDiamonds() : diamondsNum;
   const int total = g.Get(save_keys::DiamondsNum) + amount;
   g.Set(save_keys::DiamondsNum, total);
   if (Weekly())
@@ -95,8 +94,8 @@ void PigInfoItem::onBtnLisenter(GameObject& btn) {
     g.Set(save_keys::dayBoolN, index, true);
   ctx.events().Enqueue(DiamondsChanged{total, amount});
   p->Refresh();
-  p->num = amount;
-  p->type = "Diamonds";
+  p->SetNum(amount);
+  p->SetType("Diamonds");
   ctx.FlushNow();
   Back();
   // The card's refresh as the popup's continuation: a diamond reward with one closes back

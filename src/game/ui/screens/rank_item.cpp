@@ -28,7 +28,7 @@ void RankItem::Reflect(engine::FieldVisitor& v) {
 
 void RankItem::InitInfo(const rankData& data, int value, bool local) {
   GameContext& ctx = GameContext::Of(*this);
-  LevelConfig* table = ctx.config() ? ctx.config()->LevelConfig.get() : nullptr;
+  LevelConfig* table = ctx.config() ? ctx.config()->LevelConfig().get() : nullptr;
   const int level = level_badge::LevelOf(table, static_cast<int>(leveSprite.size()), data.score);
   if (engine::Image* b = leveImage.get(); b && static_cast<size_t>(level) < leveSprite.size())
     b->sprite = leveSprite[static_cast<size_t>(level)];

@@ -6,7 +6,6 @@
 #include "engine/log.h"
 #include "engine/prefab.h"
 #include "engine/reflect.h"
-#include "game/audio/audio_manager.h"
 #include "game/config/config_list.h"
 #include "game/context/game_context.h"
 #include "game/save/user_data.h"
@@ -84,7 +83,7 @@ void RankingsDlg::InitInfo() {
   const engine::Color c = PlaceColour(myColo, p);
   for (engine::Text* t : {NickName.get(), Score.get(), RankIndex.get()})
     if (t) t->color = c;
-  LevelConfig* table = ctx.config() ? ctx.config()->LevelConfig.get() : nullptr;
+  LevelConfig* table = ctx.config() ? ctx.config()->LevelConfig().get() : nullptr;
   const int level = level_badge::LevelOf(table, static_cast<int>(leveSprite.size()), s);
   if (engine::Image* b = leveImage.get(); b && static_cast<size_t>(level) < leveSprite.size())
     b->sprite = leveSprite[static_cast<size_t>(level)];
@@ -96,14 +95,14 @@ void RankingsDlg::InitInfo() {
 
 void RankingsDlg::CreateItem() {
   UserData* profile = GameContext::Of(*this).profile();
-  _rankData2 = profile ? profile->localRankData : std::vector<rankData>{};
+  _rankData2 = profile ? profile->localRankData() : std::vector<rankData>{};
   if (_rankData2.empty()) return;
   Fill(objRankItem, Content.get(), _rankData2, true);
 }
 
 void RankingsDlg::Refresh() {
   UserData* profile = GameContext::Of(*this).profile();
-  _rankData2 = profile ? profile->localRankData : std::vector<rankData>{};
+  _rankData2 = profile ? profile->localRankData() : std::vector<rankData>{};
   Fill(objRankItem, Content.get(), _rankData2, true);
 }
 
@@ -162,7 +161,7 @@ void RankingsDlg::ShowWorld(bool world) {
 
 void RankingsDlg::LeveBtn() {
   GameContext& ctx = GameContext::Of(*this);
-  if (AudioManager* a = ctx.audio()) a->PlayAudioEffect("Btn");
+  if (GameAudio* a = ctx.audio()) a->PlayAudioEffect("Btn");
   if (UI* ui = ctx.ui())
     if (engine::GameObject* card = ui->LeveInfoDlg.get()) card->SetActive(true);
 }
@@ -204,7 +203,7 @@ bool RankingsDlg::OnUIEvent(std::string_view method, engine::GameObject& sender)
 }
 
 void RankingsDlg::onBtnLisenter(engine::GameObject& btn) {
-  if (AudioManager* a = GameContext::Of(*this).audio()) a->PlayAudioEffect("Btn");
+  if (GameAudio* a = GameContext::Of(*this).audio()) a->PlayAudioEffect("Btn");
   if (btn.name == "LocalTab") ShowWorld(false);
   else if (btn.name == "WorldTab") ShowWorld(true);
 }

@@ -7,12 +7,10 @@
 #include "engine/log.h"
 #include "engine/reflect.h"
 #include "engine/time.h"
-#include "game/audio/audio_manager.h"
 #include "game/config/config_list.h"
 #include "game/config/config_tables.h"
 #include "game/context/game_context.h"
 #include "game/save/user_data.h"
-#include "game/services/show_ad_tool.h"
 #include "game/ui/screens/num_roll.h"
 #include "game/ui/screens/run_ing_dlg.h"
 #include "game/ui/screens/success_control.h"
@@ -71,12 +69,12 @@ bool ResultDlg::OnUIEvent(std::string_view method, GameObject& sender) {
 }
 
 bool ResultDlg::HaveVideo() const {
-  ShowAdTool* t = GameContext::Of(*this).device();
-  return t && t->haveVideo == "yes";
+  DeviceBridge* t = GameContext::Of(*this).device();
+  return t && t->VideoReady();
 }
 
 void ResultDlg::PlayEffect(const std::string& name) const {
-  if (AudioManager* a = GameContext::Of(*this).audio()) a->PlayAudioEffect(name);
+  if (GameAudio* a = GameContext::Of(*this).audio()) a->PlayAudioEffect(name);
 }
 
 // ---- opening ---------------------------------------------------------------------------
@@ -85,8 +83,8 @@ void ResultDlg::PayRun() {
   GameContext& ctx = GameContext::Of(*this);
   GameData& g = ctx.store();
   UserData* u = ctx.profile();
-  const int diamonds = u ? u->oneAddDiamonds : 0;
-  const int pigs = u ? u->oneAddPig : 0;
+  const int diamonds = u ? u->oneAddDiamonds() : 0;
+  const int pigs = u ? u->oneAddPig() : 0;
   // The landing pigs raised the profile's own counts for the HUD: the stored counts are
   // the ones the run adds to, so each pig counts once.
   g.Set(save_keys::DiamondsNum, g.Get(save_keys::DiamondsNum) + diamonds);
@@ -94,8 +92,7 @@ void ResultDlg::PayRun() {
   g.Set(save_keys::pigNumWeek, g.Get(save_keys::pigNumWeek) + pigs);
   if (u) {
     // Paid: opening the dialog again for the same run pays nothing more.
-    u->oneAddDiamonds = 0;
-    u->oneAddPig = 0;
+    u->ClearRunTakings();
     u->Refresh();
   }
   if (diamonds != 0) ctx.events().Enqueue(DiamondsChanged{g.Get(save_keys::DiamondsNum), diamonds});
@@ -115,16 +112,16 @@ void ResultDlg::OnEnable() {
   RunIngDlg* hud = ctx.runIngDlg();
   const int runScore = ctx.run().Score();
   for (auto& t : runScoreTexts)
-    if (engine::Text* x = t.get()) x->text = std::to_string(u ? u->transcendNun : runScore);
+    if (engine::Text* x = t.get()) x->text = std::to_string(u ? u->transcendNun() : runScore);
 
   PayRun();
   RandomBtn();
   if (hud) Show(hud->MaxScoreObj, false);
   engine::Time::timeScale = 1;
 
-  if (u && u->gameType == "Checkpoint") {
+  if (u && u->gameType() == "Checkpoint") {
     Show(control, false);
-    if (u->NowCheckpointOk.ok) {
+    if (u->NowCheckpointOk().ok) {
       PlayEffect("Huanhu");
       // The level's skin is decided with the pass: given now, shown by the panel.
       if (GameObject* p = successControl.get())
@@ -147,12 +144,12 @@ void ResultDlg::OnEnable() {
   if (engine::Transform* c = Control.get()) c->SetLocalScale({0, 0, 0});
   if (engine::Text* t = maxScore.get()) t->text = std::to_string(ctx.store().Get(save_keys::maxScore));
   StartCoroutine(Opening());
-  if (ShowAdTool* t = ctx.device()) {
+  if (DeviceBridge* t = ctx.device()) {
     t->ShowAdOrbo("Information", 11);
     t->ShowAdOrbo("Interstitial", 0);
   }
-  if (u && u->transcendNun >= ctx.store().Get(save_keys::maxScore)) {
-    ctx.store().Set(save_keys::maxScore, u->transcendNun);
+  if (u && u->transcendNun() >= ctx.store().Get(save_keys::maxScore)) {
+    ctx.store().Set(save_keys::maxScore, u->transcendNun());
     ctx.FlushNow();
   }
   if (ui) {
@@ -178,13 +175,13 @@ engine::Routine ResultDlg::Opening() {
   while (playing(ResultDlgAnim, "ResultDlgAnim")) co_await engine::NextFrame{};
   if (engine::Transform* c = Control.get()) c->SetLocalScale({1, 1, 1});
   UserData* u = GameContext::Of(*this).profile();
-  if (u && u->newScore) NewBest();
+  if (u && u->newScore()) NewBest();
 }
 
 void ResultDlg::NewBest() {
   if (engine::Animation* a = ResultDlgAnim.get()) a->Play("newScore");
   PlayEffect("maxScore2");
-  if (UserData* u = GameContext::Of(*this).profile()) u->newScore = false;
+  if (UserData* u = GameContext::Of(*this).profile()) u->SetNewScore(false);
   Show(newScore, true);
   StartCoroutine(ScoreRewardRoutine());
   StartCoroutine(LevelCheck());
@@ -203,7 +200,7 @@ engine::Routine ResultDlg::ScoreRewardRoutine() {
   g.Set(save_keys::scoreReward, b);
   g.Set(save_keys::DiamondsNum, before + r);
   if (UserData* u = ctx.profile()) {
-    u->scoreReward = b;
+    u->SetScoreReward(b);
     u->Refresh();
   }
   ctx.events().Enqueue(DiamondsChanged{before + r, r});
@@ -220,7 +217,7 @@ engine::Routine ResultDlg::ScoreRewardRoutine() {
 
 int ResultDlg::LevelIndex(GameContext& ctx, int m) {
   ConfigList* config = ctx.config();
-  LevelConfig* levels = config ? config->LevelConfig.get() : nullptr;
+  LevelConfig* levels = config ? config->LevelConfig().get() : nullptr;
   if (!levels) return 6;
   for (int i = 0; i <= 6; ++i)
     if (const LevelInfo* row = levels->GetInfo(i); row && m < row->Score) return i;
@@ -235,12 +232,12 @@ engine::Routine ResultDlg::LevelCheck() {
   // Without a best there is no level to reach: no level-up after every run at 0.
   if (m == 0 || !u) co_return;
   ConfigList* config = ctx.config();
-  LevelConfig* levels = config ? config->LevelConfig.get() : nullptr;
+  LevelConfig* levels = config ? config->LevelConfig().get() : nullptr;
   const LevelInfo* row = levels ? levels->GetInfo(LevelIndex(ctx, m)) : nullptr;
-  if (row && row->Name != u->Lv) {
+  if (row && row->Name != u->Lv()) {
     if (UI* ui = ctx.ui()) Show(ui->ShowLvAddDlg, true);
     u->SaveLv();
-  } else if (!u->localRankData.empty()) {
+  } else if (!u->localRankData().empty()) {
     ShowRanking();
   } else {
     u->ChangeLocalRankData(20, 0);
@@ -250,17 +247,14 @@ engine::Routine ResultDlg::LevelCheck() {
 void ResultDlg::ShowRanking() {
   GameContext& ctx = GameContext::Of(*this);
   UserData* u = ctx.profile();
-  if (!u || u->localRankData.empty()) return;
+  if (!u || u->localRankData().empty()) return;
   rankData me;
   me.score = ctx.store().Get(save_keys::maxScore);
   me.nickName = ctx.store().Get(save_keys::nickName);
   me.avatarID = ctx.store().Get(save_keys::avatarID);
   // "myrankIndex" is the player's 1-based place: its row is at p - 1.
   int p = std::atoi(ctx.store().Get(save_keys::myrankIndex).c_str());
-  if (p >= 1 && static_cast<size_t>(p) <= u->localRankData.size()) {
-    u->localRankData.erase(u->localRankData.begin() + (p - 1));
-    u->localRankData.push_back(me);
-  }
+  u->RequeuePlayerRow(p, std::move(me));
   u->mSort();
 }
 
@@ -325,10 +319,10 @@ void ResultDlg::Unlock2() {
   showPlayerId = numList[static_cast<size_t>(ctx.random().Range(0, static_cast<int>(numList.size())))];
   showPlayerName = "Player" + std::to_string(showPlayerId);
   UserData* u = ctx.profile();
-  if (!u || static_cast<size_t>(showPlayerId) >= u->YuanTexture.size()) return;
+  if (!u || static_cast<size_t>(showPlayerId) >= u->scene().YuanTexture.size()) return;
   for (auto* o : {&ShowPlayer, &ShowPlayer2, &ShowPlayer3})
     if (GameObject* g = o->get())
-      if (auto* img = g->GetComponent<engine::Image>()) img->color = u->YuanTexture[static_cast<size_t>(showPlayerId)];
+      if (auto* img = g->GetComponent<engine::Image>()) img->color = u->scene().YuanTexture[static_cast<size_t>(showPlayerId)];
 }
 
 void ResultDlg::Update() {
@@ -340,7 +334,7 @@ void ResultDlg::onBtnLisenter(const std::string& name) {
   PlayEffect("Btn");
   GameContext& ctx = GameContext::Of(*this);
   engine::Ref<ResultDlg> self(this);
-  ShowAdTool* ads = ctx.device();
+  DeviceBridge* ads = ctx.device();
   if (name == "Btn0") {
     if (ctx.store().Get(save_keys::DiamondsNum) < 320) {
       if (RewardPopup* p = ctx.rewardPopup()) p->NotDiamonds("钻石不足！");
@@ -391,7 +385,7 @@ void ResultDlg::Unlock(const std::string& type, bool reduce) {
   }
   const int before = g.Get(save_keys::DiamondsNum);
   const int id = free[static_cast<size_t>(ctx.random().Range(0, static_cast<int>(free.size())))];
-  if (ConfigList* c = ctx.config(); c && c->RoleConfig) c->RoleConfig->SetInfo(id);
+  if (ConfigList* c = ctx.config(); c && c->RoleConfig()) c->RoleConfig()->SetInfo(id);
   if (reduce) {
     const int price = senior ? 800 : 320;
     g.Set(save_keys::DiamondsNum, before - price);
@@ -408,7 +402,7 @@ void ResultDlg::GiveSkin(int id) {
   g.Set(save_keys::Player, id, 1);
   g.Set(save_keys::NowPlayer, "Player" + std::to_string(id));
   g.Set(save_keys::NowMaterialID, id);
-  if (ShowAdTool* t = ctx.device()) t->UMStatisticsBtn(id + 1, "球" + std::to_string(id + 1));
+  if (DeviceBridge* t = ctx.device()) t->UMStatisticsBtn(id + 1, "球" + std::to_string(id + 1));
   if (UserData* u = ctx.profile()) u->Refresh();
   ctx.FlushNow();  // the skin (and its price) are saved before the popup shows it
   if (UI* ui = ctx.ui()) {
@@ -446,5 +440,5 @@ void ResultDlg::BackMain() {
 
 void ResultDlg::OnDisable() {
   engine::Debug::Log("关闭...");
-  if (ShowAdTool* t = GameContext::Of(*this).device()) t->CloseAdOrbo("Information");
+  if (DeviceBridge* t = GameContext::Of(*this).device()) t->CloseAdOrbo("Information");
 }

@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "engine/reflect.h"
-#include "game/services/show_ad_tool.h"
 #include "game/context/game_context.h"
 #include "game/save/user_data.h"
 #include "game/ui/screens/not_diamonds.h"
@@ -26,8 +25,8 @@ void RewardPopups::OnDestroy() { GameContext::Of(*this).rewardPopup.Unbind(this)
 
 void RewardPopups::ShowNewInfo(RewardKind kind, int num, std::function<void()> act) {
   if (UserData* u = GameContext::Of(*this).profile()) {
-    u->type = kind == RewardKind::Skin ? "Player" : "Diamonds";
-    if (kind == RewardKind::Diamonds) u->num = num;
+    u->SetType(kind == RewardKind::Skin ? "Player" : "Diamonds");
+    if (kind == RewardKind::Diamonds) u->SetNum(num);
   }
   if (::ShowNewInfo* p = showNewInfo.get()) {
     p->add(std::move(act));

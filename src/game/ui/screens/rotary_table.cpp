@@ -4,7 +4,6 @@
 #include "engine/log.h"
 #include "engine/reflect.h"
 #include "engine/ui/ui.h"
-#include "game/audio/audio_manager.h"
 #include "game/context/game_context.h"
 #include "game/save/user_data.h"
 #include "game/ui/screens/shop_dlg.h"
@@ -87,7 +86,7 @@ engine::Routine RotaryTable::StarMove(float time) {
     Number = Number + 1 >= slots ? 0 : Number + 1;
     PlaceFrame(Number);
     ++stepsTaken_;
-    if (AudioManager* a = GameContext::Of(*this).audio()) a->PlayAudioEffect("turnAudio");
+    if (GameAudio* a = GameContext::Of(*this).audio()) a->PlayAudioEffect("turnAudio");
   }
   // The frame is on the slot the steps were counted for; the skin granted is the one the
   // shop drew, whatever is under the frame.
@@ -95,7 +94,7 @@ engine::Routine RotaryTable::StarMove(float time) {
   OldNum = Index;
   Number_Turns = 47 - OldNum;
   if (engine::Animation* t = Twinkle.get()) t->Play("Twinkle");
-  if (AudioManager* a = GameContext::Of(*this).audio()) a->PlayAudioEffect("endAudio");
+  if (GameAudio* a = GameContext::Of(*this).audio()) a->PlayAudioEffect("endAudio");
   while (self && Twinkle && Twinkle->IsPlaying("Twinkle")) co_await engine::NextFrame{};
   if (self) AddPlayer();
 }
@@ -103,7 +102,7 @@ engine::Routine RotaryTable::StarMove(float time) {
 void RotaryTable::AddPlayer() {
   operation = false;
   GameContext& ctx = GameContext::Of(*this);
-  if (UserData* p = ctx.profile()) p->type = "Player";
+  if (UserData* p = ctx.profile()) p->SetType("Player");
   engine::Ref<RotaryTable> self(this);
   auto after = [self] {
     if (self) self->AddPlayerBack();

@@ -9,12 +9,10 @@
 #include "engine/reflect.h"
 #include "engine/render.h"
 #include "engine/time.h"
-#include "game/audio/audio_manager.h"
 #include "game/config/config_list.h"
 #include "game/foundation/ordinal.h"
 #include "game/save/game_data.h"
 #include "game/save/user_data.h"
-#include "game/services/show_ad_tool.h"
 #include "game/ui/ui.h"
 
 ROLLRUN_COMPONENT(RunIngDlg);
@@ -87,7 +85,7 @@ void RunIngDlg::Awake() {
   GameContext& ctx = GameContext::Of(*this);
   ctx.runIngDlg.Bind(this);
   ctx.runHud.Bind(this);
-  if (ctx.config()) checkpointConfig = ctx.config()->CheckpointConfig;
+  if (ctx.config()) checkpointConfig = ctx.config()->CheckpointConfig();
 }
 
 void RunIngDlg::OnDestroy() {
@@ -97,7 +95,7 @@ void RunIngDlg::OnDestroy() {
 }
 
 void RunIngDlg::Start() {
-  if (GameContext::Of(*this).config()) LevelConfig = GameContext::Of(*this).config()->LevelConfig;
+  if (GameContext::Of(*this).config()) LevelConfig = GameContext::Of(*this).config()->LevelConfig();
 }
 
 bool RunIngDlg::ResultShown() const { return GameContext::Of(*this).ui() && GameContext::Of(*this).ui()->DlgShown(DlgId::ResultDlg); }
@@ -111,7 +109,7 @@ void RunIngDlg::OnEnable() {
     t->transform().SetLocalPosition({0, 0, 0});
   }
   maxScore = GameContext::Of(*this).store().Get(save_keys::maxScore);
-  if (GameContext::Of(*this).profile()) GameContext::Of(*this).profile()->newScore = false;
+  if (GameContext::Of(*this).profile()) GameContext::Of(*this).profile()->SetNewScore(false);
   InitInfo();
   if (engine::Text* t = RunMi.get()) t->gameObject().SetActive(true);
 }
@@ -123,20 +121,20 @@ void RunIngDlg::InitInfo() {
   numlist.assign(listPlayer.size() + 1, runingRankData{1});
 
   UserData* p = GameContext::Of(*this).profile();
-  if (p && p->NowMaterial) {
+  if (p && p->NowMaterial()) {
     // The two ball pictures wear the skin in use.
     for (GameObject* o : {PlayerMaterial.get(), PlayerMaterial2.get()}) {
       if (!o) continue;
       if (auto* r = o->GetComponent<engine::MeshRenderer>(); r && r->sharedMaterial)
-        r->sharedMaterial->mainTexture = p->NowMaterial->mainTexture;
-      if (auto* img = o->GetComponent<engine::Image>()) img->color = p->NowMaterial->color;
+        r->sharedMaterial->mainTexture = p->NowMaterial()->mainTexture;
+      if (auto* img = o->GetComponent<engine::Image>()) img->color = p->NowMaterial()->color;
     }
   }
-  int level = p ? p->nowCheckpointNum : 0;
+  int level = p ? p->nowCheckpointNum() : 0;
   if (checkpointConfig)
     if (const CheckpointInfo* info = checkpointConfig->GetInfo(level)) checkpointNumber = info->Number;
 
-  bool endless = p ? p->gameType == "Endless" : true;
+  bool endless = p ? p->gameType() == "Endless" : true;
   if (!endless) {
     SetText(nowNum, "关卡" + std::to_string(level + 1));
     SetText(nextNum, "关卡" + std::to_string(level + 2));
@@ -180,7 +178,7 @@ void RunIngDlg::Update() {
     // place with its pill, so no empty pill is left behind.
     if (GameContext::Of(*this).run().Dead()) {
       UserData* u = GameContext::Of(*this).profile();
-      ShowPlace(u && u->NowCheckpointOk.ok);
+      ShowPlace(u && u->NowCheckpointOk().ok);
     }
     // The place is worked out every frame of a run, so its label means something.
     if (!GameContext::Of(*this).run().Dead()) _Ranking();
@@ -189,11 +187,11 @@ void RunIngDlg::Update() {
   RefreshSlider();
 
   UserData* p = GameContext::Of(*this).profile();
-  if (p && (maxScore == 0 || GameContext::Of(*this).run().Score() >= maxScore)) p->newScore = true;
+  if (p && (maxScore == 0 || GameContext::Of(*this).run().Score() >= maxScore)) p->SetNewScore(true);
 
   SetText(rankNumText, Ordinal(rankNum));
 
-  int t = p ? p->transcendNun : 0;
+  int t = p ? p->transcendNun() : 0;
   if (_transcendnum < t) {
     if (engine::Animation* a = TranscendAnim.get()) a->Play("TranscendAnim");
     if (GameContext::Of(*this).run().TranscendPoolExists()) GameContext::Of(*this).run().TranscendCreate();
@@ -204,7 +202,7 @@ void RunIngDlg::Update() {
   _transcendnum = t;
   if (engine::Text* x = transcendText.get()) x->transform().SetLocalScale(start_v3);
 
-  if (p) SetText(pigNum, std::to_string(p->pigNumDay));
+  if (p) SetText(pigNum, std::to_string(p->pigNumDay()));
 }
 
 void RunIngDlg::MoveRunMi() {
@@ -220,7 +218,7 @@ void RunIngDlg::MoveRunMi() {
 
 void RunIngDlg::RefreshSlider() {
   UserData* p = GameContext::Of(*this).profile();
-  bool endless = p ? p->gameType == "Endless" : true;
+  bool endless = p ? p->gameType() == "Endless" : true;
   if (endless) {
     EndlessSliderInfo();
     return;
@@ -302,11 +300,11 @@ bool RunIngDlg::OnUIEvent(std::string_view method, GameObject& sender) {
 }
 
 void RunIngDlg::onBtnLisenter(GameObject& btn) {
-  AudioManager* audio = GameContext::Of(*this).audio();
+  GameAudio* audio = GameContext::Of(*this).audio();
   if (audio) audio->PlayAudioEffect("Btn");
   const std::string& name = btn.name;
   if (name == "StopBtn") {
-    if (ShowAdTool* t = GameContext::Of(*this).device()) t->ShowAdOrbo("Interstitial", 0);
+    if (DeviceBridge* t = GameContext::Of(*this).device()) t->ShowAdOrbo("Interstitial", 0);
     if (audio) audio->BGAudioPause();
     SetActive(StopDlg, true);
     engine::Time::timeScale = 0;  // everything on game time stops
@@ -332,7 +330,7 @@ void RunIngDlg::onBtnLisenter(GameObject& btn) {
 }
 
 void RunIngDlg::Hide() {
-  if (AudioManager* a = GameContext::Of(*this).audio()) a->BGAudioUnPause();
+  if (GameAudio* a = GameContext::Of(*this).audio()) a->BGAudioUnPause();
   engine::Time::timeScale = 1;
   if (engine::Button* b = StopBtn.get()) b->SetInteractable(true);
   SetActive(CountDownAnim, false);

@@ -59,7 +59,7 @@ void ScrollRectHelper::OnEnable() { ShowNowPlayer(); }
 void ScrollRectHelper::ShowNowPlayer() {
   UserData* p = GameContext::Of(*this).profile();
   int page = 0;
-  if (p && !p->firstPag) page = shop_pages::PageOf(p->NowMaterialID);
+  if (p && !p->firstPag()) page = shop_pages::PageOf(p->NowMaterialID());
   page = engine::Mathf::Clamp(page, 0, static_cast<int>(listPageValue.size()) - 1);
   m_targetPos = listPageValue[static_cast<size_t>(page)];
   if (engine::ScrollRect* s = sRect.get()) s->SetHorizontalNormalizedPosition(m_targetPos);
@@ -70,7 +70,7 @@ void ScrollRectHelper::ShowNowPlayer() {
   }
   RefreshDots();
   ShowNearPages();
-  if (p) p->firstPag = false;
+  if (p) p->SetFirstPag(false);
 }
 
 void ScrollRectHelper::Update() {

@@ -3,7 +3,6 @@
 #include "engine/game_object.h"
 #include "engine/log.h"
 #include "engine/reflect.h"
-#include "game/audio/audio_manager.h"
 #include "game/context/game_context.h"
 #include "game/save/user_data.h"
 #include "game/ui/ui.h"
@@ -33,7 +32,7 @@ void SetUpDlg::Reflect(engine::FieldVisitor& v) {
 }
 
 void SetUpDlg::PlayEffect(const std::string& name) const {
-  if (AudioManager* a = GameContext::Of(*this).audio()) a->PlayAudioEffect(name);
+  if (GameAudio* a = GameContext::Of(*this).audio()) a->PlayAudioEffect(name);
 }
 
 int SetUpDlg::GetInt(const std::string& name) const {
@@ -79,7 +78,7 @@ void SetUpDlg::ShowAndHide(const std::string& name, bool change) {
     }
   }
   if (name == "Music" || name == "Sound")
-    if (AudioManager* a = ctx.audio()) a->Voluation(name, state1 ? 1 : 0);
+    if (GameAudio* a = ctx.audio()) a->Voluation(name, state1 ? 1 : 0);
 }
 
 bool SetUpDlg::OnUIEvent(std::string_view method, engine::GameObject& sender) {
@@ -118,11 +117,11 @@ void SetUpDlg::onBtnLisenter(engine::GameObject& btn) {
     // Music and sound back on; vibration and the sky colour stay as they are.
     SetInt("Music", 0);
     SetInt("Sound", 0);
-    if (AudioManager* a = ctx.audio()) {
+    if (GameAudio* a = ctx.audio()) {
       a->Voluation("Music", 0);
       a->Voluation("Sound", 0);
     }
     Init();
-    if (AudioManager* a = ctx.audio()) a->PlayBGAudio("Main");
+    if (GameAudio* a = ctx.audio()) a->PlayBGAudio("Main");
   }
 }

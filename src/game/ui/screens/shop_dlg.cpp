@@ -6,13 +6,11 @@
 #include "engine/log.h"
 #include "engine/prefab.h"
 #include "engine/reflect.h"
-#include "game/audio/audio_manager.h"
 #include "game/config/config_list.h"
 #include "game/config/config_tables.h"
 #include "game/context/game_context.h"
 #include "game/save/save_keys.h"
 #include "game/save/user_data.h"
-#include "game/services/show_ad_tool.h"
 #include "game/ui/screens/rotary_table.h"
 #include "game/ui/screens/scroll_rect_helper.h"
 #include "game/ui/screens/shop_pages.h"
@@ -75,8 +73,8 @@ void ShopDlg::Reflect(engine::FieldVisitor& v) {
 bool ShopDlg::spinning() const { return RotaryTable && RotaryTable->operation; }
 
 bool ShopDlg::videoAvailable() const {
-  ShowAdTool* device = GameContext::Of(*this).device();
-  return device && device->haveVideo == "yes";
+  DeviceBridge* device = GameContext::Of(*this).device();
+  return device && device->VideoReady();
 }
 
 ShopPlayerBtn* ShopDlg::Card(int skin) const {
@@ -93,8 +91,8 @@ void ShopDlg::BuildCards() {
   GameContext& ctx = GameContext::Of(*this);
   GameObject* item = ObjItem.get();
   ConfigList* config = ctx.config();
-  if (!item || !config || !config->RoleConfig) return;
-  const auto rows = config->RoleConfig->list();
+  if (!item || !config || !config->RoleConfig()) return;
+  const auto rows = config->RoleConfig()->list();
   for (size_t k = 0; k < rows.size(); ++k) {
     const int page = shop_pages::PageOf(static_cast<int>(k));
     engine::Transform* parent = static_cast<size_t>(page) < LeveList.size() ? LeveList[static_cast<size_t>(page)].get() : nullptr;
@@ -121,11 +119,11 @@ void ShopDlg::OnEnable() {
   PlayAnim(true);
   Refresh();
   ChangeColour();
-  if (ShowAdTool* device = ctx.device()) device->UMStatisticsBtn(77, "进入商店皮肤界面");
+  if (DeviceBridge* device = ctx.device()) device->UMStatisticsBtn(77, "进入商店皮肤界面");
 }
 
 void ShopDlg::OnDisable() {
-  if (UserData* p = GameContext::Of(*this).profile()) p->firstPag = false;
+  if (UserData* p = GameContext::Of(*this).profile()) p->SetFirstPag(false);
 }
 
 bool ShopDlg::OnUIEvent(std::string_view method, GameObject& sender) {
@@ -137,7 +135,7 @@ bool ShopDlg::OnUIEvent(std::string_view method, GameObject& sender) {
 void ShopDlg::onBtnLisenter(GameObject& btn) {
   GameContext& ctx = GameContext::Of(*this);
   const int d = ctx.store().Get(save_keys::DiamondsNum);
-  if (AudioManager* a = ctx.audio()) a->PlayAudioEffect("Btn");
+  if (GameAudio* a = ctx.audio()) a->PlayAudioEffect("Btn");
   const std::string& name = btn.name;
   if (spinning()) return;  // the buttons wait for the marquee (they are shown disabled)
   if (name == "BackBtn") {
@@ -156,7 +154,7 @@ void ShopDlg::onBtnLisenter(GameObject& btn) {
     else
       NotDiamonds("钻石不足！");
   } else if (name == "AdBtn") {
-    if (ShowAdTool* device = ctx.device()) {
+    if (DeviceBridge* device = ctx.device()) {
       engine::Ref<ShopDlg> self(this);
       device->ShowAdOrbo("Video", 6, [self] {
         if (self) self->AdBtnBack();
@@ -223,7 +221,7 @@ void ShopDlg::Refresh() {
 
 void ShopDlg::ChangeColour() {
   UserData* p = GameContext::Of(*this).profile();
-  const size_t k = p && p->NowMaterialID >= 48 ? 1 : 0;
+  const size_t k = p && p->NowMaterialID() >= 48 ? 1 : 0;
   if (k < ColorNum.size())
     for (auto& image : bg)
       if (engine::Image* i = image.get()) i->color = ColorNum[k];
@@ -247,7 +245,7 @@ void ShopDlg::ShowSkin(int skin, bool animPlay) {
 
 void ShopDlg::PlayAnim(bool animPlay) {
   UserData* p = GameContext::Of(*this).profile();
-  ShowSkin(p ? p->NowMaterialID : 0, animPlay);
+  ShowSkin(p ? p->NowMaterialID() : 0, animPlay);
 }
 
 void ShopDlg::PlayAnim2(int skin, bool animPlay) { ShowSkin(skin, animPlay); }

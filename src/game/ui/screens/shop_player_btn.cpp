@@ -2,13 +2,11 @@
 
 #include "engine/game_object.h"
 #include "engine/log.h"
-#include "game/audio/audio_manager.h"
 #include "game/config/config_list.h"
 #include "game/config/config_tables.h"
 #include "game/context/game_context.h"
 #include "game/save/save_keys.h"
 #include "game/save/user_data.h"
-#include "game/services/show_ad_tool.h"
 #include "game/ui/screens/rotary_table.h"
 #include "game/ui/screens/shop_dlg.h"
 #include "game/ui/screens/shop_pages.h"
@@ -27,8 +25,8 @@ void SetText(const engine::Ref<engine::Text>& t, std::string s) {
 }
 const RoleInfo* Row(GameContext& ctx, int i) {
   ConfigList* c = ctx.config();
-  if (!c || !c->RoleConfig) return nullptr;
-  auto& rows = c->RoleConfig->list();
+  if (!c || !c->RoleConfig()) return nullptr;
+  auto& rows = c->RoleConfig()->list();
   return i >= 0 && static_cast<size_t>(i) < rows.size() ? &rows[static_cast<size_t>(i)] : nullptr;
 }
 }  // namespace
@@ -152,7 +150,7 @@ void ShopPlayerBtn::BtnClick() {
   // The marquee is showing a purchase: the cards wait until it has landed.
   if (s && s->spinning()) return;
   GameContext& ctx = GameContext::Of(*this);
-  if (AudioManager* a = ctx.audio()) a->PlayAudioEffect("Btn");
+  if (GameAudio* a = ctx.audio()) a->PlayAudioEffect("Btn");
   if (Owned()) {
     ShowOk();
     MakeInUse();
@@ -174,7 +172,7 @@ void ShopPlayerBtn::BtnClick() {
 }
 
 void ShopPlayerBtn::HaveAdNumAdd() {
-  ShowAdTool* device = GameContext::Of(*this).device();
+  DeviceBridge* device = GameContext::Of(*this).device();
   if (!device) return;
   engine::Ref<ShopPlayerBtn> self(this);
   device->ShowAdOrbo("Video", 4, [self] {
@@ -198,12 +196,12 @@ void ShopPlayerBtn::mVideoAdBack() {
 
 void ShopPlayerBtn::UnlockPlayer() {
   GameContext& ctx = GameContext::Of(*this);
-  if (ConfigList* c = ctx.config(); c && c->RoleConfig) c->RoleConfig->SetInfo(id);
+  if (ConfigList* c = ctx.config(); c && c->RoleConfig()) c->RoleConfig()->SetInfo(id);
   // Owned from the moment the last video is watched, in the same write as its count; the
   // popup only announces it.
   ctx.store().Set(save_keys::Player, id, 1);
   ctx.FlushNow();
-  if (UserData* p = ctx.profile()) p->type = "Player";
+  if (UserData* p = ctx.profile()) p->SetType("Player");
   engine::Ref<ShopPlayerBtn> self(this);
   auto after = [self] {
     if (self) self->AddPlayerBack();
@@ -232,7 +230,7 @@ void ShopPlayerBtn::ShowOk() {
   ctx.FlushNow();
   if (s) s->ChangeColour();
   if (UiController* ui = ctx.uiController()) ui->SetDiamondsText(std::to_string(ctx.store().Get(save_keys::DiamondsNum)));
-  if (ShowAdTool* device = ctx.device()) device->UMStatisticsBtn(id + 1, "球" + std::to_string(id + 1));
+  if (DeviceBridge* device = ctx.device()) device->UMStatisticsBtn(id + 1, "球" + std::to_string(id + 1));
   if (s) {
     animPlay = id != s->id2;
     s->PlayAnim(animPlay);
@@ -251,7 +249,7 @@ void ShopPlayerBtn::Update() {
 
 void ShopPlayerBtn::MarkInUse() {
   UserData* p = GameContext::Of(*this).profile();
-  if (p && p->NowPlayer == PlayerName && p->randomPlayer == 0) {
+  if (p && p->NowPlayer() == PlayerName && p->randomPlayer() == 0) {
     SetActive(SelectOk, true);
     SetActive(unlocked, true);
     SetActive(locked, false);

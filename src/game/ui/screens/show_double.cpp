@@ -5,10 +5,8 @@
 #include "engine/game_object.h"
 #include "engine/log.h"
 #include "engine/reflect.h"
-#include "game/audio/audio_manager.h"
 #include "game/context/game_context.h"
 #include "game/save/user_data.h"
-#include "game/services/show_ad_tool.h"
 #include "game/ui/ui.h"
 
 ROLLRUN_COMPONENT(ShowDouble);
@@ -77,8 +75,8 @@ void ShowDouble::add(int num, std::function<void()> act) {
 void ShowDouble::InitInfo(int num) {
   Show(Diamonds, true);
   if (engine::Text* t = DiamondsText.get()) t->text = "X" + std::to_string(num);
-  ShowAdTool* tool = GameContext::Of(*this).device();
-  if (tool && tool->haveVideo == "yes") {
+  DeviceBridge* tool = GameContext::Of(*this).device();
+  if (tool && tool->VideoReady()) {
     Show(BtnDouble, true);
     countDown = true;
     Show(btnOk2, false);
@@ -102,12 +100,12 @@ void ShowDouble::Update() {
 }
 
 void ShowDouble::onBtnLisenter(const std::string& name) {
-  if (AudioManager* a = GameContext::Of(*this).audio()) a->PlayAudioEffect("Btn");
+  if (GameAudio* a = GameContext::Of(*this).audio()) a->PlayAudioEffect("Btn");
   if (name == "BtnOk" || name == "BtnOk2") {
     Take(0);
   } else if (name == "BtnDouble") {
     engine::Ref<ShowDouble> self(this);
-    if (ShowAdTool* t = GameContext::Of(*this).device())
+    if (DeviceBridge* t = GameContext::Of(*this).device())
       t->ShowAdOrbo("Video", 3, [self] {
         if (ShowDouble* s = self.get()) s->Take(s->startNum);  // the doubling: once more
       });
@@ -119,7 +117,7 @@ void ShowDouble::Take(int extra) {
   paid_ = true;
   GameContext& ctx = GameContext::Of(*this);
   UserData* u = ctx.profile();
-  if (u) u->type = "Diamonds";
+  if (u) u->SetType("Diamonds");
   // The extra is paid now, before the clip: a kill during it loses nothing and nothing
   // pays twice.
   if (extra > 0) {
@@ -150,7 +148,7 @@ void ShowDouble::Take(int extra) {
     GameContext& c = GameContext::Of(*s);
     UI* ui = c.ui();
     UserData* p = c.profile();
-    if (ui && p && !ui->DlgShown(DlgId::ShopDlg) && p->type == "Player") {
+    if (ui && p && !ui->DlgShown(DlgId::ShopDlg) && p->type() == "Player") {
       engine::Debug::LogError("展示商店...");
       ui->SetDialogActive(DlgId::ResultDlg, false);
       ui->ShowDlg(DlgId::ShopDlg);

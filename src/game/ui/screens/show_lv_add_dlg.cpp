@@ -2,7 +2,6 @@
 
 #include "engine/game_object.h"
 #include "engine/reflect.h"
-#include "game/audio/audio_manager.h"
 #include "game/config/config_list.h"
 #include "game/config/config_tables.h"
 #include "game/context/game_context.h"
@@ -30,17 +29,14 @@ bool ShowLvAddDlg::OnUIEvent(std::string_view method, engine::GameObject&) {
 void ShowLvAddDlg::EmptyRanking() {
   GameContext& ctx = GameContext::Of(*this);
   ctx.store().Set(save_keys::localRankData, "");
-  if (UserData* u = ctx.profile()) {
-    u->localRankData.clear();
-    u->mScoreList.clear();
-  }
+  if (UserData* u = ctx.profile()) u->ClearLocalRanking();
 }
 
 void ShowLvAddDlg::OnEnable() {
   GameContext& ctx = GameContext::Of(*this);
   index = ResultDlg::LevelIndex(ctx, ctx.store().Get(save_keys::maxScore));
   ConfigList* config = ctx.config();
-  const LevelInfo* row = config && config->LevelConfig ? config->LevelConfig->GetInfo(index) : nullptr;
+  const LevelInfo* row = config && config->LevelConfig() ? config->LevelConfig()->GetInfo(index) : nullptr;
   maxLvScore = row ? row->Score : 0;
   if (engine::Image* img = LvImage.get(); img && static_cast<size_t>(index) < LvSpriteList.size())
     img->sprite = LvSpriteList[static_cast<size_t>(index)];
@@ -58,10 +54,10 @@ void ShowLvAddDlg::BtnClose() {
     EmptyRanking();
     int low = 0;
     if (index > 0)
-      if (ConfigList* c = ctx.config(); c && c->LevelConfig)
-        if (const LevelInfo* prev = c->LevelConfig->GetInfo(index - 1)) low = prev->Score;
+      if (ConfigList* c = ctx.config(); c && c->LevelConfig())
+        if (const LevelInfo* prev = c->LevelConfig()->GetInfo(index - 1)) low = prev->Score;
     if (UserData* u = ctx.profile()) u->ChangeLocalRankData(low, maxLvScore);
   }
-  if (AudioManager* a = ctx.audio()) a->PlayAudioEffect("Btn");
+  if (GameAudio* a = ctx.audio()) a->PlayAudioEffect("Btn");
   gameObject().SetActive(false);
 }

@@ -6,10 +6,8 @@
 #include "engine/game_object.h"
 #include "engine/log.h"
 #include "engine/reflect.h"
-#include "game/audio/audio_manager.h"
 #include "game/context/game_context.h"
 #include "game/save/user_data.h"
-#include "game/services/show_ad_tool.h"
 #include "game/ui/screens/shop_pages.h"
 #include "game/ui/ui.h"
 
@@ -61,8 +59,8 @@ bool ShowNewInfo::OnUIEvent(std::string_view method, GameObject&) {
 }
 
 bool ShowNewInfo::HaveVideo() const {
-  ShowAdTool* t = GameContext::Of(*this).device();
-  return t && t->haveVideo == "yes";
+  DeviceBridge* t = GameContext::Of(*this).device();
+  return t && t->VideoReady();
 }
 
 void ShowNewInfo::Hide() { gameObject().SetActive(false); }
@@ -107,7 +105,7 @@ void ShowNewInfo::ShowSkin(int id) {
 void ShowNewInfo::InitInfo() {
   Show(Player, true);
   UserData* u = GameContext::Of(*this).profile();
-  if (u && u->type == "Player") {
+  if (u && u->type() == "Player") {
     if (HaveVideo() && showAgainBtn && guangAnin) {
       guangAnin->Play("Guang");
       engine::Ref<ShowNewInfo> self(this);
@@ -120,8 +118,8 @@ void ShowNewInfo::InitInfo() {
       }));
     }
     Show(Diamonds, false);
-    ShowSkin(showAgainBtn ? _nowSongaterialID : u->NowMaterialID);
-    if (u->firstTime == "false" && HaveVideo() && showAgainBtn) {
+    ShowSkin(showAgainBtn ? _nowSongaterialID : u->NowMaterialID());
+    if (u->firstTime() == "false" && HaveVideo() && showAgainBtn) {
       Show(BtnClose, false);
       Show(adAgainBtn, true);
       Show(qiu_guangAnin, true);
@@ -135,7 +133,7 @@ void ShowNewInfo::InitInfo() {
     Show(adAgainBtn, false);
     Show(Player, false);
     Show(Diamonds, true);
-    if (engine::Text* t = DiamondsText.get()) t->text = "X" + std::to_string(u ? u->num : 0);
+    if (engine::Text* t = DiamondsText.get()) t->text = "X" + std::to_string(u ? u->num() : 0);
   }
   Show(BtnClose, true);
 }
@@ -157,7 +155,7 @@ void ShowNewInfo::OnDisable() {
 
 void ShowNewInfo::Update() {
   UserData* u = GameContext::Of(*this).profile();
-  if (u && u->type != "Player")
+  if (u && u->type() != "Player")
     if (GameObject* bg = DiamondsBg.get()) bg->transform().Rotate({0, 0, -1});
   if (btnClose2Bool) {
     time1 += 1;
@@ -192,13 +190,13 @@ void ShowNewInfo::onBtnClose() {
     ctx.store().Set(save_keys::firstTime, "false");
     auto pending = std::exchange(act2, nullptr);
     Hide();
-    if (u) u->firstTime = ctx.store().Get(save_keys::firstTime);
+    if (u) u->SetFirstTime(ctx.store().Get(save_keys::firstTime));
     if (pending) pending();
     return;
   }
   const bool video = HaveVideo();
   const bool shop = ui && ui->DlgShown(DlgId::ShopDlg);
-  if (!shop && act2 && u && u->type == "Diamonds") {
+  if (!shop && act2 && u && u->type() == "Diamonds") {
     if (engine::Animation* a = addDiamondAnim.get()) {
       a->gameObject().SetActive(true);
       a->Play("AddDiamondAnim");
@@ -251,7 +249,7 @@ bool ShowNewInfo::OfferSkin() {
   int n = PlayerID();
   if (n == 0) return false;
   gameObject().SetActive(true);  // before the switches: enabling clears them
-  if (UserData* u = GameContext::Of(*this).profile()) u->type = "Player";
+  if (UserData* u = GameContext::Of(*this).profile()) u->SetType("Player");
   showAgainBtn = true;
   banckMain = true;
   _nowSongaterialID = n;
@@ -266,7 +264,7 @@ int ShowNewInfo::PlayerID() {
     if (ctx.store().Get(save_keys::Player, i) != 1) free.push_back(i);
   if (free.empty()) return 0;
   int n = free[static_cast<size_t>(ctx.random().Range(0, static_cast<int>(free.size())))];
-  if (UserData* u = ctx.profile()) u->_nowSongaterialID = n;
+  if (UserData* u = ctx.profile()) u->SetNowSongaterialID(n);
   return n;
 }
 
@@ -274,7 +272,7 @@ int ShowNewInfo::PlayerID() {
 
 void ShowNewInfo::AdAgainBtnClick() {
   engine::Ref<ShowNewInfo> self(this);
-  if (ShowAdTool* t = GameContext::Of(*this).device())
+  if (DeviceBridge* t = GameContext::Of(*this).device())
     t->ShowAdOrbo("Video", 4, [self] {
       if (ShowNewInfo* s = self.get()) s->VideoAdBack();
     });
@@ -284,7 +282,7 @@ void ShowNewInfo::VideoAdBack() {
   GameContext& ctx = GameContext::Of(*this);
   UserData* u = ctx.profile();
   btnClose2Bool = false;
-  const int id = u ? u->_nowSongaterialID : _nowSongaterialID;
+  const int id = u ? u->_nowSongaterialID() : _nowSongaterialID;
   GameData& g = ctx.store();
   g.Set(save_keys::NowMaterialID, id);
   g.Set(save_keys::Player, id, 1);

@@ -5,7 +5,6 @@
 #include "engine/reflect.h"
 #include "game/context/game_context.h"
 #include "game/save/user_data.h"
-#include "game/services/show_ad_tool.h"
 #include "game/ui/screens/result_dlg.h"
 #include "game/ui/ui.h"
 
@@ -47,16 +46,16 @@ int SuccessControl::GiveLevelReward() {
   UserData* u = ctx.profile();
   given_ = -1;
   firstPass_ = false;
-  if (!u || u->nowCheckpointNum >= 5) return -1;
-  if (u->fristControl == "false") {
+  if (!u || u->nowCheckpointNum() >= 5) return -1;
+  if (u->fristControl() == "false") {
     firstPass_ = true;
     AddPlayer(60);
     ctx.store().Set(save_keys::fristControl, "true");
-    u->fristControl = ctx.store().Get(save_keys::fristControl);  // endless mode is open
+    u->SetFristControl(ctx.store().Get(save_keys::fristControl));  // endless mode is open
     ctx.FlushNow();
     given_ = 60;
   } else {
-    const int level = u->NowCheckpointOk.num;
+    const int level = u->NowCheckpointOk().num;
     given_ = level == 1 ? 61 : level == 2 ? 62 : level == 3 ? 63 : 48;
     AddPlayer(given_);
   }
@@ -65,8 +64,8 @@ int SuccessControl::GiveLevelReward() {
 
 void SuccessControl::OnEnable() {
   UserData* u = GameContext::Of(*this).profile();
-  Show(backMainBtn, !u || u->guideEndless != "false");
-  if (u && u->nowCheckpointNum < 5) {
+  Show(backMainBtn, !u || u->guideEndless() != "false");
+  if (u && u->nowCheckpointNum() < 5) {
     Show(NoCheckpointObj, false);
     if (engine::Animation* a = ShowNewAnim.get()) a->gameObject().SetActive(true);
     Show(Player, false);
@@ -89,20 +88,20 @@ void SuccessControl::InitInfo() {
   if (given_ < 0) return;
   Show(Player, true);
   UserData* u = GameContext::Of(*this).profile();
-  if (engine::Image* img = ShowNewPlayer.get(); img && u && static_cast<size_t>(u->NowMaterialID) < u->YuanTexture.size())
-    img->color = u->YuanTexture[static_cast<size_t>(u->NowMaterialID)];
+  if (engine::Image* img = ShowNewPlayer.get(); img && u && static_cast<size_t>(u->NowMaterialID()) < u->scene().YuanTexture.size())
+    img->color = u->scene().YuanTexture[static_cast<size_t>(u->NowMaterialID())];
 }
 
 void SuccessControl::AddPlayer(int id) {
   GameContext& ctx = GameContext::Of(*this);
   UserData* u = ctx.profile();
-  if (u) u->type = "Player";
+  if (u) u->SetType("Player");
   ctx.store().Set(save_keys::Player, id, 1);
   ctx.store().Set(save_keys::NowPlayer, "Player" + std::to_string(id));
   ctx.store().Set(save_keys::NowMaterialID, id);
   if (u) u->Refresh();
   ctx.FlushNow();
-  if (ShowAdTool* t = ctx.device()) t->UMStatisticsBtn(id + 1, "球" + std::to_string(id + 1));
+  if (DeviceBridge* t = ctx.device()) t->UMStatisticsBtn(id + 1, "球" + std::to_string(id + 1));
 }
 
 void SuccessControl::onBtnClose() {
@@ -115,7 +114,7 @@ void SuccessControl::onBtnClose() {
       Show(ui->FirstHelp, true);
     }
     ctx.store().Set(save_keys::firstTime, "false");
-    if (UserData* u = ctx.profile()) u->firstTime = "false";
+    if (UserData* u = ctx.profile()) u->SetFirstTime("false");
   }
 }
 
@@ -134,7 +133,7 @@ void SuccessControl::BtnNextPassOn() {
 
 void SuccessControl::BtnRestartClick() {
   UserData* u = GameContext::Of(*this).profile();
-  engine::Debug::Log("重新开始当前关卡..." + std::to_string(u ? u->nowCheckpointNum : 0));
+  engine::Debug::Log("重新开始当前关卡..." + std::to_string(u ? u->nowCheckpointNum() : 0));
   ResultDlg::StartCheckpointRun(GameContext::Of(*this));
 }
 
