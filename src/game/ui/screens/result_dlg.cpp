@@ -384,25 +384,25 @@ void ResultDlg::Unlock(const std::string& type, bool reduce) {
     return;
   }
   const int before = g.Get(save_keys::DiamondsNum);
-  const int id = free[static_cast<size_t>(ctx.random().Range(0, static_cast<int>(free.size())))];
-  if (ConfigList* c = ctx.config(); c && c->RoleConfig()) c->RoleConfig()->SetInfo(id);
+  const int skin = free[static_cast<size_t>(ctx.random().Range(0, static_cast<int>(free.size())))];
+  if (ConfigList* c = ctx.config(); c && c->RoleConfig()) c->RoleConfig()->SetInfo(skin);
   if (reduce) {
     const int price = senior ? 800 : 320;
     g.Set(save_keys::DiamondsNum, before - price);
     ctx.events().Enqueue(DiamondsChanged{before - price, -price});
   }
-  GiveSkin(id);
+  GiveSkin(skin);
 }
 
 void ResultDlg::Btn3Click() { GiveSkin(showPlayerId); }
 
-void ResultDlg::GiveSkin(int id) {
+void ResultDlg::GiveSkin(int skin) {
   GameContext& ctx = GameContext::Of(*this);
   GameData& g = ctx.store();
-  g.Set(save_keys::Player, id, 1);
-  g.Set(save_keys::NowPlayer, "Player" + std::to_string(id));
-  g.Set(save_keys::NowMaterialID, id);
-  if (DeviceBridge* t = ctx.device()) t->UMStatisticsBtn(id + 1, "球" + std::to_string(id + 1));
+  g.Set(save_keys::Player, skin, 1);
+  g.Set(save_keys::NowPlayer, "Player" + std::to_string(skin));
+  g.Set(save_keys::NowMaterialID, skin);
+  if (DeviceBridge* t = ctx.device()) t->UMStatisticsBtn(skin + 1, "球" + std::to_string(skin + 1));
   if (UserData* u = ctx.profile()) u->Refresh();
   ctx.FlushNow();  // the skin (and its price) are saved before the popup shows it
   if (UI* ui = ctx.ui()) {

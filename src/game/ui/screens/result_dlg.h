@@ -80,7 +80,7 @@ class ResultDlg : public UIDlg {
   engine::Routine ScoreRewardRoutine();
   engine::Routine LevelCheck();
   void NewBest();
-  void GiveSkin(int id);
+  void GiveSkin(int skin);
   bool HaveVideo() const;
   void PlayEffect(const std::string& name) const;
   int offer_ = 0;
