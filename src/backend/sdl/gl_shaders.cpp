@@ -30,6 +30,7 @@ out vec4 vColor;
 out vec3 vLight;
 out vec3 vSpec;
 out vec3 vWorld;
+out float vDepth;
 void main() {
   vec4 w = mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPos, 1.0);
   vec3 unbent = w.xyz;
@@ -42,6 +43,7 @@ void main() {
   vUV = aUV * uUVScaleOffset.xy + uUVScaleOffset.zw;
   vColor = aColor;
   vWorld = w.xyz;
+  vDepth = dot(w.xyz - uCamPos, uCamFwd);  // along the view, as the depth buffer holds it
   // Lighting per vertex: the software rasteriser's time goes on pixels, and the track's
   // flat faces and the finely divided balls look the same either way.
   vLight = vec3(1.0);
@@ -70,6 +72,7 @@ in vec4 vColor;
 in vec3 vLight;
 in vec3 vSpec;
 in vec3 vWorld;
+in float vDepth;
 uniform sampler2D uTex;
 uniform vec4 uColor;
 uniform float uEmission;
@@ -78,6 +81,11 @@ uniform float uTextMode;
 uniform vec3 uCamPos;
 uniform vec3 uFogColor;
 uniform vec3 uFogRange;
+// The camera's luminosity effect, worked out here instead of in a pass over the whole
+// picture: the depth haze (where it starts, one over its length, its strength) toward
+// uHazeColor, then the brightness (w).
+uniform vec4 uHaze;
+uniform vec3 uHazeColor;
 out vec4 fragColor;
 void main() {
   vec4 tex = texture(uTex, vUV);
@@ -94,7 +102,9 @@ void main() {
     float f = clamp((length(uCamPos - vWorld) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1e-3), 0.0, 1.0);
     c = mix(c, uFogColor, f * f * (3.0 - 2.0 * f));
   }
-  fragColor = vec4(c, base.a);
+  float h = clamp((vDepth - uHaze.x) * uHaze.y, 0.0, 1.0);
+  c = mix(c, uHazeColor, h * h * (3.0 - 2.0 * h) * uHaze.z);
+  fragColor = vec4(c * uHaze.w, base.a);
 }
 )";
 
@@ -109,6 +119,7 @@ uniform vec3 uZenith;
 uniform vec3 uHorizon;
 uniform vec3 uGround;
 uniform vec3 uSunDir;
+uniform float uBrightness;  // the luminosity effect's (1: unchanged)
 out vec3 vColor;
 void main() {
   vec3 r = normalize(uFwd + aPos.x * uRight + aPos.y * uUp);
@@ -116,7 +127,7 @@ void main() {
   vec3 c = e > 0.0 ? mix(uHorizon, uZenith, pow(clamp(e * 1.6, 0.0, 1.0), 0.7)) : mix(uHorizon, uGround, clamp(-e * 3.0, 0.0, 1.0));
   float sun = max(dot(r, uSunDir), 0.0);
   c += vec3(1.0, 0.95, 0.8) * (pow(sun, 8.0) * 0.12 + pow(sun, 60.0) * 0.25);
-  vColor = c;
+  vColor = c * uBrightness;
   gl_Position = vec4(aPos.xy, 0.9999, 1.0);
 }
 )";
@@ -125,41 +136,6 @@ const char* const kSkyFS = R"(
 in vec3 vColor;
 out vec4 fragColor;
 void main() { fragColor = vec4(vColor, 1.0); }
-)";
-
-// The camera's picture to the final target through the luminosity effect: a depth haze
-// toward the horizon colour, then the brightness scaled by the luminosity amount.
-const char* const kPostVS = R"(
-in vec3 aPos;
-out vec2 vUV;
-void main() {
-  vUV = aPos.xy * 0.5 + 0.5;
-  gl_Position = vec4(aPos.xy, 0.0, 1.0);
-}
-)";
-
-const char* const kPostFS = R"(
-in vec2 vUV;
-uniform sampler2D uScene;
-uniform sampler2D uDepth;
-uniform float uAmount;
-uniform float uHaze;
-uniform vec3 uHazeColor;
-uniform vec4 uDepthRange;
-out vec4 fragColor;
-void main() {
-  vec3 c = texture(uScene, vUV).rgb;
-  if (uHaze > 0.0) {
-    float d = texture(uDepth, vUV).r;
-    if (d < 1.0) {
-      float z = d * 2.0 - 1.0;
-      float lin = 2.0 * uDepthRange.x * uDepthRange.y / (uDepthRange.y + uDepthRange.x - z * (uDepthRange.y - uDepthRange.x));
-      float h = clamp((lin - uDepthRange.z) / max(uDepthRange.w - uDepthRange.z, 1e-3), 0.0, 1.0);
-      c = mix(c, uHazeColor, h * h * (3.0 - 2.0 * h) * uHaze);
-    }
-  }
-  fragColor = vec4(c * uAmount, 1.0);
-}
 )";
 
 // UI quads arrive in batches: position in pixels and what the picture is (0 a sprite from
