@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -241,6 +242,42 @@ TEST_F(WindowTest, CanvasDrawsImagesAndChineseText) {
     }
   EXPECT_GT(dark, 300) << "the text left no ink";
   EXPECT_LT(dark, (x1 - x0) * (y1 - y0) / 3);
+}
+
+// A radial fill shows its share of a clockwise turn from the top: a third shows the upper
+// right of the picture and nothing left of its middle; two thirds also the lower left.
+TEST_F(WindowTest, RadialFillShowsItsShareClockwiseFromTheTop) {
+  AddCamera(engine::Color::FromBytes(0, 0, 0));
+  engine::GameObject* canvas = Make("Canvas");
+  canvas->AddComponent<engine::Canvas>();
+  canvas->AddComponent<engine::RectTransform>();
+  engine::GameObject* dial = Make("Dial", canvas);
+  dial->AddComponent<engine::RectTransform>()->sizeDelta = {400, 400};
+  auto* img = dial->AddComponent<engine::Image>();
+  img->color = engine::Color::white();
+  img->type = engine::ImageType::Filled;
+  img->fillMethod = engine::FillMethod::Radial360;
+  float r = 150 * engine::CanvasScale();
+  auto lit = [&](const backend::RgbaImage& shot, float clockwiseDegrees) {
+    float a = clockwiseDegrees * engine::kDeg2Rad;
+    Rgb c = At(shot, static_cast<int>(shot.width / 2 + r * std::sin(a)), static_cast<int>(shot.height / 2 - r * std::cos(a)));
+    return c.r > 200;
+  };
+  img->fillAmount = 1.0f / 3;
+  backend::RgbaImage third = Shot();
+  EXPECT_TRUE(lit(third, 20));
+  EXPECT_TRUE(lit(third, 100));
+  EXPECT_FALSE(lit(third, 140));
+  EXPECT_FALSE(lit(third, 250));
+  EXPECT_FALSE(lit(third, 340));
+  img->fillAmount = 2.0f / 3;
+  backend::RgbaImage twoThirds = Shot();
+  EXPECT_TRUE(lit(twoThirds, 100));
+  EXPECT_TRUE(lit(twoThirds, 200));
+  EXPECT_FALSE(lit(twoThirds, 260));
+  img->fillAmount = 1;
+  backend::RgbaImage whole = Shot();
+  for (float deg : {0.0f, 90.0f, 180.0f, 270.0f, 359.0f}) EXPECT_TRUE(lit(whole, deg)) << deg;
 }
 
 }  // namespace

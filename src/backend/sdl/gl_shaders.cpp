@@ -139,9 +139,11 @@ void main() { fragColor = vec4(vColor, 1.0); }
 )";
 
 // UI quads arrive in batches: position in pixels and what the picture is (0 a sprite from
-// the sprite atlas or a texture of its own, 1 a text from the text atlas: its alpha only,
-// tinted), the place in the atlas, the picture's own coordinates with the share of a
-// radial fill (1: all of it), and the colour.
+// the sprite atlas or a texture of its own, 1 a text from the text atlas, whose pictures
+// are white with the glyphs in alpha), the place in the atlas, the picture's own
+// coordinates with the share of a radial fill (1: all of it), and the colour. No branches:
+// on a software rasteriser both sides of a branch cost, and the UI covers much of the
+// screen.
 const char* const kUiVS = R"(
 in vec3 aPos;
 in vec3 aNormal;
@@ -151,12 +153,16 @@ uniform vec2 uScreen;
 out vec2 vUV;
 out vec3 vLocal;
 out vec4 vColor;
+out vec2 vFillEdge;
 out float vText;
 void main() {
   vUV = aUV;
+  vText = aPos.z;
   vLocal = aNormal;
   vColor = aColor;
-  vText = aPos.z;
+  // Where a radial fill ends: the direction at that share of a clockwise turn from the top.
+  float a = aNormal.z * 6.2831853;
+  vFillEdge = vec2(sin(a), cos(a));
   gl_Position = vec4(aPos.x / uScreen.x * 2.0 - 1.0, aPos.y / uScreen.y * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
@@ -165,26 +171,22 @@ const char* const kUiFS = R"(
 in vec2 vUV;
 in vec3 vLocal;
 in vec4 vColor;
+in vec2 vFillEdge;
 in float vText;
 uniform sampler2D uTex;
 uniform sampler2D uText;
 out vec4 fragColor;
 void main() {
-  vec4 c;
-  if (vText > 0.5) {
-    c = vec4(vColor.rgb, vColor.a * textureLod(uText, vUV, 0.0).a);
-  } else {
-    c = textureLod(uTex, vUV, 0.0) * vColor;
-  }
-  if (vLocal.z < 1.0) {
-    // Radial fill: clockwise from the top, by the share of the full turn that is shown.
-    vec2 p = vLocal.xy - vec2(0.5);
-    p.y = -p.y;
-    float a = atan(p.x, p.y);
-    if (a < 0.0) a += 6.2831853;
-    if (a / 6.2831853 > vLocal.z) discard;
-  }
-  fragColor = c;
+  // Radial fill, clockwise from the top: a pixel shows when its direction comes before the
+  // fill's end. Within a half turn that order is the sign of a cross product; a fill past
+  // the half shows the whole right half as well.
+  vec2 p = vLocal.xy - vec2(0.5);
+  p.y = -p.y;
+  float before = p.x * vFillEdge.y - p.y * vFillEdge.x;
+  bool right = p.x >= 0.0;
+  bool shown = vLocal.z >= 1.0 || (vLocal.z > 0.5 ? (right || before <= 0.0) : (right && before <= 0.0));
+  if (!shown) discard;
+  fragColor = mix(textureLod(uTex, vUV, 0.0), textureLod(uText, vUV, 0.0), vText) * vColor;
 }
 )";
 

@@ -44,7 +44,8 @@ const AtlasPlace* TextAtlas::Get(const TextKey& key, TextCache& text) {
     return nullptr;
   }
   // The picture goes in with its gap, so whatever an earlier, emptied atlas left there is
-  // overwritten with transparency.
+  // overwritten with transparency. The gap is transparent white, like the picture around
+  // its glyphs: a tinted text reads the same colour wherever filtering reaches.
   int pw = w + 2 * kGap, ph = h + 2 * kGap, x = 0, y = 0;
   if (pw > kSize || ph > kSize) {
     // Would never fit: emptying the atlas for it would only redraw every plate each frame.
@@ -59,7 +60,8 @@ const AtlasPlace* TextAtlas::Get(const TextKey& key, TextCache& text) {
       return nullptr;
     }
   }
-  padded_.assign(static_cast<size_t>(pw) * static_cast<size_t>(ph) * 4, 0);
+  padded_.resize(static_cast<size_t>(pw) * static_cast<size_t>(ph) * 4);
+  for (size_t i = 0; i < padded_.size(); i += 4) padded_[i] = padded_[i + 1] = padded_[i + 2] = 255, padded_[i + 3] = 0;
   for (int r = 0; r < h; ++r)
     std::memcpy(padded_.data() + (static_cast<size_t>(r + kGap) * static_cast<size_t>(pw) + kGap) * 4,
                 pixels_.data() + static_cast<size_t>(r) * static_cast<size_t>(w) * 4, static_cast<size_t>(w) * 4);
