@@ -12,6 +12,8 @@
 #include "backend/sdl/gl_renderer.h"
 #include "backend/sdl/mixer_audio.h"
 #include "backend/sdl/text.h"
+#include "backend/sdl/textures.h"
+#include "engine/assets.h"
 #include "engine/audio.h"
 #include "engine/game_object.h"
 #include "engine/input.h"
@@ -60,6 +62,8 @@ class SdlPlatform final : public engine::Platform {
   bool Open(const WindowOptions& o, std::string& error) {
     options_ = o;
     OpenCjkFontSoon();  // while the window and its GL context open
+    if (!o.firstScene.empty())
+      if (auto scene = engine::ReadAssetText("Scenes/" + o.firstScene + ".json")) DecodeSpritesSoon(SpritesOfScene(*scene));
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // touches are handled as touches
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");

@@ -20,6 +20,8 @@ struct WindowOptions {
   // last one after it is shown (scripts, tests). Without, they are drawn straight into the
   // window (a full-screen copy less a frame) and screenshots are refused.
   bool keepFrames = false;
+  // The scene shown first: its UI pictures are decoded while the window opens.
+  std::string firstScene;
   // Where linked shader programs are kept between runs (under the data directory); empty:
   // built anew every start.
   std::string shaderCacheDir;
