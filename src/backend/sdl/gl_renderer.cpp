@@ -103,13 +103,15 @@ bool GlRenderer::Init(bool es, bool keepFrames, const std::string& shaderCacheDi
   glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(DynVertex), reinterpret_cast<void*>(12));
   glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(DynVertex), reinterpret_cast<void*>(24));
   glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(DynVertex), reinterpret_cast<void*>(32));
-  // The sky grid: clip-space points, rows of triangle pairs.
+  // The sky grid: clip-space points, rows of triangle pairs. 6x24 cells: the gradient
+  // between its vertices is within two colour levels of a grid four times finer, and
+  // llvmpipe works out vertex shaders on the game's own thread.
   glGenVertexArrays(1, &skyVao_);
   glBindVertexArray(skyVao_);
   glGenBuffers(1, &skyVbo_);
   glBindBuffer(GL_ARRAY_BUFFER, skyVbo_);
   std::vector<float> grid;
-  const int gx = 12, gy = 48;
+  const int gx = 6, gy = 24;
   for (int j = 0; j < gy; ++j)
     for (int i = 0; i < gx; ++i) {
       float x0 = -1 + 2.0f * static_cast<float>(i) / gx, x1 = -1 + 2.0f * static_cast<float>(i + 1) / gx;
