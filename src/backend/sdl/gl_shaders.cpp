@@ -89,13 +89,17 @@ uniform vec3 uHazeColor;
 out vec4 fragColor;
 void main() {
   vec4 tex = texture(uTex, vUV);
+#ifdef BLENDED
+  // Texts and round particles are see-through only: the opaque program is spared their
+  // work (llvmpipe works out both sides of a branch, whatever the uniform says).
   vec4 base = uTextMode > 0.5 ? vec4(uColor.rgb * vColor.rgb, uColor.a * vColor.a * tex.a) : tex * uColor * vColor;
   if (uRound > 0.5) {
     float r = length(vUV - vec2(0.5)) * 2.0;
     base.a *= 1.0 - smoothstep(0.35, 1.0, r);
   }
-#ifdef BLENDED
   if (base.a < 0.004) discard;  // only see-through passes discard: opaque ones keep early depth tests
+#else
+  vec4 base = tex * uColor * vColor;
 #endif
   vec3 c = base.rgb * vLight + vSpec + base.rgb * uEmission;
   if (uFogRange.z > 0.5) {
