@@ -50,15 +50,16 @@ bool Command(app::Runner& r, std::vector<std::string> words) {
   return true;
 }
 
-double ThreadCpuMs() {
+double CpuMs(clockid_t clock) {
   timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  clock_gettime(clock, &t);
   return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
 struct Sample {
   double fps = 0, median = 0, p95 = 0, worst = 0;
   double cpu = 0;  // the game thread's own processor time a frame (ms), waits left out
+  double allCpu = 0;  // every thread's processor time a frame (ms): the game and llvmpipe's pixel threads
   double draws = 0, vertices = 0, lookups = 0, buffers = 0, textures = 0, binds = 0, programs = 0;
 };
 
@@ -68,7 +69,7 @@ Sample Measure(int frames, F&& frame) {
   std::vector<double> times;
   times.reserve(static_cast<size_t>(frames));
   bench::GlCounts before = bench::Counts();
-  double cpu0 = ThreadCpuMs();
+  double cpu0 = CpuMs(CLOCK_THREAD_CPUTIME_ID), all0 = CpuMs(CLOCK_PROCESS_CPUTIME_ID);
   auto start = Clock::now();
   for (int i = 0; i < frames; ++i) {
     auto a = Clock::now();
@@ -76,7 +77,7 @@ Sample Measure(int frames, F&& frame) {
     times.push_back(Ms(Clock::now() - a));
   }
   double total = Ms(Clock::now() - start);
-  double cpu = ThreadCpuMs() - cpu0;
+  double cpu = CpuMs(CLOCK_THREAD_CPUTIME_ID) - cpu0, all = CpuMs(CLOCK_PROCESS_CPUTIME_ID) - all0;
   const bench::GlCounts& after = bench::Counts();
   Sample s;
   if (times.empty()) return s;
@@ -87,6 +88,7 @@ Sample Measure(int frames, F&& frame) {
   s.p95 = times[std::min(times.size() - 1, static_cast<size_t>(0.95 * n))];
   s.worst = times.back();
   s.cpu = cpu / n;
+  s.allCpu = all / n;
   s.draws = static_cast<double>(after.draws - before.draws) / n;
   s.vertices = static_cast<double>(after.vertices - before.vertices) / n;
   s.lookups = static_cast<double>(after.uniformLookups - before.uniformLookups) / n;
@@ -98,8 +100,9 @@ Sample Measure(int frames, F&& frame) {
 }
 
 void Print(const char* what, const Sample& s) {
-  std::printf("%-34s %7.1f fps (frame median %.2f ms, 95%% %.2f ms, worst %.2f ms; game thread busy %.2f ms)\n",
-              what, s.fps, s.median, s.p95, s.worst, s.cpu);
+  std::printf("%-34s %7.1f fps (frame median %.2f ms, 95%% %.2f ms, worst %.2f ms; game thread busy %.2f ms, "
+              "all threads %.2f ms)\n",
+              what, s.fps, s.median, s.p95, s.worst, s.cpu, s.allCpu);
   std::printf("%-34s per frame: %.1f draws of %.0f vertices, %.1f uniform look-ups, %.2f buffer allocations, %.2f texture allocations, "
               "%.1f texture binds, %.1f program switches\n",
               "", s.draws, s.vertices, s.lookups, s.buffers, s.textures, s.binds, s.programs);
@@ -214,8 +217,13 @@ int main(int argc, char** argv) {
   std::printf("game start to first frame drawn (loading screen): %.1f ms\n", Ms(tFirst - tStart));
   std::printf("game start to first menu frame: %.1f ms (after %d loading frames)\n", Ms(tMenu - tStart), loadingFrames);
 
-  // The day's log-in reward greets a new player: take it away as a player would.
+  // The day's log-in reward greets a new player, and closing it brings the first-time help
+  // over the whole screen: take both away as a player would, or the run is timed under a
+  // dimmed overlay no player keeps.
   if (engine::GameObject::Find("UI/LoginEveryDayDlg/Panel/CloseBtn")) Command(runner, {"click", "UI/LoginEveryDayDlg/Panel/CloseBtn"});
+  runner.Frame();
+  if (engine::GameObject* help = engine::GameObject::Find("UI/FirstHelp/CloseBtn"); help && help->activeInHierarchy())
+    Command(runner, {"click", "UI/FirstHelp/CloseBtn"});
   bool running = Command(runner, {"start", "endless"});
   if (running) Command(runner, {"autopilot", "on"});
   for (int i = 0; i < 60; ++i) runner.Frame();  // warm up: textures and texts are made once

@@ -175,6 +175,10 @@ int Main(int argc, char** argv) {
     w.width = args.width;
     w.height = args.height;
     w.vsync = args.vsync;
+    // Scripts and --screenshot may save the last frame; a player's window draws straight
+    // to the screen.
+    w.keepFrames = !args.script.empty() || !args.screenshot.empty();
+    w.firstScene = args.runner.firstScene.empty() ? "Loading" : args.runner.firstScene;
     w.shaderCacheDir =
         (args.runner.dataDir.empty() ? engine::PlayerPrefs::DefaultDataDirectory() : args.runner.dataDir) + "/shaders";
     platform = backend::CreateSdlPlatform(w, error);

@@ -5,10 +5,12 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string>
 
+#include "backend/sdl/gl.h"
 #include "backend/sdl/png_file.h"
 #include "backend/sdl/sdl_platform.h"
 #include "engine/audio.h"
@@ -32,13 +34,17 @@ struct Rgb {
   int r, g, b;
 };
 
-class WindowTest : public SceneTest {
+// One hidden window for a whole suite: with its frames kept for screenshots, or drawing
+// straight into the window as a player's does.
+template <bool kKeepFrames>
+class WindowSuite : public SceneTest {
  protected:
   static void SetUpTestSuite() {
     backend::WindowOptions o;
     o.hidden = true;
     o.audio = false;
     o.vsync = false;
+    o.keepFrames = kKeepFrames;
     platform_ = backend::CreateSdlPlatform(o, openError_).release();
   }
   static void TearDownTestSuite() {
@@ -55,6 +61,12 @@ class WindowTest : public SceneTest {
     engine::Shader::Reset();
     SceneTest::TearDown();
   }
+  static inline engine::Platform* platform_ = nullptr;
+  static inline std::string openError_;
+};
+
+class WindowTest : public WindowSuite<true> {
+ protected:
 
   engine::Camera* AddCamera(engine::Color sky, engine::Vector3 at = {0, 2, -5}, float pitch = 8) {
     engine::GameObject* o = Make("Main Camera");
@@ -110,9 +122,6 @@ class WindowTest : public SceneTest {
     }
     return -1;
   }
-
-  static inline engine::Platform* platform_ = nullptr;
-  static inline std::string openError_;
 };
 
 TEST_F(WindowTest, EmptyWorldShowsTheSkyGradient) {
@@ -176,6 +185,29 @@ TEST_F(WindowTest, LuminosityPassScalesTheBrightness) {
   EXPECT_NEAR(b.b, a.b / 2, 3);
 }
 
+// The luminosity effect's depth haze, worked out as the world draws: a far box fades toward
+// the sky's horizon colour, a near one keeps its own; without the effect neither fades.
+TEST_F(WindowTest, DepthHazeFadesFarThingsTowardTheHorizon) {
+  engine::Camera* cam = AddCamera(engine::Color::FromBytes(60, 150, 230), {0, 2, -5}, 0);
+  AddBox("Near", {-1.2f, 1.2f, 6}, {1, 1, 1}, engine::Color::FromBytes(230, 40, 40));
+  AddBox("Far", {40, 2, 150}, {30, 30, 1}, engine::Color::FromBytes(230, 40, 40));
+  auto pixel = [&](const backend::RgbaImage& img, engine::Vector3 world) {
+    engine::Vector3 p = cam->WorldToScreenPoint(world);
+    return At(img, static_cast<int>(p.x), img.height - 1 - static_cast<int>(p.y));
+  };
+  backend::RgbaImage plain = Shot();
+  auto* fx = cam->gameObject().AddComponent<FogWithDepthTexture>();
+  fx->curShader = "Rollrun/Luminosity";
+  backend::RgbaImage hazy = Shot();
+  Rgb nearPlain = pixel(plain, {-1.2f, 1.2f, 5.5f}), farPlain = pixel(plain, {40, 2, 149.5f});
+  Rgb nearHazy = pixel(hazy, {-1.2f, 1.2f, 5.5f}), farHazy = pixel(hazy, {40, 2, 149.5f});
+  EXPECT_TRUE(IsRed(nearPlain));
+  EXPECT_TRUE(IsRed(farPlain)) << "no effect, no haze";
+  EXPECT_TRUE(IsRed(nearHazy)) << "the haze starts well past the near box";
+  EXPECT_GT(farHazy.b, farPlain.b + 80) << "the far box fades toward the pale blue horizon";
+  EXPECT_GT(farHazy.g, farPlain.g + 80);
+}
+
 TEST_F(WindowTest, CanvasDrawsImagesAndChineseText) {
   AddCamera(engine::Color::FromBytes(60, 150, 230));
   engine::GameObject* canvas = Make("Canvas");
@@ -210,6 +242,80 @@ TEST_F(WindowTest, CanvasDrawsImagesAndChineseText) {
     }
   EXPECT_GT(dark, 300) << "the text left no ink";
   EXPECT_LT(dark, (x1 - x0) * (y1 - y0) / 3);
+}
+
+// A radial fill shows its share of a clockwise turn from the top: a third shows the upper
+// right of the picture and nothing left of its middle; two thirds also the lower left.
+TEST_F(WindowTest, RadialFillShowsItsShareClockwiseFromTheTop) {
+  AddCamera(engine::Color::FromBytes(0, 0, 0));
+  engine::GameObject* canvas = Make("Canvas");
+  canvas->AddComponent<engine::Canvas>();
+  canvas->AddComponent<engine::RectTransform>();
+  engine::GameObject* dial = Make("Dial", canvas);
+  dial->AddComponent<engine::RectTransform>()->sizeDelta = {400, 400};
+  auto* img = dial->AddComponent<engine::Image>();
+  img->color = engine::Color::white();
+  img->type = engine::ImageType::Filled;
+  img->fillMethod = engine::FillMethod::Radial360;
+  float r = 150 * engine::CanvasScale();
+  auto lit = [&](const backend::RgbaImage& shot, float clockwiseDegrees) {
+    float a = clockwiseDegrees * engine::kDeg2Rad;
+    Rgb c = At(shot, static_cast<int>(shot.width / 2 + r * std::sin(a)), static_cast<int>(shot.height / 2 - r * std::cos(a)));
+    return c.r > 200;
+  };
+  img->fillAmount = 1.0f / 3;
+  backend::RgbaImage third = Shot();
+  EXPECT_TRUE(lit(third, 20));
+  EXPECT_TRUE(lit(third, 100));
+  EXPECT_FALSE(lit(third, 140));
+  EXPECT_FALSE(lit(third, 250));
+  EXPECT_FALSE(lit(third, 340));
+  img->fillAmount = 2.0f / 3;
+  backend::RgbaImage twoThirds = Shot();
+  EXPECT_TRUE(lit(twoThirds, 100));
+  EXPECT_TRUE(lit(twoThirds, 200));
+  EXPECT_FALSE(lit(twoThirds, 260));
+  img->fillAmount = 1;
+  backend::RgbaImage whole = Shot();
+  for (float deg : {0.0f, 90.0f, 180.0f, 270.0f, 359.0f}) EXPECT_TRUE(lit(whole, deg)) << deg;
+}
+
+}  // namespace
+
+namespace {
+
+// A player's window: frames go straight into the window's own framebuffer (read here
+// before the swap), and a screenshot is refused since no frame is kept.
+using DirectWindowTest = WindowSuite<false>;
+
+TEST_F(DirectWindowTest, DrawsIntoTheWindowAndKeepsNoFrame) {
+  engine::GameObject* camera = Make("Main Camera");
+  camera->transform().SetLocalPosition({0, 2, -5});
+  camera->transform().SetLocalEulerAngles({8, 0, 0});
+  camera->AddComponent<engine::Camera>()->backgroundColor = engine::Color::FromBytes(60, 150, 230);
+  engine::GameObject* floor = Make("Floor");
+  floor->transform().SetLocalPosition({0, -0.5f, 90});
+  floor->transform().SetLocalScale({4, 0.2f, 200});
+  auto* r = floor->AddComponent<engine::MeshRenderer>();
+  r->mesh = engine::MeshKind::Box;
+  r->sharedMaterial = std::make_shared<engine::Material>();
+  r->sharedMaterial->color = engine::Color::FromBytes(230, 40, 40);
+  r->sharedMaterial->unlit = true;
+  uint8_t under[4] = {}, sky[4] = {};
+  for (int i = 0; i < 2; ++i) {
+    scene->Tick(1.0f / 60, [&] { platform_->Render(*scene); });
+    // Before the swap the window's back buffer holds the frame (rows bottom first).
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadPixels(engine::Screen::width / 2, 4, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, under);
+    glReadPixels(engine::Screen::width / 2, engine::Screen::height - 5, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, sky);
+    platform_->Present();
+  }
+  EXPECT_GT(under[0], 150);
+  EXPECT_LT(under[1], 90) << "the floor under the camera is drawn into the window";
+  EXPECT_GT(sky[2], sky[0] + 60) << "and the sky above it";
+  std::string error;
+  EXPECT_FALSE(platform_->SaveScreenshot("/tmp/rollrun-never-written.png", error));
+  EXPECT_FALSE(error.empty());
 }
 
 }  // namespace

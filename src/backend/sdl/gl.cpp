@@ -155,16 +155,13 @@ void WorldUniforms::Resolve(const GlProgram& p) {
   lightColor = p.Uniform("uLightColor"), ambient = p.Uniform("uAmbient"), skyColor = p.Uniform("uSkyColor");
   tex = p.Uniform("uTex"), color = p.Uniform("uColor"), emission = p.Uniform("uEmission"), round = p.Uniform("uRound");
   textMode = p.Uniform("uTextMode"), fogColor = p.Uniform("uFogColor"), fogRange = p.Uniform("uFogRange");
+  haze = p.Uniform("uHaze"), hazeColor = p.Uniform("uHazeColor");
 }
 
 void SkyUniforms::Resolve(const GlProgram& p) {
   fwd = p.Uniform("uFwd"), right = p.Uniform("uRight"), up = p.Uniform("uUp"), zenith = p.Uniform("uZenith");
   horizon = p.Uniform("uHorizon"), ground = p.Uniform("uGround"), sunDir = p.Uniform("uSunDir");
-}
-
-void PostUniforms::Resolve(const GlProgram& p) {
-  scene = p.Uniform("uScene"), depth = p.Uniform("uDepth"), amount = p.Uniform("uAmount"), haze = p.Uniform("uHaze");
-  hazeColor = p.Uniform("uHazeColor"), depthRange = p.Uniform("uDepthRange");
+  brightness = p.Uniform("uBrightness");
 }
 
 void UiUniforms::Resolve(const GlProgram& p) {

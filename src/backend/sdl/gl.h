@@ -17,15 +17,11 @@ struct GlProgram {
 // The uniforms of each program, found once when it is built.
 struct WorldUniforms {
   GLint viewProj, camPos, camFwd, bend, uvScaleOffset, unlit, lightDir, lightColor, ambient, skyColor,
-      tex, color, emission, round, textMode, fogColor, fogRange;
+      tex, color, emission, round, textMode, fogColor, fogRange, haze, hazeColor;
   void Resolve(const GlProgram& p);
 };
 struct SkyUniforms {
-  GLint fwd, right, up, zenith, horizon, ground, sunDir;
-  void Resolve(const GlProgram& p);
-};
-struct PostUniforms {
-  GLint scene, depth, amount, haze, hazeColor, depthRange;
+  GLint fwd, right, up, zenith, horizon, ground, sunDir, brightness;
   void Resolve(const GlProgram& p);
 };
 struct UiUniforms {

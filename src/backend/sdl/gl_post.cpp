@@ -1,4 +1,9 @@
-// The post pass: the camera's picture into the final one, through its image effects.
+// The camera's image effects. The one the game has, luminosity (a depth haze toward the
+// sky's horizon colour, then the brightness scaled by "_LuminosityAmount"), is worked out
+// by the world's and the sky's shaders as they draw: no pass over the whole picture and no
+// depth texture to read back, which on a software rasteriser cost as much as the world.
+#include <algorithm>
+
 #include "backend/sdl/gl_passes.h"
 #include "backend/sdl/gl_renderer.h"
 #include "engine/game_object.h"
@@ -6,64 +11,38 @@
 
 namespace backend {
 
-using engine::Color;
-using engine::Vector3;
-
 namespace {
 
-// Where the luminosity pass's depth haze starts and is complete, when the scene sets no fog.
+// Where the luminosity effect's depth haze starts and is complete, when the scene sets no fog.
 constexpr float kHazeStart = 22;
 constexpr float kHazeEnd = 130;
+// How far the haze goes toward the horizon colour at its end.
+constexpr float kHazeStrength = 0.85f;
 
 }  // namespace
 
-void GlRenderer::DrawPost(const engine::Camera* cam) {
-  glViewport(0, 0, width_, height_);
-  glDisable(GL_DEPTH_TEST);
-  glDisable(GL_BLEND);
-  float amount = 1, haze = 0;
-  bool effect = false;
-  if (cam) {
-    for (engine::ImageEffect* fx : cam->imageEffects) {
-      const engine::Material* m = fx ? fx->OnRenderImage() : nullptr;
-      if (m && m->shader == "Rollrun/Luminosity") {
-        amount *= m->GetFloat("_LuminosityAmount", 1);
-        haze = cam->depthTextureMode ? 0.85f : 0.0f;
-        effect = true;
-      }
+void GlRenderer::TakeEffects(const engine::Camera* cam) {
+  effect_ = {};
+  if (!cam) return;
+  bool luminosity = false;
+  for (engine::ImageEffect* fx : cam->imageEffects) {
+    const engine::Material* m = fx ? fx->OnRenderImage() : nullptr;
+    if (m && m->shader == "Rollrun/Luminosity") {
+      effect_.brightness *= m->GetFloat("_LuminosityAmount", 1);
+      luminosity = true;
     }
   }
-  if (!effect) {
-    // Nothing to change in the picture: it is the final one, and the UI goes on top of it.
-    shown_ = &scene_;
-    glBindFramebuffer(GL_FRAMEBUFFER, scene_.fbo);
-    return;
-  }
-  shown_ = &final_;
-  glBindFramebuffer(GL_FRAMEBUFFER, final_.fbo);
-  glUseProgram(post_.id);
-  glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, scene_.color);
-  glActiveTexture(GL_TEXTURE1);
-  glBindTexture(GL_TEXTURE_2D, scene_.depth);
-  glActiveTexture(GL_TEXTURE0);
-  glUniform1i(postU_.scene, 0);
-  glUniform1i(postU_.depth, 1);
-  glUniform1f(postU_.amount, amount);
-  glUniform1f(postU_.haze, haze);
-  // The haze fades into the sky's own horizon colour, whatever the theme has made it.
-  Color hz = Horizon(cam ? cam->backgroundColor : Color::white());
-  glUniform3f(postU_.hazeColor, hz.r, hz.g, hz.b);
-  float n = cam ? cam->nearClipPlane : 0.3f, f = cam ? cam->farClipPlane : 1000;
-  float hazeStart = kHazeStart, hazeEnd = kHazeEnd;
+  if (!luminosity || !cam->depthTextureMode) return;
+  float start = kHazeStart, end = kHazeEnd;
   if (engine::RenderSettings::fog) {
-    hazeStart = engine::RenderSettings::fogStartDistance;
-    hazeEnd = engine::RenderSettings::fogEndDistance;
+    start = engine::RenderSettings::fogStartDistance;
+    end = engine::RenderSettings::fogEndDistance;
   }
-  glUniform4f(postU_.depthRange, n, f, hazeStart, hazeEnd);
-  glBindVertexArray(fsVao_);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
-  ++stats_.drawCalls;
+  effect_.haze = kHazeStrength;
+  effect_.hazeStart = start;
+  effect_.hazeInvLength = 1.0f / std::max(end - start, 1e-3f);
+  // The haze fades into the sky's own horizon colour, whatever the theme has made it.
+  effect_.hazeColor = Horizon(cam->backgroundColor);
 }
 
 }  // namespace backend

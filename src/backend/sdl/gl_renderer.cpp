@@ -25,24 +25,23 @@ constexpr size_t kStreamSectionBytes = size_t{2} << 20;
 }  // namespace
 
 GlRenderer::~GlRenderer() {
-  FreeTarget(scene_);
-  FreeTarget(final_);
+  FreeTarget(kept_);
   textures_.Clear();
   for (auto& m : meshes_) {
     if (m.vbo) glDeleteBuffers(1, &m.vbo);
     if (m.ibo) glDeleteBuffers(1, &m.ibo);
     if (m.vao) glDeleteVertexArrays(1, &m.vao);
   }
-  for (GLuint* a : {&dynVao_, &fsVao_, &uiVao_, &skyVao_})
+  for (GLuint* a : {&dynVao_, &uiVao_, &skyVao_})
     if (*a) glDeleteVertexArrays(1, a);
-  for (GLuint* b : {&fsVbo_, &skyVbo_})
-    if (*b) glDeleteBuffers(1, b);
-  for (GlProgram* p : {&opaque_, &blended_, &sky_, &post_, &ui_})
+  if (skyVbo_) glDeleteBuffers(1, &skyVbo_);
+  for (GlProgram* p : {&opaque_, &blended_, &sky_, &ui_})
     if (p->id) glDeleteProgram(p->id);
 }
 
-bool GlRenderer::Init(bool es, const std::string& shaderCacheDir, std::string& error) {
+bool GlRenderer::Init(bool es, bool keepFrames, const std::string& shaderCacheDir, std::string& error) {
   es_ = es;
+  keepFrames_ = keepFrames;
   std::string bend = "#define BEND_SCALE " + std::to_string(kBendScale) + "\n";
   std::string worldVS = bend + shaders::kWorldVS;
   std::string blendedFS = std::string("#define BLENDED 1\n") + shaders::kWorldFS;
@@ -50,7 +49,6 @@ bool GlRenderer::Init(bool es, const std::string& shaderCacheDir, std::string& e
   if (!BuildProgram(es, worldVS.c_str(), shaders::kWorldFS, opaque_, error, cache) ||
       !BuildProgram(es, worldVS.c_str(), blendedFS.c_str(), blended_, error, cache) ||
       !BuildProgram(es, shaders::kSkyVS, shaders::kSkyFS, sky_, error, cache) ||
-      !BuildProgram(es, shaders::kPostVS, shaders::kPostFS, post_, error, cache) ||
       !BuildProgram(es, shaders::kUiVS, shaders::kUiFS, ui_, error, cache)) {
     error = "shader: " + error;
     return false;
@@ -58,7 +56,6 @@ bool GlRenderer::Init(bool es, const std::string& shaderCacheDir, std::string& e
   opaqueU_.Resolve(opaque_);
   blendedU_.Resolve(blended_);
   skyU_.Resolve(sky_);
-  postU_.Resolve(post_);
   uiU_.Resolve(ui_);
   glUseProgram(ui_.id);
   glUniform1i(uiU_.tex, 0);
@@ -106,22 +103,15 @@ bool GlRenderer::Init(bool es, const std::string& shaderCacheDir, std::string& e
   glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(DynVertex), reinterpret_cast<void*>(12));
   glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(DynVertex), reinterpret_cast<void*>(24));
   glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(DynVertex), reinterpret_cast<void*>(32));
-  // One triangle covering the screen.
-  glGenVertexArrays(1, &fsVao_);
-  glBindVertexArray(fsVao_);
-  glGenBuffers(1, &fsVbo_);
-  glBindBuffer(GL_ARRAY_BUFFER, fsVbo_);
-  const float tri[] = {-1, -1, 0, 3, -1, 0, -1, 3, 0};
-  glBufferData(GL_ARRAY_BUFFER, sizeof tri, tri, GL_STATIC_DRAW);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 12, nullptr);
-  // The sky grid: clip-space points, rows of triangle pairs.
+  // The sky grid: clip-space points, rows of triangle pairs. 6x24 cells: the gradient
+  // between its vertices is within two colour levels of a grid four times finer, and
+  // llvmpipe works out vertex shaders on the game's own thread.
   glGenVertexArrays(1, &skyVao_);
   glBindVertexArray(skyVao_);
   glGenBuffers(1, &skyVbo_);
   glBindBuffer(GL_ARRAY_BUFFER, skyVbo_);
   std::vector<float> grid;
-  const int gx = 12, gy = 48;
+  const int gx = 6, gy = 24;
   for (int j = 0; j < gy; ++j)
     for (int i = 0; i < gx; ++i) {
       float x0 = -1 + 2.0f * static_cast<float>(i) / gx, x1 = -1 + 2.0f * static_cast<float>(i + 1) / gx;
@@ -148,46 +138,38 @@ bool GlRenderer::Init(bool es, const std::string& shaderCacheDir, std::string& e
   return true;
 }
 
-void GlRenderer::MakeTarget(Target& t, bool withDepth) {
+void GlRenderer::MakeTarget(Target& t) {
   glGenFramebuffers(1, &t.fbo);
   glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
-  glGenTextures(1, &t.color);
-  glBindTexture(GL_TEXTURE_2D, t.color);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.color, 0);
-  if (withDepth) {
-    glGenTextures(1, &t.depth);
-    glBindTexture(GL_TEXTURE_2D, t.depth);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, width_, height_, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, t.depth, 0);
-  }
+  glGenRenderbuffers(1, &t.color);
+  glBindRenderbuffer(GL_RENDERBUFFER, t.color);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width_, height_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t.color);
+  glGenRenderbuffers(1, &t.depth);
+  glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width_, height_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
   if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
     engine::Debug::LogError("the off-screen picture could not be set up");
 }
 
 void GlRenderer::FreeTarget(Target& t) {
   if (t.fbo) glDeleteFramebuffers(1, &t.fbo);
-  if (t.color) glDeleteTextures(1, &t.color);
-  if (t.depth) glDeleteTextures(1, &t.depth);
+  if (t.color) glDeleteRenderbuffers(1, &t.color);
+  if (t.depth) glDeleteRenderbuffers(1, &t.depth);
   t = {};
 }
 
 void GlRenderer::Resize(int width, int height) {
-  if (width == width_ && height == height_ && scene_.fbo) return;
-  width_ = std::max(1, width);
-  height_ = std::max(1, height);
-  FreeTarget(scene_);
-  FreeTarget(final_);
-  MakeTarget(scene_, true);
-  MakeTarget(final_, false);
+  width = std::max(1, width);
+  height = std::max(1, height);
+  if (width == width_ && height == height_) return;
+  width_ = width;
+  height_ = height;
+  if (!keepFrames_) return;  // the window's own framebuffer follows the window
+  FreeTarget(kept_);
+  MakeTarget(kept_);
+  drawn_ = false;
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
@@ -199,13 +181,15 @@ void GlRenderer::Render(engine::Scene& scene) {
   engine::Screen::height = height_;
   engine::Camera* cam = engine::Camera::main();
 
-  glBindFramebuffer(GL_FRAMEBUFFER, scene_.fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, keepFrames_ ? kept_.fbo : 0);
   glViewport(0, 0, width_, height_);
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);
   glDepthMask(GL_TRUE);
+  TakeEffects(cam);
   Color bg = cam ? cam->backgroundColor : Color::FromBytes(110, 190, 245);
-  glClearColor(bg.r, bg.g, bg.b, 1);
+  float k = effect_.brightness;
+  glClearColor(bg.r * k, bg.g * k, bg.b * k, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   if (cam) {
     camPos_ = cam->transform().position();
@@ -214,8 +198,9 @@ void GlRenderer::Render(engine::Scene& scene) {
     DrawTrails(*cam);
     DrawParticles(*cam);
   }
-  DrawPost(cam);
+  glDisable(GL_DEPTH_TEST);
   DrawUI();
+  drawn_ = keepFrames_;
   stream_.EndFrame();
   glBindVertexArray(0);
 }
@@ -243,6 +228,8 @@ void GlRenderer::UseWorldProgram(const GlProgram& p, const engine::Camera& cam) 
   glUniform1i(u.tex, 0);
   glUniform1f(u.round, 0);
   glUniform1f(u.textMode, 0);
+  glUniform4f(u.haze, effect_.hazeStart, effect_.hazeInvLength, effect_.haze, effect_.brightness);
+  glUniform3f(u.hazeColor, effect_.hazeColor.r, effect_.hazeColor.g, effect_.hazeColor.b);
 }
 
 void GlRenderer::SetMaterial(const engine::Material* m, Color tint, bool forceUnlit) {
@@ -277,19 +264,20 @@ void GlRenderer::DrawDynamic(const std::vector<DynVertex>& verts, GLenum mode) {
 }
 
 void GlRenderer::Present() {
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, shown_->fbo);
+  if (!keepFrames_) return;  // drawn into the window already
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, kept_.fbo);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
   glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 bool GlRenderer::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) {
-  if (!shown_->fbo) return false;
+  if (!keepFrames_ || !drawn_) return false;
   width = width_;
   height = height_;
   rgba.resize(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4);
   std::vector<uint8_t> flipped(rgba.size());
-  glBindFramebuffer(GL_FRAMEBUFFER, shown_->fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, kept_.fbo);
   glPixelStorei(GL_PACK_ALIGNMENT, 4);
   glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
   glBindFramebuffer(GL_FRAMEBUFFER, 0);

@@ -1,14 +1,14 @@
 // Draws a scene's render data with OpenGL ES 3.0.
 //
-// A frame: the sky (a gradient from the camera's background colour), the world's meshes,
-// 3D texts, trails and particles into an off-screen picture with a depth texture; the
-// camera's image effects into the final picture (without effects the off-screen picture
-// is the final one); the UI canvases on top.
-// The final picture is what the window shows and what screenshots save.
+// A frame: the world's meshes, the sky (a gradient from the camera's background colour),
+// 3D texts, trails and particles, with the camera's image effect worked out as they draw;
+// the UI canvases on top. It is drawn straight into the window; a renderer that keeps its
+// frames (for screenshots) draws into an off-screen picture instead and copies that to
+// the window, so the last frame can be read back after the swap.
 //
 // Each pass has its file: gl_world.cpp (meshes, sky, plates), gl_effects.cpp (trails and
-// particles), gl_post.cpp (image effects) and gl_ui.cpp (canvases); the shaders are in
-// gl_shaders.cpp. What a frame streams (plates, trails, particles, UI quads and mesh
+// particles), gl_post.cpp (the image effect's parameters) and gl_ui.cpp (canvases); the
+// shaders are in gl_shaders.cpp. What a frame streams (plates, trails, particles, UI quads and mesh
 // instances) goes through one StreamBuffer; no GL object is made while drawing, once the
 // pictures a screen shows are in their atlases.
 //
@@ -53,20 +53,29 @@ class GlRenderer {
   GlRenderer(const GlRenderer&) = delete;
   GlRenderer& operator=(const GlRenderer&) = delete;
 
+  // `keepFrames`: draw into an off-screen picture that stays readable after the swap;
   // `shaderCacheDir`: where linked programs are kept between runs (empty: none).
-  bool Init(bool es, const std::string& shaderCacheDir, std::string& error);
+  bool Init(bool es, bool keepFrames, const std::string& shaderCacheDir, std::string& error);
   void Resize(int width, int height);  // drawable pixels
   void Render(engine::Scene& scene);
-  // Copies the final picture to the window's framebuffer (before the swap).
+  // Copies a kept frame to the window's framebuffer (before the swap).
   void Present();
-  // The final picture, top row first, 4 bytes a pixel (RGBA).
+  // The last frame, top row first, 4 bytes a pixel (RGBA); only when frames are kept.
   bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height);
+  bool keepsFrames() const { return keepFrames_; }
   const RenderStats& stats() const { return stats_; }
   const std::string& fontError() const { return fontError_; }
 
  private:
   struct Target {
-    GLuint fbo = 0, color = 0, depth = 0;
+    GLuint fbo = 0, color = 0, depth = 0;  // renderbuffers
+  };
+  // The camera's luminosity effect as the world's and the sky's shaders apply it.
+  struct Effect {
+    float brightness = 1;
+    float haze = 0;  // how far toward hazeColor at the haze's end (0: none)
+    float hazeStart = 0, hazeInvLength = 0;
+    engine::Color hazeColor{};
   };
   struct MeshBuffers {
     GLuint vao = 0, vbo = 0, ibo = 0;
@@ -84,13 +93,13 @@ class GlRenderer {
   static constexpr GLuint kModelAttribute = 4;   // four columns
   static constexpr GLuint kNormalAttribute = 8;  // three columns
 
-  void MakeTarget(Target& t, bool withDepth);
+  void MakeTarget(Target& t);
   void FreeTarget(Target& t);
   void DrawSky(const engine::Camera& cam);
   void DrawWorld(engine::Scene& scene, const engine::Camera& cam);
   void DrawTrails(const engine::Camera& cam);
   void DrawParticles(const engine::Camera& cam);
-  void DrawPost(const engine::Camera* cam);
+  void TakeEffects(const engine::Camera* cam);
   void DrawUI();
   void UseWorldProgram(const GlProgram& p, const engine::Camera& cam);
   void SetMaterial(const engine::Material* m, engine::Color tint, bool forceUnlit);
@@ -103,19 +112,20 @@ class GlRenderer {
   static constexpr int kUiFloats = 12;  // a UI vertex
 
   bool es_ = true;
+  bool keepFrames_ = false;
+  bool drawn_ = false;  // a frame has been drawn into kept_
   int width_ = 0, height_ = 0;
-  Target scene_, final_;
-  const Target* shown_ = &final_;  // the final picture: final_ after an effect, else scene_
-  GlProgram opaque_, blended_, sky_, post_, ui_;
+  Target kept_;  // the off-screen picture, when frames are kept
+  Effect effect_;
+  GlProgram opaque_, blended_, sky_, ui_;
   WorldUniforms opaqueU_{}, blendedU_{};
   SkyUniforms skyU_{};
-  PostUniforms postU_{};
   UiUniforms uiU_{};
   const WorldUniforms* wu_ = &opaqueU_;  // the uniforms of the world program in use
   // One per engine::MeshKind, then the coarser spheres (levels 1 and 2).
   static constexpr int kSphereLevel1 = 9;
   MeshBuffers meshes_[kSphereLevel1 + 2];
-  GLuint dynVao_ = 0, fsVao_ = 0, uiVao_ = 0, skyVao_ = 0, fsVbo_ = 0, skyVbo_ = 0;
+  GLuint dynVao_ = 0, uiVao_ = 0, skyVao_ = 0, skyVbo_ = 0;
   GLsizei skyVertices_ = 0;
   StreamBuffer stream_;
   TextureCache textures_;

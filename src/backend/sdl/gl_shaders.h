@@ -4,16 +4,14 @@
 
 namespace backend::shaders {
 
-// The world: meshes (instanced), plates, trails and particles. The vertex shader needs
+// The world: meshes (instanced), plates, trails and particles, with the camera's
+// luminosity effect (depth haze and brightness) folded in. The vertex shader needs
 // BEND_SCALE defined; see-through passes define BLENDED for the fragment shader.
 extern const char* const kWorldVS;
 extern const char* const kWorldFS;
 // The sky gradient, worked out per vertex of a grid over the screen.
 extern const char* const kSkyVS;
 extern const char* const kSkyFS;
-// The luminosity effect with its depth haze, over the whole picture.
-extern const char* const kPostVS;
-extern const char* const kPostFS;
 // UI quads from the sprite and text atlases.
 extern const char* const kUiVS;
 extern const char* const kUiFS;

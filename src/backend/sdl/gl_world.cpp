@@ -62,6 +62,7 @@ void GlRenderer::DrawSky(const engine::Camera& cam) {
   glUniform3f(skyU_.horizon, horizon.r, horizon.g, horizon.b);
   glUniform3f(skyU_.ground, ground.r, ground.g, ground.b);
   glUniform3f(skyU_.sunDir, kLightDir.x, kLightDir.y, kLightDir.z);
+  glUniform1f(skyU_.brightness, effect_.brightness);
   // Drawn after the opaque world, at the far plane: only the pixels nothing covers are shaded.
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);

@@ -12,6 +12,8 @@
 #include "backend/sdl/gl_renderer.h"
 #include "backend/sdl/mixer_audio.h"
 #include "backend/sdl/text.h"
+#include "backend/sdl/textures.h"
+#include "engine/assets.h"
 #include "engine/audio.h"
 #include "engine/game_object.h"
 #include "engine/input.h"
@@ -60,6 +62,8 @@ class SdlPlatform final : public engine::Platform {
   bool Open(const WindowOptions& o, std::string& error) {
     options_ = o;
     OpenCjkFontSoon();  // while the window and its GL context open
+    if (!o.firstScene.empty())
+      if (auto scene = engine::ReadAssetText("Scenes/" + o.firstScene + ".json")) DecodeSpritesSoon(SpritesOfScene(*scene));
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // touches are handled as touches
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
@@ -85,7 +89,8 @@ class SdlPlatform final : public engine::Platform {
       SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
       SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
       SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-      SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);  // depth lives in the off-screen picture
+      // Kept frames have their depth in the off-screen picture; the others draw here.
+      SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, o.keepFrames ? 0 : 24);
       window_ = SDL_CreateWindow("Rollrun", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height, flags);
       if (!window_) {
         error = std::string("cannot open a window (") + SDL_GetError() + ")";
@@ -105,7 +110,7 @@ class SdlPlatform final : public engine::Platform {
     vsyncActive_ = o.vsync && SDL_GL_SetSwapInterval(1) == 0;
     if (!o.vsync) SDL_GL_SetSwapInterval(0);
     renderer_ = std::make_unique<GlRenderer>();
-    if (!renderer_->Init(es_, o.shaderCacheDir, error)) return false;
+    if (!renderer_->Init(es_, o.keepFrames, o.shaderCacheDir, error)) return false;
     UpdateSize();
     engine::Debug::Log(std::string("window (") + driverName + "): " + (es_ ? "OpenGL ES " : "OpenGL ") +
                        reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " on " +
@@ -207,6 +212,10 @@ class SdlPlatform final : public engine::Platform {
   bool SaveScreenshot(const std::string& path, std::string& error) override {
     std::vector<uint8_t> px;
     int w = 0, h = 0;
+    if (!renderer_->keepsFrames()) {
+      error = "this window draws its frames straight to the screen and keeps none to save";
+      return false;
+    }
     if (!drewFrame_ || !renderer_->ReadPixels(px, w, h)) {
       error = "no frame has been drawn yet";
       return false;

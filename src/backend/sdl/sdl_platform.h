@@ -16,6 +16,12 @@ struct WindowOptions {
   bool vsync = true;    // false: no waiting at all between frames (benchmarks)
   bool hidden = false;  // an off-screen window (tests)
   bool audio = true;    // false: no sound device, clips are only recorded
+  // Frames are drawn off-screen and copied to the window, so that screenshots can read the
+  // last one after it is shown (scripts, tests). Without, they are drawn straight into the
+  // window (a full-screen copy less a frame) and screenshots are refused.
+  bool keepFrames = false;
+  // The scene shown first: its UI pictures are decoded while the window opens.
+  std::string firstScene;
   // Where linked shader programs are kept between runs (under the data directory); empty:
   // built anew every start.
   std::string shaderCacheDir;

@@ -79,7 +79,14 @@ OpenedFont OpenCjkFont() {
     return r;
   }
   r.font = TTF_OpenFontIndex(r.file.c_str(), 32, index);
-  if (!r.font) r.error = "cannot open the font " + r.file + ": " + TTF_GetError();
+  if (!r.font) {
+    r.error = "cannot open the font " + r.file + ": " + TTF_GetError();
+    return r;
+  }
+  // One line drawn and thrown away: the font file's tables are read and its pages mapped
+  // here, off the main thread, instead of on the first screen's first text.
+  SDL_Color white{255, 255, 255, 255};
+  if (SDL_Surface* s = TTF_RenderUTF8_Blended(r.font, "0123456789% \xe5\x8a\xa0\xe8\xbd\xbd", white)) SDL_FreeSurface(s);
   return r;
 }
 

@@ -22,16 +22,24 @@ const AtlasPlace* TextAtlas::Get(const TextKey& key, TextCache& text) {
   if (!texture_) {
     glGenTextures(1, &texture_);
     glBindTexture(GL_TEXTURE_2D, texture_);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    // Text pictures are white with the glyphs in alpha: one byte a pixel holds them, read
+    // back as white with that alpha. A quarter of the memory, which a software renderer
+    // clears when the texture is made, on the first frame that shows a text.
     if (mipmaps_) {
       // The coarse levels average over everything, unused space too: start transparent.
-      std::vector<uint8_t> clear(static_cast<size_t>(kSize) * kSize * 4, 0);
-      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kSize, kSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, clear.data());
+      std::vector<uint8_t> clear(static_cast<size_t>(kSize) * kSize, 0);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kSize, kSize, 0, GL_RED, GL_UNSIGNED_BYTE, clear.data());
       glGenerateMipmap(GL_TEXTURE_2D);
     } else {
       // Only the pictures and their gaps are ever read, and each is written with its gap.
-      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kSize, kSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kSize, kSize, 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
     }
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_ONE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_ONE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmaps_ ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -43,8 +51,8 @@ const AtlasPlace* TextAtlas::Get(const TextKey& key, TextCache& text) {
     places_[key] = place;
     return nullptr;
   }
-  // The picture goes in with its gap, so whatever an earlier, emptied atlas left there is
-  // overwritten with transparency.
+  // The picture's alpha goes in with its gap, so whatever an earlier, emptied atlas left
+  // there is overwritten with transparency.
   int pw = w + 2 * kGap, ph = h + 2 * kGap, x = 0, y = 0;
   if (pw > kSize || ph > kSize) {
     // Would never fit: emptying the atlas for it would only redraw every plate each frame.
@@ -59,13 +67,16 @@ const AtlasPlace* TextAtlas::Get(const TextKey& key, TextCache& text) {
       return nullptr;
     }
   }
-  padded_.assign(static_cast<size_t>(pw) * static_cast<size_t>(ph) * 4, 0);
-  for (int r = 0; r < h; ++r)
-    std::memcpy(padded_.data() + (static_cast<size_t>(r + kGap) * static_cast<size_t>(pw) + kGap) * 4,
-                pixels_.data() + static_cast<size_t>(r) * static_cast<size_t>(w) * 4, static_cast<size_t>(w) * 4);
+  padded_.assign(static_cast<size_t>(pw) * static_cast<size_t>(ph), 0);
+  for (int r = 0; r < h; ++r) {
+    uint8_t* to = padded_.data() + static_cast<size_t>(r + kGap) * static_cast<size_t>(pw) + kGap;
+    const uint8_t* from = pixels_.data() + static_cast<size_t>(r) * static_cast<size_t>(w) * 4;
+    for (int c = 0; c < w; ++c) to[c] = from[static_cast<size_t>(c) * 4 + 3];
+  }
   glBindTexture(GL_TEXTURE_2D, texture_);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, pw, ph, GL_RED, GL_UNSIGNED_BYTE, padded_.data());
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-  glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, pw, ph, GL_RGBA, GL_UNSIGNED_BYTE, padded_.data());
   dirty_ = mipmaps_;
   const float k = 1.0f / kSize;
   place = {static_cast<float>(x + kGap) * k, static_cast<float>(y + kGap) * k, static_cast<float>(x + kGap + w) * k,

@@ -1,5 +1,6 @@
 // One texture holding the pictures of many short texts (the name and rank plates over the
-// balls), so they all draw from one texture in one draw. Pictures are packed on shelves
+// balls, the UI's labels), so they all draw from one texture in one draw. It holds their
+// alpha, one byte a pixel, read back as white with that alpha. Pictures are packed on shelves
 // with a transparent gap around each, wide enough that the coarser mipmap levels of one
 // do not bleed into its neighbour. When the texture is full it starts again empty; the
 // generation number then changes, and a caller that took places earlier in the same frame

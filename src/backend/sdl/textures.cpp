@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <future>
 #include <vector>
 
 #include "engine/assets.h"
@@ -16,7 +17,86 @@ namespace backend {
 
 TextureCache::~TextureCache() { Clear(); }
 
+namespace {
+// The file of a picture under the asset root.
+std::string PictureFile(const std::string& relative) {
+  std::string file = engine::AssetPath(relative);
+  if (file.size() < 4 || file.compare(file.size() - 4, 4, ".png") != 0) file += ".png";
+  return file;
+}
+
+// The picture as R,G,B,A bytes, rows top first and packed (4 bytes a pixel keep every row
+// aligned), or null with SDL_image's message when it is missing or unreadable.
+SDL_Surface* DecodeRgba(const std::string& file) {
+  SDL_Surface* raw = IMG_Load(file.c_str());
+  if (!raw) return nullptr;
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ABGR8888, 0);
+  SDL_FreeSurface(raw);
+  return rgba;
+}
+
+// Decoded ahead by DecodeSpritesSoon, by file; taken (and owned) by the first user.
+using Decoded = std::map<std::string, SDL_Surface*>;
+std::future<Decoded>& PendingDecodes() {
+  static std::future<Decoded> pending;
+  return pending;
+}
+Decoded& ReadyDecodes() {
+  static Decoded ready;
+  return ready;
+}
+
+SDL_Surface* TakeDecoded(const std::string& file) {
+  if (PendingDecodes().valid()) ReadyDecodes().merge(PendingDecodes().get());
+  auto it = ReadyDecodes().find(file);
+  if (it == ReadyDecodes().end()) return nullptr;
+  SDL_Surface* s = it->second;
+  ReadyDecodes().erase(it);
+  return s;
+}
+
+void FreeDecoded() {
+  if (PendingDecodes().valid()) ReadyDecodes().merge(PendingDecodes().get());
+  for (auto& [file, s] : ReadyDecodes()) SDL_FreeSurface(s);
+  ReadyDecodes().clear();
+}
+}  // namespace
+
+void DecodeSpritesSoon(const std::vector<std::string>& names) {
+  if (PendingDecodes().valid()) return;
+  std::vector<std::string> files;
+  for (const std::string& n : names) files.push_back(PictureFile("Sprites/" + n));
+  IMG_Init(IMG_INIT_PNG);  // before the thread: it must not start SDL_image's libraries itself
+  PendingDecodes() = std::async(std::launch::async, [files] {
+    Decoded out;
+    for (const std::string& f : files)
+      if (!out.count(f))
+        if (SDL_Surface* s = DecodeRgba(f)) out[f] = s;
+    return out;
+  });
+}
+
+std::vector<std::string> SpritesOfScene(const std::string& sceneText) {
+  std::vector<std::string> names;
+  const std::string key = "\"sprite\"";
+  for (size_t at = sceneText.find(key); at != std::string::npos; at = sceneText.find(key, at + key.size())) {
+    size_t colon = sceneText.find_first_not_of(" \t", at + key.size());
+    if (colon == std::string::npos || sceneText[colon] != ':') continue;
+    size_t open = sceneText.find_first_not_of(" \t", colon + 1);
+    if (open == std::string::npos || sceneText[open] != '"') continue;
+    size_t close = sceneText.find('"', open + 1);
+    if (close == std::string::npos) break;
+    std::string name = sceneText.substr(open + 1, close - open - 1);
+    // Only plain names: a scene file is not trusted to reach outside the sprite folder.
+    if (!name.empty() && name.find("..") == std::string::npos && name.find('\\') == std::string::npos &&
+        std::find(names.begin(), names.end(), name) == names.end())
+      names.push_back(name);
+  }
+  return names;
+}
+
 void TextureCache::Clear() {
+  FreeDecoded();
   for (auto& [k, t] : textures_)
     if (t.id) glDeleteTextures(1, &t.id);
   for (auto& [k, t] : sprites_)
@@ -45,18 +125,12 @@ const GlTexture& TextureCache::White() {
 }
 
 namespace {
-// The picture as R,G,B,A bytes, rows top first and packed (4 bytes a pixel keep every row
-// aligned), or null when it is missing or unreadable.
+// The picture (decoded ahead, or now), or null when it is missing or unreadable.
 SDL_Surface* LoadRgba(const std::string& relative) {
-  std::string file = engine::AssetPath(relative);
-  if (file.size() < 4 || file.compare(file.size() - 4, 4, ".png") != 0) file += ".png";
-  SDL_Surface* raw = IMG_Load(file.c_str());
-  if (!raw) {
-    engine::Debug::LogWarning("missing picture " + relative + " (" + IMG_GetError() + ")");
-    return nullptr;
-  }
-  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ABGR8888, 0);
-  SDL_FreeSurface(raw);
+  std::string file = PictureFile(relative);
+  if (SDL_Surface* ready = TakeDecoded(file)) return ready;
+  SDL_Surface* rgba = DecodeRgba(file);
+  if (!rgba) engine::Debug::LogWarning("missing picture " + relative + " (" + IMG_GetError() + ")");
   return rgba;
 }
 

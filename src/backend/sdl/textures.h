@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "backend/sdl/gl.h"
 #include "backend/sdl/shelf_packer.h"
@@ -19,6 +20,14 @@ struct GlTexture {
   float border[4] = {0, 0, 0, 0};  // 9-slice border in pixels: left, bottom, right, top
   float uv[4] = {0, 0, 1, 1};      // the picture's place in the texture: u0, v0 (top), u1, v1
 };
+
+// Starts decoding these UI sprites (names as for TextureCache::Sprite) on another thread,
+// so that the first screen's pictures are ready when the window and its GL context are
+// (opening them takes the main thread some 70 ms that the decoding can use). The sprite
+// cache takes them as it first needs them.
+void DecodeSpritesSoon(const std::vector<std::string>& names);
+// The sprite names a scene file's images use ("sprite": "name"), for DecodeSpritesSoon.
+std::vector<std::string> SpritesOfScene(const std::string& sceneText);
 
 class TextureCache {
  public:
