@@ -1,10 +1,10 @@
 // The scene: owner of every GameObject, and the frame loop.
 //
 // One frame, in order:
-//   time (delta = step x time scale) -> web replies (Web::Poll) -> the world origin's shift
-//   and physics and trigger events (only when delta > 0) -> pending Starts -> Update -> routines waiting on a frame,
-//   seconds or a condition -> animation -> LateUpdate -> the context's BeforeRender -> render
-//   -> end-of-frame routines -> deferred destruction.
+//   time (delta = step x time scale) -> web replies (Web::Poll) -> the world origin's shift,
+//   physics and trigger events (these two only when delta > 0) -> pending Starts -> Update
+//   -> routines waiting on a frame, seconds or a condition -> animation -> LateUpdate -> the
+//   context's BeforeRender -> render -> end-of-frame routines -> deferred destruction.
 // Input is written by the platform before the frame; rendering is the platform's too.
 // Structural changes made while the scene walks a list (adding or removing behaviours,
 // destroying objects) are safe: removals leave holes that are closed after the walk, and

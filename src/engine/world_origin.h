@@ -20,10 +20,11 @@
 // be called from game code (a new run goes back to the world's start); the physics' cache is
 // moved with everything else, so ray casts stay right until the next step.
 //
-// The step is a power of two (1024 units by default): moving a float by a multiple of it is
-// exact as long as the float is a multiple of the step's precision, so positions laid on
-// whole units (segments every 100 units) keep their exact values, and the origin itself is a
-// whole number of steps, held in a double.
+// The step is a power of two (1024 units by default). Moving a float towards 0 by a multiple
+// of it is exact (below 2^33 the step is a whole number of the float's spacing), so roots
+// and segments laid on whole units keep their exact values; what the shift changes is only
+// that positions computed afterwards, near 0, round more finely. The origin is a whole
+// number of steps, held in a double.
 #pragma once
 
 #include "engine/object.h"
