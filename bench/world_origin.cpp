@@ -45,7 +45,7 @@ void BM_ShiftFrameOverPlainFrame(benchmark::State& state) {
     origin.SetStep(64);
     runner.Frames(kWarmup);
     double shiftSeconds = 0, plainSeconds = 0;
-    long long shiftFrames = 0, plainFrames = 0, shiftAllocs = 0, plainAllocs = 0;
+    long long shiftFrames = 0, plainFrames = 0, shiftAllocs = 0, plainAllocs = 0, firstShiftAllocs = -1;
     for (int f = kWarmup; f < kFrames; ++f) {
       int shifts = origin.shifts();
       long long allocs = g_allocations.load();
@@ -56,6 +56,7 @@ void BM_ShiftFrameOverPlainFrame(benchmark::State& state) {
       if (origin.shifts() != shifts) {
         shiftSeconds += s;
         shiftAllocs += a;
+        if (firstShiftAllocs < 0) firstShiftAllocs = a;
         ++shiftFrames;
       } else {
         plainSeconds += s;
@@ -71,6 +72,7 @@ void BM_ShiftFrameOverPlainFrame(benchmark::State& state) {
     state.counters["plain_frame_us"] = plainUs;
     state.counters["ratio"] = plainUs > 0 ? shiftUs / plainUs : 0;
     state.counters["allocs_per_shift_frame"] = shiftFrames ? static_cast<double>(shiftAllocs) / static_cast<double>(shiftFrames) : 0;
+    state.counters["allocs_in_first_shift_frame"] = static_cast<double>(firstShiftAllocs);
     state.counters["allocs_per_plain_frame"] = plainFrames ? static_cast<double>(plainAllocs) / static_cast<double>(plainFrames) : 0;
     PlayerControl* p = GameContext::Of(*runner.scene()).player();
     state.counters["alive"] = p && !p->death ? 1 : 0;

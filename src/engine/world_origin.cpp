@@ -28,14 +28,37 @@ void WorldOrigin::Rebase(Scene& scene, double dz) {
   shifts_ += 1;
 }
 
+namespace {
+// A grouping node: children, at z 0 in its parent, not turned and not stretched along z, so
+// moving its children along their z moves them along the world's z by the same amount.
+// Containers stay where they are and pass the move to their children; the first node on
+// each path that is not one (the ball's root, a rival, a segment, a pickup) moves. This
+// keeps the moving objects' own positions small: a ball under a container at 0 would keep
+// z 170,000 in its parent, with a float's steps there, if only the roots moved.
+bool Container(const Transform& t, const GameObject* focus) {
+  if (t.children().empty() || &t.gameObject() == focus) return false;
+  Quaternion q = t.localRotation();
+  return t.localPosition().z == 0 && t.localScale().z == 1 && q.x == 0 && q.y == 0 && q.z == 0;
+}
+
+void Move(Transform& t, float dz, const GameObject* focus) {
+  if (t.gameObject().GetComponent<RectTransform>()) return;  // laid out on the screen
+  if (Container(t, focus)) {
+    for (Transform* child : t.children()) Move(*child, dz, focus);
+    return;
+  }
+  Vector3 p = t.localPosition();
+  p.z += dz;
+  t.SetLocalPosition(p);
+}
+}  // namespace
+
 void WorldOrigin::MoveWorld(Scene& scene, float dz) {
   if (dz == 0) return;
-  scene.ForEachObject([dz](GameObject& o) {
+  const GameObject* focus = scene.origin().focus();
+  scene.ForEachObject([dz, focus](GameObject& o) {
     Transform& t = o.transform();
-    if (t.parent() || o.GetComponent<RectTransform>()) return;
-    Vector3 p = t.localPosition();
-    p.z += dz;
-    t.SetLocalPosition(p);
+    if (!t.parent()) Move(t, dz, focus);
   });
   const Vector3 d{0, 0, dz};
   RenderRegistry& r = RenderRegistry::Get();

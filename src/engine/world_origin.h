@@ -8,11 +8,15 @@
 // what dumps, scores, distances and stored values read. Game z = world z + origin z(). Only
 // z moves: the track runs along z, and x and y stay small.
 //
-// What moves: every root object that is not an interface canvas (a root with a
-// RectTransform is laid out on the screen), so everything under them follows; the points of
-// the trails and the particles (kept in world space); the physics' cached shapes. What does
-// not: anything a component keeps in world coordinates across frames. Such a value is kept
-// in game coordinates (ToGame / ToWorld) or read again each frame.
+// What moves: the objects placed in the world, with everything under them. From each root
+// down, a grouping node (children, at z 0 in its parent, not turned, not stretched along z:
+// the run's root, the rivals' holder, the pools) stays and passes the move to its children;
+// the first node on each path that is not one (the ball's root, a rival, a segment, a
+// pickup) moves, so its own position stays small too. Interface nodes (with a RectTransform)
+// are laid out on the screen and stay. Also moved: the trails' points and the particles
+// (kept in world space) and the physics' cached shapes. What does not move: anything a
+// component keeps in world coordinates across frames. Such a value is kept in game
+// coordinates (ToGame / ToWorld) or read again each frame.
 //
 // When: the scene calls Frame at the start of every frame that moves time, just before the
 // physics step, so the shift is done before anything in that frame moves, collides or casts
@@ -60,9 +64,8 @@ class WorldOrigin {
   // The origin back to 0 (the world back to game coordinates).
   void Reset(Scene& scene) { Rebase(scene, -z_); }
 
-  // Moves every world object, trail point, particle and cached physics shape by dz along
-  // z; the origin stays. What Rebase does to the world, and what a test uses to put a run
-  // far away at once, as an hour of running would.
+  // Moves every object placed in the world, trail point, particle and cached physics shape
+  // by dz along z; the origin stays. What Rebase does to the world.
   static void MoveWorld(Scene& scene, float dz);
 
  private:

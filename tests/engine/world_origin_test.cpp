@@ -35,8 +35,16 @@ class WorldOriginTest : public SceneTest {
 };
 
 TEST_F(WorldOriginTest, AShiftMovesTheWorldByWholeStepsAndKeepsGameCoordinates) {
-  GameObject* ball = Make("Ball");
+  GameObject* run = Make("Run");  // a grouping node at 0: it stays, what it holds moves
+  GameObject* ball = Make("Ball", run);
   ball->AddComponent<Runner>();
+  GameObject* stretched = Make("Stretched", run);  // at 0 but stretched along z: moves whole
+  stretched->transform().SetLocalScale({1, 1, 2});
+  GameObject* inside = Make("Inside", stretched);
+  inside->transform().SetLocalPosition({0, 0, 1500});
+  GameObject* notice = Make("Notice", run);  // an interface node inside the world's tree
+  notice->AddComponent<RectTransform>();
+  notice->transform().SetLocalPosition({0, 0, 7});
   GameObject* camera = Make("Camera", ball);
   camera->transform().SetLocalPosition({0, 4.2f, -11});
   GameObject* wall = Wall({0.5f, 0, 3000.25f});
@@ -65,8 +73,13 @@ TEST_F(WorldOriginTest, AShiftMovesTheWorldByWholeStepsAndKeepsGameCoordinates) 
   EXPECT_EQ(origin().shifts(), 1);
   EXPECT_EQ(origin().z(), 2048);
   EXPECT_FLOAT_EQ(origin().ToGame(ball->transform().position().z), ballZ + 26.0f / 60);
-  EXPECT_LT(ball->transform().position().z, 1024);
+  EXPECT_LT(ball->transform().localPosition().z, 1024) << "the ball's own position is small again";
+  EXPECT_EQ(run->transform().position().z, 0);
   EXPECT_EQ(wall->transform().position().z, 3000.25f - 2048) << "a whole-step shift is exact";
+  EXPECT_EQ(wall->transform().localPosition().z, 3000.25f - 2048);
+  EXPECT_EQ(wall->transform().parent()->position().z, 0);
+  EXPECT_EQ(inside->transform().position().z, 3000 - 2048);
+  EXPECT_EQ(notice->transform().localPosition().z, 7);
   EXPECT_EQ(wall->transform().position().x, 0.5f);
   EXPECT_EQ(camera->transform().localPosition().z, -11) << "children move with their root";
   EXPECT_EQ(canvas->transform().position().z, 2500) << "an interface canvas is laid out on the screen";
@@ -79,6 +92,7 @@ TEST_F(WorldOriginTest, AShiftMovesTheWorldByWholeStepsAndKeepsGameCoordinates) 
   origin().Reset(*scene);
   EXPECT_EQ(origin().z(), 0);
   EXPECT_EQ(wall->transform().position().z, 3000.25f);
+  EXPECT_EQ(inside->transform().position().z, 3000);
   EXPECT_EQ(canvas->transform().position().z, 2500);
 }
 
@@ -122,7 +136,7 @@ TEST_F(WorldOriginTest, ARayCastRightAfterAShiftFindsTheMovedWall) {
 // the float's steps there are 1/64 of a unit and a frame's move of 26/60 comes out 1%
 // wrong; with it, the move is the same as near the start.
 TEST_F(WorldOriginTest, TheBallsStepFarAlongIsTheStepNearTheStart) {
-  GameObject* ball = Make("Ball");
+  GameObject* ball = Make("Ball", Make("Run"));  // under a grouping node, as in the game
   ball->AddComponent<Runner>();
   origin().Follow(ball);
   auto worstError = [&](double start) {

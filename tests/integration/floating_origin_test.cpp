@@ -1,7 +1,8 @@
 // The floating origin in the real game: an endless run with the autopilot plays the same
-// with the world re-based every few seconds (or every few frames) as without it (same score, same events, the
-// same places in game coordinates), through jumps, a boost and pickups; and a run put an
-// hour's distance along keeps the ball's per-frame move and reports game coordinates.
+// with the world re-based every few seconds (or every few frames) as without it (same
+// score, same events, the same places in game coordinates), through jumps, a boost and
+// pickups; and a run an hour's distance along keeps the ball's per-frame move and reports
+// game coordinates.
 #include <cmath>
 #include <string>
 #include <vector>
@@ -11,7 +12,9 @@
 #include "automation/autopilot/autopilot.h"
 #include "engine/input.h"
 #include "engine/scene.h"
+#include "game/run/ai_manager.h"
 #include "game/run/player_control.h"
+#include "game/track/item_pool.h"
 #include "game/track/road.h"
 #include "game/track/road_perfad.h"
 #include "ui/game_ui_fixture.h"
@@ -19,7 +22,11 @@
 namespace {
 
 struct Trace {
-  std::vector<std::string> events;  // "frame kind", in the order raised; diamonds as they count
+  struct Event {
+    int frame;
+    std::string what;
+  };
+  std::vector<Event> events;  // in the order raised; diamonds as they are counted
   std::vector<double> z;            // the ball's root, game coordinates, after each frame
   std::vector<float> x, y;          // the ball, across the track and its height
   int score = 0, score2 = 0, diamonds = 0, pigs = 0;
@@ -33,6 +40,23 @@ struct Trace {
 class FloatingOriginTest : public GameUITest {
  protected:
   engine::Scene& scene() { return *runner->scene(); }
+
+  // Moves the run `dz` along in the objects' own positions (not through the origin).
+  void PutFurtherAlong(float dz) {
+    auto push = [dz](engine::Transform& t) {
+      engine::Vector3 p = t.localPosition();
+      p.z += dz;
+      t.SetLocalPosition(p);
+    };
+    push(ball().transform());
+    for (auto* list : {&ctx().road()->roadList, &ctx().road()->road5List})
+      for (auto& segment : *list)
+        if (segment) push(segment->transform());
+    for (engine::Transform* rival : ctx().rivals()->transform().children()) push(*rival);
+    for (engine::Transform* pool : ctx().itemPool()->transform().children())
+      for (engine::Transform* part : pool->children())
+        for (engine::Transform* item : part->children()) push(*item);
+  }
   PlayerControl& ball() { return *ctx().player(); }
 
   void StartEndless(float step) {
@@ -56,7 +80,7 @@ class FloatingOriginTest : public GameUITest {
     StartEndless(step);
     if (HasFatalFailure()) return t;
     int frame = 0;
-    auto note = [&](const std::string& kind) { t.events.push_back(std::to_string(frame) + " " + kind); };
+    auto note = [&](const std::string& what) { t.events.push_back({frame, what}); };
     auto s1 = ctx().events().Subscribe<PickupTaken>([&](const PickupTaken& e) { note("pickup " + e.kind); });
     auto s2 = ctx().events().Subscribe<BoostTaken>([&](const BoostTaken& e) { note("boost " + std::to_string(e.target)); });
     auto s3 = ctx().events().Subscribe<RivalOvertaken>([&](const RivalOvertaken& e) {
@@ -80,7 +104,7 @@ class FloatingOriginTest : public GameUITest {
         t.shiftsAirborne += airborne ? 1 : 0;
         t.shiftsBoosting += boosting ? 1 : 0;
         for (size_t i = eventsBefore; i < t.events.size(); ++i)
-          if (t.events[i].find(" pickup ") != std::string::npos || t.events[i].find(" diamonds ") != std::string::npos) {
+          if (t.events[i].what.starts_with("pickup ") || t.events[i].what.starts_with("diamonds ")) {
             t.shiftsWithPickup += 1;
             break;
           }
@@ -122,7 +146,13 @@ TEST_F(FloatingOriginTest, ReBasingChangesNothingAPlayerOrADumpSees) {
       EXPECT_GE(rebased.shiftsWithPickup, 1) << "a shift in a frame that took a pickup";
     }
 
-    EXPECT_EQ(rebased.events, plain.events);
+    // The same events in the same order. The plain run's ball is off by its own rounding
+    // (below), so a rival passing it may be noticed a frame apart.
+    ASSERT_EQ(rebased.events.size(), plain.events.size());
+    for (size_t i = 0; i < plain.events.size(); ++i) {
+      EXPECT_EQ(rebased.events[i].what, plain.events[i].what) << "event " << i << " at frame " << plain.events[i].frame;
+      EXPECT_LE(std::abs(rebased.events[i].frame - plain.events[i].frame), 1) << plain.events[i].what;
+    }
     EXPECT_EQ(rebased.score, plain.score);
     EXPECT_EQ(rebased.score2, plain.score2);
     EXPECT_EQ(rebased.diamonds, plain.diamonds);
@@ -135,13 +165,15 @@ TEST_F(FloatingOriginTest, ReBasingChangesNothingAPlayerOrADumpSees) {
       worstXY = std::max({worstXY, static_cast<double>(std::fabs(rebased.x[i] - plain.x[i])),
                           static_cast<double>(std::fabs(rebased.y[i] - plain.y[i]))});
     }
-    // Without the origin the ball's z near 1,200 rounds to 1/8192 a frame; the runs part
-    // by no more than those roundings add up to.
-    EXPECT_LT(worstZ, 0.02);
+    // Without the origin the ball's z between 512 and 2,048 rounds to 1/16384 or 1/8192
+    // every frame, the same way each time at a steady speed: over 2,400 frames that drifts
+    // by up to 2,400 / 16,384 = 0.15. The runs part by no more than that.
+    constexpr double kPlainDrift = 0.15;
+    EXPECT_LT(worstZ, kPlainDrift);
     EXPECT_LT(worstXY, 1e-3);
 
     // The dumps read the same: game coordinates, the origin added back.
-    EXPECT_NEAR(rebased.dump["ball"]["root"][2].get<double>(), plain.dump["ball"]["root"][2].get<double>(), 0.02);
+    EXPECT_NEAR(rebased.dump["ball"]["root"][2].get<double>(), plain.dump["ball"]["root"][2].get<double>(), kPlainDrift);
     EXPECT_EQ(rebased.dump["ball"]["score2"], plain.dump["ball"]["score2"]);
     EXPECT_EQ(rebased.dump["track"], plain.dump["track"]) << "segments on whole units stay exact";
     ASSERT_EQ(rebased.dump["rivals"].size(), plain.dump["rivals"].size());
@@ -150,7 +182,7 @@ TEST_F(FloatingOriginTest, ReBasingChangesNothingAPlayerOrADumpSees) {
       const auto& b = rebased.dump["rivals"][i];
       EXPECT_EQ(a["name"], b["name"]);
       EXPECT_EQ(a["running"], b["running"]);
-      EXPECT_NEAR(a["z"].get<double>(), b["z"].get<double>(), 0.02) << a["name"];
+      EXPECT_NEAR(a["z"].get<double>(), b["z"].get<double>(), kPlainDrift) << a["name"];
       EXPECT_NEAR(a["x"].get<double>(), b["x"].get<double>(), 1e-3) << a["name"];
     }
     EXPECT_EQ(rebased.dump["origin"]["shifts"], rebased.shifts);
@@ -168,7 +200,8 @@ TEST_F(FloatingOriginTest, ReBasingChangesNothingAPlayerOrADumpSees) {
 }
 
 // An hour of endless play takes the ball to about z 170,000. The run is put there at once:
-// the whole world moved that far along, as if it had been driven there. With the origin
+// the ball, the segments, the rivals and the pickups each carry that distance in their own
+// positions, as after an hour of driving. With the origin
 // the ball's per-frame move is what it is near the start, the dump reports where the ball
 // is in game coordinates, and a new run starts back at the beginning of the world.
 TEST_F(FloatingOriginTest, AnHourAlongTheBallMovesAsPreciselyAsNearTheStart) {
@@ -189,7 +222,7 @@ TEST_F(FloatingOriginTest, AnHourAlongTheBallMovesAsPreciselyAsNearTheStart) {
     };
     Frames(60);
     double nearStart = worstStepError();
-    engine::WorldOrigin::MoveWorld(scene(), kHour);
+    PutFurtherAlong(kHour);
     double farAlong = worstStepError();
     nlohmann::json dump = runner->automation().Dump();
     double rootZ = dump["ball"]["root"][2].get<double>();
