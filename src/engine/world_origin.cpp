@@ -29,21 +29,24 @@ void WorldOrigin::Rebase(Scene& scene, double dz) {
 }
 
 namespace {
-// A grouping node: children, at z 0 in its parent, not turned and not stretched along z, so
-// moving its children along their z moves them along the world's z by the same amount.
-// Containers stay where they are and pass the move to their children; the first node on
-// each path that is not one (the ball's root, a rival, a segment, a pickup) moves. This
-// keeps the moving objects' own positions small: a ball under a container at 0 would keep
-// z 170,000 in its parent, with a float's steps there, if only the roots moved.
-bool Container(const Transform& t, const GameObject* focus) {
-  if (t.children().empty() || &t.gameObject() == focus) return false;
+// A holder: at z 0 in its parent, not turned and not stretched along z, so moving its
+// children along their z moves them along the world's z by the same amount. Holders stay
+// where they are and pass the move on to their children; the first node on each path that
+// is not one (the ball's root, a rival, a segment, a pickup) moves. This keeps the moving
+// objects' own positions small: a ball under a holder at 0 would keep z 170,000 in its
+// parent, with a float's steps there, if only the roots moved. An empty holder (a pool's
+// list with nothing in it yet) stays too, or what is put in it later would carry the
+// distance it moved. A thing drawn exactly at z 0 when a shift comes would stay behind;
+// nothing placed by a run sits there.
+bool Holder(const Transform& t, const GameObject* focus) {
+  if (&t.gameObject() == focus) return false;
   Quaternion q = t.localRotation();
   return t.localPosition().z == 0 && t.localScale().z == 1 && q.x == 0 && q.y == 0 && q.z == 0;
 }
 
 void Move(Transform& t, float dz, const GameObject* focus) {
   if (t.gameObject().GetComponent<RectTransform>()) return;  // laid out on the screen
-  if (Container(t, focus)) {
+  if (Holder(t, focus)) {
     for (Transform* child : t.children()) Move(*child, dz, focus);
     return;
   }

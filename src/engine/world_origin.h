@@ -9,8 +9,8 @@
 // z moves: the track runs along z, and x and y stay small.
 //
 // What moves: the objects placed in the world, with everything under them. From each root
-// down, a grouping node (children, at z 0 in its parent, not turned, not stretched along z:
-// the run's root, the rivals' holder, the pools) stays and passes the move to its children;
+// down, a holder (a node at z 0 in its parent, not turned, not stretched along z: the run's
+// root, the rivals' holder, the pools and their lists) stays and passes the move on;
 // the first node on each path that is not one (the ball's root, a rival, a segment, a
 // pickup) moves, so its own position stays small too. Interface nodes (with a RectTransform)
 // are laid out on the screen and stay. Also moved: the trails' points and the particles

@@ -42,6 +42,7 @@ TEST_F(WorldOriginTest, AShiftMovesTheWorldByWholeStepsAndKeepsGameCoordinates) 
   stretched->transform().SetLocalScale({1, 1, 2});
   GameObject* inside = Make("Inside", stretched);
   inside->transform().SetLocalPosition({0, 0, 1500});
+  GameObject* list = Make("List", run);  // a pool's empty list: a holder too
   GameObject* notice = Make("Notice", run);  // an interface node inside the world's tree
   notice->AddComponent<RectTransform>();
   notice->transform().SetLocalPosition({0, 0, 7});
@@ -80,6 +81,10 @@ TEST_F(WorldOriginTest, AShiftMovesTheWorldByWholeStepsAndKeepsGameCoordinates) 
   EXPECT_EQ(wall->transform().parent()->position().z, 0);
   EXPECT_EQ(inside->transform().position().z, 3000 - 2048);
   EXPECT_EQ(notice->transform().localPosition().z, 7);
+  EXPECT_EQ(list->transform().position().z, 0);
+  GameObject* later = Make("Later", list);  // put in the list after the shift
+  later->transform().SetPosition({0, 0, 500});
+  EXPECT_EQ(later->transform().localPosition().z, 500) << "it carries no distance the list moved";
   EXPECT_EQ(wall->transform().position().x, 0.5f);
   EXPECT_EQ(camera->transform().localPosition().z, -11) << "children move with their root";
   EXPECT_EQ(canvas->transform().position().z, 2500) << "an interface canvas is laid out on the screen";
