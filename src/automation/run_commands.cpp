@@ -1,8 +1,10 @@
 // The run's script commands and dump sections:
 //   start checkpoint|endless   a run start, as the menu makes one
 //   autopilot on|off           the autopilot plays (Autopilot)
+//   origin STEP                the floating origin's step (a power of two; 0: no shifts)
 // Dump sections: "ball" (the ball's state), "track" (the laid segments), "rivals" (the live
-// rivals) and "autopilot".
+// rivals), "autopilot" and "origin" (the floating origin: its z and how often it moved).
+// Positions are in game coordinates: the floating origin is added back.
 #include <nlohmann/json.hpp>
 
 #include "automation/automation.h"
@@ -26,6 +28,13 @@ namespace {
 using nlohmann::json;
 
 json Vec(engine::Vector3 v) { return json::array({v.x, v.y, v.z}); }
+
+// Dumps report game coordinates: the world's z plus the floating origin's.
+double GameZ(float worldZ) {
+  engine::Scene* scene = engine::Scene::Current();
+  return scene ? scene->origin().ToGame(worldZ) : worldZ;
+}
+json GamePosition(engine::Vector3 v) { return json::array({v.x, v.y, GameZ(v.z)}); }
 
 // What the UI controller's run starts do to the run, for a game without its interface.
 void StartRun(GameContext* ctx, bool checkpoint) {
@@ -76,6 +85,26 @@ bool AutopilotCommand(Session&, const Args& args, std::string& error) {
   return true;
 }
 
+// The floating origin's step: a power of two up to 65536, or 0 to leave the world where it
+// is (to compare runs and pictures with and without shifts).
+bool OriginCommand(Session&, const Args& args, std::string& error) {
+  const std::string& a = args[0];
+  unsigned long step = 0;
+  bool digits = !a.empty() && a.size() <= 5 && a.find_first_not_of("0123456789") == std::string::npos;
+  if (digits) step = std::stoul(a);
+  if (!digits || step > 65536 || (step & (step - 1)) != 0) {
+    error = "usage: origin STEP (a power of two up to 65536, or 0: no shifts)";
+    return false;
+  }
+  engine::Scene* scene = engine::Scene::Current();
+  if (!scene) {
+    error = "origin: no scene";
+    return false;
+  }
+  scene->origin().SetStep(static_cast<float>(step));
+  return true;
+}
+
 json BallSection() {
   GameContext* ctx = GameContext::OfCurrent();
   if (!ctx) return nullptr;
@@ -85,14 +114,14 @@ json BallSection() {
             {"score", p->score},
             {"score2", p->score2},
             {"playerSpeed", p->playerSpeed},
-            {"root", Vec(p->transform().position())},
+            {"root", GamePosition(p->transform().position())},
             {"grounded", p->motion().grounded},
             {"increaseId", p->speed().step},
             {"increaseNum4", p->speed().stepTarget},
             {"YesCheckpoint", p->session().coasting},
             {"invincible", p->invincible}};
   if (engine::GameObject* b = p->Ball.get()) {
-    j["ball"] = Vec(b->transform().position());
+    j["ball"] = GamePosition(b->transform().position());
     j["ballLocal"] = Vec(b->transform().localPosition());
     j["ballVisible"] = b->activeInHierarchy();
   }
@@ -108,7 +137,7 @@ json TrackSection() {
     json a = json::array();
     for (auto& s : segs)
       if (RoadPerfad* seg = s.get())
-        a.push_back({{"name", seg->gameObject().name}, {"z", seg->transform().position().z},
+        a.push_back({{"name", seg->gameObject().name}, {"z", GameZ(seg->transform().position().z)},
                      {"active", seg->gameObject().activeInHierarchy()}});
     return a;
   };
@@ -127,7 +156,7 @@ json RivalsSection() {
     AIPlayer* ai = t->gameObject().GetComponent<AIPlayer>();
     if (!ai || !t->gameObject().activeInHierarchy()) continue;
     engine::Vector3 b = ai->ball ? ai->ball->transform().position() : t->position();
-    a.push_back({{"name", t->gameObject().name}, {"x", b.x}, {"z", b.z}, {"speed", ai->playerSpeed},
+    a.push_back({{"name", t->gameObject().name}, {"x", b.x}, {"z", GameZ(b.z)}, {"speed", ai->playerSpeed},
                  {"running", ai->_isStart}, {"dead", ai->isDeath}});
   }
   return a;
@@ -138,10 +167,16 @@ json RivalsSection() {
 void AddRunCommands(Session& s) {
   s.AddCommand("start", {"start checkpoint|endless", 1, 1, StartCommand});
   s.AddCommand("autopilot", {"autopilot on|off", 1, 1, AutopilotCommand});
+  s.AddCommand("origin", {"origin STEP", 1, 1, OriginCommand});
   s.AddFrameHook([] { Autopilot::Get().Frame(); });
   s.AddDumpSection("ball", BallSection);
   s.AddDumpSection("track", TrackSection);
   s.AddDumpSection("rivals", RivalsSection);
+  s.AddDumpSection("origin", []() -> json {
+    engine::Scene* scene = engine::Scene::Current();
+    if (!scene) return nullptr;
+    return {{"z", scene->origin().z()}, {"shifts", scene->origin().shifts()}};
+  });
   s.AddDumpSection("autopilot", [] { return json::parse(Autopilot::Get().DumpJson(), nullptr, false); });
 }
 

@@ -459,6 +459,16 @@ bool Physics::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float 
   return found;
 }
 
+void Physics::Shift(float dz) {
+  for (Collider* c : colliders_) {
+    c->cached_.min.z += dz;
+    c->cached_.max.z += dz;
+    c->sphereCentre_.z += dz;
+  }
+  for (float& z : statics_.minZ) z += dz;
+  for (float& z : bodies_.minZ) z += dz;
+}
+
 bool Physics::RaycastCurrent(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance, int layerMask) {
   Scene* s = Scene::Current();
   return s && s->physics().Raycast(origin, direction, hit, maxDistance, layerMask);

@@ -158,6 +158,9 @@ class Physics {
   // The object's transform (or one above it) moved: its colliders' shapes are out of date.
   void Moved(GameObject& object);
   void Edited(Collider& c);  // a field of its shape was assigned
+  // Every collider moved by dz along z (the world's origin moved): the cached shapes and the
+  // z lists move with them, so ray casts before the next step still find their neighbours.
+  void Shift(float dz);
 
   // The scene's physics, for game code.
   static bool RaycastCurrent(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance = 1e9f,

@@ -258,6 +258,10 @@ void TrailRenderer::Record() {
   if (count_ < kMaxPoints) ++count_;
 }
 
+void TrailRenderer::Shift(Vector3 d) {
+  for (Point& p : points_) p.position += d;
+}
+
 // ---- particles ---------------------------------------------------------------------
 
 void ParticleSystem::Reflect(FieldVisitor& v) {
@@ -327,6 +331,10 @@ void ParticleSystem::Simulate(float dt) {
   }
   count_ = w;
   if (!loop && playing_ && count_ == 0 && rateOverTime <= 0) playing_ = false;
+}
+
+void ParticleSystem::Shift(Vector3 d) {
+  for (size_t i = 0; i < count_; ++i) particles_[i].position += d;
 }
 
 void TextMesh::Reflect(FieldVisitor& v) {

@@ -134,6 +134,7 @@ class TrailRenderer : public Component {
   Point point(size_t i) const { return points_[(head_ + kMaxPoints - count_ + i) % kMaxPoints]; }  // oldest first
   void Reflect(FieldVisitor& v) override;
   void Record();  // called by the scene each frame after LateUpdate
+  void Shift(Vector3 d);  // every recorded point moves by d (the world's origin moved)
 
   static constexpr size_t kMaxPoints = 64;
 
@@ -175,6 +176,7 @@ class ParticleSystem : public Component {
   size_t particleCount() const { return count_; }
   const Particle& particle(size_t i) const { return particles_[i]; }
   void Simulate(float dt);  // called by the scene each frame
+  void Shift(Vector3 d);  // every live particle moves by d (the world's origin moved)
   void Reflect(FieldVisitor& v) override;
 
   static constexpr size_t kMaxParticles = 128;

@@ -286,7 +286,10 @@ void Scene::Tick(float step, const std::function<void()>& render) {
   Time::realtimeSinceStartup += step;
 
   Web::Poll();  // replies that arrived, and the callbacks and waits they end
-  if (Time::deltaTime > 0) physics_->Step();
+  if (Time::deltaTime > 0) {
+    origin_.Frame(*this);  // before anything in the frame moves, collides or casts a ray
+    physics_->Step();
+  }
   RunStarts();
   RunUpdates();
   RunRoutines(false);

@@ -1,10 +1,10 @@
 // The scene: owner of every GameObject, and the frame loop.
 //
 // One frame, in order:
-//   time (delta = step x time scale) -> web replies (Web::Poll) -> physics and trigger
-//   events (only when delta > 0) -> pending Starts -> Update -> routines waiting on a frame,
-//   seconds or a condition -> animation -> LateUpdate -> the context's BeforeRender -> render
-//   -> end-of-frame routines -> deferred destruction.
+//   time (delta = step x time scale) -> web replies (Web::Poll) -> the world origin's shift,
+//   physics and trigger events (these two only when delta > 0) -> pending Starts -> Update
+//   -> routines waiting on a frame, seconds or a condition -> animation -> LateUpdate -> the
+//   context's BeforeRender -> render -> end-of-frame routines -> deferred destruction.
 // Input is written by the platform before the frame; rendering is the platform's too.
 // Structural changes made while the scene walks a list (adding or removing behaviours,
 // destroying objects) are safe: removals leave holes that are closed after the walk, and
@@ -19,6 +19,7 @@
 
 #include "engine/game_object.h"
 #include "engine/routine.h"
+#include "engine/world_origin.h"
 
 namespace engine {
 
@@ -78,6 +79,9 @@ class Scene {
   void Tick(float step, const std::function<void()>& render = {});
 
   Physics& physics() { return *physics_; }
+  // The floating origin (world_origin.h): game z = world z + origin().z().
+  WorldOrigin& origin() { return origin_; }
+  const WorldOrigin& origin() const { return origin_; }
   // The game's object for this scene (null until the game sets one). Setting replaces and
   // drops the previous one.
   SceneContext* context() const { return context_.get(); }
@@ -112,6 +116,7 @@ class Scene {
   std::unique_ptr<SceneContext> context_;  // declared first: dropped after the objects
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::unique_ptr<Physics> physics_;
+  WorldOrigin origin_;
   std::vector<Behaviour*> starts_;
   std::vector<Behaviour*> updates_;
   std::vector<Behaviour*> lateUpdates_;

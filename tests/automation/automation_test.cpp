@@ -51,7 +51,7 @@ TEST(Session, OneRegistryRunsBuiltInAndAddedCommandsWithTheirUsage) {
   CountingHost host;
   auto s = automation::Install(host);
   for (const char* name : {"frames", "click", "press", "drag", "key", "native", "clock", "dump", "screenshot", "start",
-                           "autopilot"})
+                           "autopilot", "origin"})
     EXPECT_NE(s->FindCommand(name), nullptr) << name;
 
   std::vector<std::string> seen;
@@ -72,6 +72,8 @@ TEST(Session, OneRegistryRunsBuiltInAndAddedCommandsWithTheirUsage) {
       {"frames 1\necho a b c\n", "s.txt:2: usage: echo WORD [WORD]"},
       {"frames 99999999999999999999\n", "s.txt:1: frames: N must be a whole number, 0 or more"},
       {"start sideways\n", "s.txt:1: usage: start checkpoint|endless"},
+      {"origin 1000\n", "s.txt:1: usage: origin STEP (a power of two up to 65536, or 0: no shifts)"},
+      {"origin -64\n", "s.txt:1: usage: origin STEP (a power of two up to 65536, or 0: no shifts)"},
       {"screenshot x.png\n", "s.txt:1: no window"},
   };
   for (const Case& c : cases) {

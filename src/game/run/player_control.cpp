@@ -4,6 +4,7 @@
 #include "engine/random.h"
 #include "engine/reflect.h"
 #include "engine/render.h"
+#include "engine/scene.h"
 #include "engine/time.h"
 #include "game/context/game_context.h"
 #include "game/save/user_data.h"
@@ -35,6 +36,8 @@ void PlayerControl::Reflect(engine::FieldVisitor& v) {
 
 void PlayerControl::Awake() {
   GameContext::Of(*this).player.Bind(this);
+  // The world's origin follows the ball, so a long run stays as precise as its start.
+  gameObject().scene().origin().Follow(&gameObject());
   motion_.Awake();
 }
 

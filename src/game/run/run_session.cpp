@@ -9,6 +9,7 @@
 #include "engine/log.h"
 #include "engine/prefab.h"
 #include "engine/reflect.h"
+#include "engine/scene.h"
 #include "engine/time.h"
 #include "game/context/game_context.h"
 #include "game/run/ai_manager.h"
@@ -52,7 +53,7 @@ void RunSession::RunFrame() {
 }
 
 void RunSession::CountScore() {
-  float z = ball_.transform().position().z;
+  double z = ball_.gameObject().scene().origin().ToGame(ball_.transform().position().z);
   if (z >= 0) ball_.score2 = static_cast<int>(z);
   if (UserData* u = GameContext::Of(ball_).profile(); u && u->transcendNun() > 0) ball_.score = u->transcendNun();
 }
@@ -164,6 +165,9 @@ void RunSession::Steered(float step) {
 }
 
 void RunSession::ReviveBack() {
+  // A new run starts at the world's beginning: the origin goes back to 0 first, so the
+  // track, the rivals and the ball are laid where they are in game coordinates.
+  ball_.gameObject().scene().origin().Reset(ball_.gameObject().scene());
   GameContext& ctx = GameContext::Of(ball_);
   UserData* u = ctx.profile();
   if (u) u->ClearRunTakings();

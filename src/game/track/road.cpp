@@ -8,6 +8,7 @@
 #include "engine/random.h"
 #include "engine/reflect.h"
 #include "engine/render.h"
+#include "engine/scene.h"
 #include "game/foundation/pool.h"
 #include "game/foundation/singletons.h"
 #include "game/config/config_list.h"
@@ -322,7 +323,7 @@ void Road::ShowMaxScore() {
   if (best <= 0) return;
   if (engine::GameObject* marker = maxScore.MaxScoreObj.get()) {
     marker->SetActive(true);
-    marker->transform().SetPosition({0, 0, static_cast<float>(best)});
+    marker->transform().SetPosition({0, 0, marker->scene().origin().ToWorld(best)});
   }
   if (engine::TextMesh* text = maxScore.MaxScoreText.get()) text->text = std::to_string(best) + "M";
 }
