@@ -97,9 +97,9 @@ class FloatingOriginTest : public GameUITest {
       bool boosting = ball().speed().boosting;
       size_t eventsBefore = t.events.size();
       int shiftsBefore = origin.shifts();
-      int diamondsBefore = profile().oneAddDiamonds;
+      int diamondsBefore = profile().oneAddDiamonds();
       Frames(1);
-      if (profile().oneAddDiamonds != diamondsBefore) note("diamonds " + std::to_string(profile().oneAddDiamonds));
+      if (profile().oneAddDiamonds() != diamondsBefore) note("diamonds " + std::to_string(profile().oneAddDiamonds()));
       if (origin.shifts() != shiftsBefore) {
         t.shiftsAirborne += airborne ? 1 : 0;
         t.shiftsBoosting += boosting ? 1 : 0;
@@ -118,8 +118,8 @@ class FloatingOriginTest : public GameUITest {
     t.score = ball().score;
     t.score2 = ball().score2;
     t.death = ball().death;
-    t.diamonds = profile().oneAddDiamonds;
-    t.pigs = profile().oneAddPig;
+    t.diamonds = profile().oneAddDiamonds();
+    t.pigs = profile().oneAddPig();
     t.shifts = origin.shifts();
     t.dump = runner->automation().Dump();
     return t;
