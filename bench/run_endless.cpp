@@ -25,6 +25,7 @@
 #include <new>
 #include <string>
 
+#include "alloc_counter.h"
 #include "app/runner.h"
 #include "automation/autopilot/autopilot.h"
 #include "backend/headless/headless_platform.h"
@@ -36,29 +37,6 @@
 #include "game/run/player_control.h"
 #include "game/track/road.h"
 
-namespace {
-// Every allocation of the process goes through here.
-unsigned long long g_allocations = 0;
-}  // namespace
-
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-  ++g_allocations;
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) { return operator new(n); }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-  ++g_allocations;
-  return std::malloc(n ? n : 1);
-}
-void* operator new[](std::size_t n, const std::nothrow_t& t) noexcept { return operator new(n, t); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace {
 constexpr int kWarmup = 600;
@@ -67,6 +45,8 @@ constexpr int kTail = 10000;
 constexpr double kGoalFramesPerSecond = 100000;
 
 double g_floorFramesPerSecond = 0;
+// ROLLRUN_ALLOC_SITES=N: print the N call stacks that allocate most after frame 600.
+const int g_sitesToPrint = std::getenv("ROLLRUN_ALLOC_SITES") ? std::atoi(std::getenv("ROLLRUN_ALLOC_SITES")) : 0;
 
 // The floor: the frame loop of the runner around an empty scene, as many frames.
 void BM_EmptySceneFloor(benchmark::State& state) {
@@ -108,12 +88,13 @@ void BM_EndlessRunWithAutopilot(benchmark::State& state) {
     }
     int plansBefore = Autopilot::Get().plans();
     runner.Frames(kWarmup);
-    unsigned long long before = g_allocations, tailStart = 0;
+    if (g_sitesToPrint > 0) AllocSites::Start();
+    long long before = g_allocations.load(), tailStart = 0;
     int allocatingFrames = 0, deathFrame = -1;
     auto t0 = std::chrono::steady_clock::now();
     for (int f = kWarmup; f < kFrames; ++f) {
-      if (f == kFrames - kTail) tailStart = g_allocations;
-      unsigned long long at = g_allocations;
+      if (f == kFrames - kTail) tailStart = g_allocations.load();
+      long long at = g_allocations.load();
       runner.Frame();
       if (g_allocations != at) ++allocatingFrames;
       if (deathFrame < 0) {
@@ -122,8 +103,12 @@ void BM_EndlessRunWithAutopilot(benchmark::State& state) {
       }
     }
     auto t1 = std::chrono::steady_clock::now();
-    unsigned long long allocs = g_allocations - before;
-    unsigned long long tail = g_allocations - tailStart;
+    if (g_sitesToPrint > 0) {
+      std::fprintf(stderr, "seed %lld, ", static_cast<long long>(state.range(0)));
+      AllocSites::Print(g_sitesToPrint);
+    }
+    long long allocs = g_allocations.load() - before;
+    long long tail = g_allocations.load() - tailStart;
     double seconds = std::chrono::duration<double>(t1 - t0).count();
     state.SetIterationTime(seconds);
     double frames = kFrames - kWarmup;
