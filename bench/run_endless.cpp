@@ -34,6 +34,7 @@
 #include "engine/scene.h"
 #include "engine/time.h"
 #include "game/context/game_context.h"
+#include "game/foundation/pool.h"
 #include "game/run/player_control.h"
 #include "game/track/road.h"
 
@@ -46,6 +47,8 @@ constexpr double kGoalFramesPerSecond = 100000;
 
 double g_floorFramesPerSecond = 0;
 // ROLLRUN_ALLOC_SITES=N: print the N call stacks that allocate most after frame 600.
+// ROLLRUN_POOL_SIZES=1: print every pool's size at the end (to fill Config/PoolSizes.csv).
+const bool g_printPoolSizes = std::getenv("ROLLRUN_POOL_SIZES") != nullptr;
 const int g_sitesToPrint = std::getenv("ROLLRUN_ALLOC_SITES") ? std::atoi(std::getenv("ROLLRUN_ALLOC_SITES")) : 0;
 
 // The floor: the frame loop of the runner around an empty scene, as many frames.
@@ -120,6 +123,22 @@ void BM_EndlessRunWithAutopilot(benchmark::State& state) {
     state.counters["allocations_per_frame_last_10000"] = static_cast<double>(tail) / kTail;
     // Allocations come in bursts (a pool growing): how many frames allocated at all.
     state.counters["frames_that_allocate"] = allocatingFrames;
+    // Every pool against the working-size table its game was made ready from.
+    int pools = 0, grown = 0;
+    for (auto& [name, behaviour] : GameContext::Of(*runner.scene()).named()) {
+      auto* pool = dynamic_cast<Pool_Comp*>(behaviour.get());
+      if (!pool) continue;
+      ++pools;
+      int used = 0;
+      for (auto& [type, list] : pool->m_poolTale) used += list->m_createdNum;
+      int table = PoolSizes::Of(name);
+      if (used > table) ++grown;
+      if (used > table || g_printPoolSizes)
+        std::fprintf(stderr, "seed %lld: pool %s: %d items, table %d%s\n", static_cast<long long>(state.range(0)),
+                     name.c_str(), used, table, used > table ? " (grew past the table)" : "");
+    }
+    state.counters["pools"] = pools;
+    state.counters["pools_past_table"] = grown;
     PlayerControl* p = GameContext::Of(*runner.scene()).player();
     state.counters["distance"] = p ? p->score2 : 0;
     state.counters["alive"] = p && !p->death ? 1 : 0;

@@ -103,9 +103,13 @@ TEST_F(TrackTest, RevivesInPlaceHideObstaclesNearTheBallAndListEachSegmentOnce) 
   EXPECT_EQ(seen.size(), 9u + 6u) << "the start segments and each segment laid at a revive";
   for (auto& r : road->roadList) {
     EXPECT_EQ(std::count(seen.begin(), seen.end(), r.get()), 1);
-    if (engine::Transform* group = r->Obstacles.get())
-      for (engine::Transform* child : group->children())
-        if (std::fabs(child->position().z - 1200) <= 50) EXPECT_FALSE(child->gameObject().activeSelf());
+    if (engine::Transform* group = r->Obstacles.get()) {
+      for (engine::Transform* child : group->children()) {
+        if (std::fabs(child->position().z - 1200) <= 50) {
+          EXPECT_FALSE(child->gameObject().activeSelf());
+        }
+      }
+    }
   }
 }
 
