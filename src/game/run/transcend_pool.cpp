@@ -15,6 +15,19 @@ void TranscendPool::Reflect(engine::FieldVisitor& v) {
   v.Field("_x", _x);
 }
 
+void TranscendPool::OnInitFirst() {
+  GameContext::Of(*this).transcendPool.Bind(this);
+  // The notice pool made ready for the working-size table, placed as Create places it.
+  Pool_Comp* pool = Singletons::Get<Pool_Comp>("Pool_compsTiShi");
+  engine::Prefab* prefab = item.empty() ? nullptr : engine::Resources::Load(item);
+  if (!pool || !prefab) return;
+  engine::Transform& container = pool->transform();
+  if (container.parent() != m_transform) container.SetParent(m_transform, false);
+  container.SetLocalPosition(containerPosition_);
+  container.SetLocalScale(scale_);
+  pool->Prepare<TranscendItem>(prefab);
+}
+
 void TranscendPool::Create() {
   if (num > 1) {
     num = 0;

@@ -18,6 +18,18 @@ void PigUpAnimPool::Reflect(engine::FieldVisitor& v) {
   v.Field("v3", v3);
 }
 
+void PigUpAnimPool::OnInitFirst() {
+  // The pool made ready for the working-size table, placed as Create places it.
+  Pool_Comp* pool = Singletons::Get<Pool_Comp>("PigUpAnimPool");
+  engine::Prefab* prefab = item.empty() ? nullptr : engine::Resources::Load(item);
+  if (!pool || !prefab) return;
+  engine::Transform& container = pool->transform();
+  if (container.parent() != m_transform) container.SetParent(m_transform, false);
+  container.SetLocalPosition(v0);
+  container.SetLocalScale(v1);
+  pool->Prepare<PigUpAnimItem>(prefab);
+}
+
 void PigUpAnimPool::Create(engine::Vector3 vv, std::function<void()> landed) {
   m_compPool = Singletons::Get<Pool_Comp>("PigUpAnimPool");
   engine::Prefab* prefab = item.empty() ? nullptr : engine::Resources::Load(item);
