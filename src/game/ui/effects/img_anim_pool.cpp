@@ -23,6 +23,18 @@ void ImgAnimPool::Reflect(engine::FieldVisitor& v) {
   v.Field("anin", anin);
 }
 
+void ImgAnimPool::OnInitFirst() {
+  // The pool made ready for the working-size table, placed as Create places it.
+  Pool_Comp* pool = Singletons::Get<Pool_Comp>("Pool_ImgMove");
+  engine::Prefab* prefab = imgObj.empty() ? nullptr : engine::Resources::Load(imgObj);
+  if (!pool || !prefab) return;
+  engine::Transform& container = pool->transform();
+  if (container.parent() != m_transform) container.SetParent(m_transform, false);
+  container.SetLocalPosition(position);
+  container.SetLocalScale(scale);
+  pool->Prepare<ImgObj>(prefab);
+}
+
 void ImgAnimPool::OnEnable() {
   if (engine::Animation* a = anin.get()) a->gameObject().SetActive(false);
 }
