@@ -10,10 +10,11 @@
 // ended, exactly, so that a change meant only to make frames cheaper can be seen not to
 // have changed the run.
 //
-// The segment pools go on growing for a long while: a pool gets a new copy whenever its
-// template is drawn more often within the five laid segments than ever before, and a copy
-// is a few hundred allocations. The last 10,000 frames are counted apart, and so are the
-// frames that allocate at all, to show that the allocations come in such bursts.
+// The pools are made ready at load from the working-size table (Config/PoolSizes.csv);
+// each run checks every named pool against it and prints those that grew past it. The last
+// 10,000 frames are counted apart, and so are the frames that allocate at all.
+// ROLLRUN_ALLOC_SITES=N prints the N call stacks that allocate most after frame 600;
+// ROLLRUN_POOL_SIZES=1 prints every pool's size.
 //
 //   build/release/bench/bench_run_endless
 #include <benchmark/benchmark.h>
@@ -83,12 +84,16 @@ void BM_EndlessRunWithAutopilot(benchmark::State& state) {
     o.dataDir = dir.string();
     o.firstScene = "Game";
     o.seed = static_cast<uint64_t>(state.range(0));
+    auto setupStart = std::chrono::steady_clock::now();
     app::Runner runner(o, std::make_unique<backend::HeadlessPlatform>());
     std::string error;
     if (!runner.Start(error) || !runner.RunScript("frames 30\nstart endless\nautopilot on\n", "bench", error)) {
       state.SkipWithError(error.c_str());
       return;
     }
+    // Loading, the first frames and the run start, pools made ready included.
+    state.counters["setup_ms"] =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - setupStart).count();
     int plansBefore = Autopilot::Get().plans();
     runner.Frames(kWarmup);
     if (g_sitesToPrint > 0) AllocSites::Start();
