@@ -89,6 +89,17 @@ void Pool_UnitList_Comp::OnUnitChangePool(Pooled_BehaviorUnit* unit) {
   if (m_pool) m_pool->OnUnitChangePool(unit);
 }
 
+Pool_Comp* Pool_Comp::Placed(const std::string& name, engine::Transform* parent, engine::Vector3 position,
+                             engine::Vector3 scale) {
+  Pool_Comp* pool = Singletons::Get<Pool_Comp>(name);
+  if (!pool) return nullptr;
+  engine::Transform& where = pool->transform();
+  if (where.parent() != parent) where.SetParent(parent, false);
+  where.SetLocalPosition(position);
+  where.SetLocalScale(scale);
+  return pool;
+}
+
 void Pool_Comp::OnInitFirst() {
   if (!m_work) m_work = CompUtil::Create(m_transform, "work");
   if (!m_idle) {

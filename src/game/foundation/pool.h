@@ -225,6 +225,10 @@ const std::vector<std::pair<std::string, int>>& All();
 // (inactive: parked items are hidden and get no per-frame calls).
 class Pool_Comp : public Pool_Base<Pooled_BehaviorUnit, Pool_UnitList_Comp> {
  public:
+  // The pool named `name`, put under `parent` at local `position` and `scale` (where its
+  // owner keeps it); null without a current scene.
+  static Pool_Comp* Placed(const std::string& name, engine::Transform* parent, engine::Vector3 position,
+                           engine::Vector3 scale);
   void OnUnitChangePool(Pooled_BehaviorUnit* unit);
   // Sets the template of UT's list and makes it ready for the table's size for this pool.
   template <class UT>

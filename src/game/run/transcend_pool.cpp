@@ -18,14 +18,9 @@ void TranscendPool::Reflect(engine::FieldVisitor& v) {
 void TranscendPool::OnInitFirst() {
   GameContext::Of(*this).transcendPool.Bind(this);
   // The notice pool made ready for the working-size table, placed as Create places it.
-  Pool_Comp* pool = Singletons::Get<Pool_Comp>("Pool_compsTiShi");
-  engine::Prefab* prefab = item.empty() ? nullptr : engine::Resources::Load(item);
-  if (!pool || !prefab) return;
-  engine::Transform& container = pool->transform();
-  if (container.parent() != m_transform) container.SetParent(m_transform, false);
-  container.SetLocalPosition(containerPosition_);
-  container.SetLocalScale(scale_);
-  pool->Prepare<TranscendItem>(prefab);
+  if (engine::Prefab* prefab = item.empty() ? nullptr : engine::Resources::Load(item))
+    if (Pool_Comp* pool = Pool_Comp::Placed("Pool_compsTiShi", m_transform, containerPosition_, scale_))
+      pool->Prepare<TranscendItem>(prefab);
 }
 
 void TranscendPool::Create() {

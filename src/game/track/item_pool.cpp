@@ -33,15 +33,7 @@ void ItemPool::OnInitFirst() {
   itemInfoList.reserve(static_cast<size_t>(PoolSizes::Of("Pool_Coin") + PoolSizes::Of("Pool_Pig")));
 }
 
-Pool_Comp* ItemPool::PlacedPool(const Template& t) {
-  Pool_Comp* pool = Singletons::Get<Pool_Comp>(t.poolName);
-  if (!pool) return nullptr;
-  engine::Transform& where = pool->transform();
-  if (where.parent() != m_transform) where.SetParent(m_transform, false);
-  where.SetLocalPosition(v0);
-  where.SetLocalScale(v1);
-  return pool;
-}
+Pool_Comp* ItemPool::PlacedPool(const Template& t) { return Pool_Comp::Placed(t.poolName, m_transform, v0, v1); }
 
 void ItemPool::OnDestroy() {
   GameContext::Of(*this).itemPool.Unbind(this);

@@ -25,14 +25,9 @@ void ImgAnimPool::Reflect(engine::FieldVisitor& v) {
 
 void ImgAnimPool::OnInitFirst() {
   // The pool made ready for the working-size table, placed as Create places it.
-  Pool_Comp* pool = Singletons::Get<Pool_Comp>("Pool_ImgMove");
-  engine::Prefab* prefab = imgObj.empty() ? nullptr : engine::Resources::Load(imgObj);
-  if (!pool || !prefab) return;
-  engine::Transform& container = pool->transform();
-  if (container.parent() != m_transform) container.SetParent(m_transform, false);
-  container.SetLocalPosition(position);
-  container.SetLocalScale(scale);
-  pool->Prepare<ImgObj>(prefab);
+  if (engine::Prefab* prefab = imgObj.empty() ? nullptr : engine::Resources::Load(imgObj))
+    if (Pool_Comp* pool = Pool_Comp::Placed("Pool_ImgMove", m_transform, position, scale))
+      pool->Prepare<ImgObj>(prefab);
 }
 
 void ImgAnimPool::OnEnable() {

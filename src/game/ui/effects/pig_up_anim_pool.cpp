@@ -20,14 +20,9 @@ void PigUpAnimPool::Reflect(engine::FieldVisitor& v) {
 
 void PigUpAnimPool::OnInitFirst() {
   // The pool made ready for the working-size table, placed as Create places it.
-  Pool_Comp* pool = Singletons::Get<Pool_Comp>("PigUpAnimPool");
-  engine::Prefab* prefab = item.empty() ? nullptr : engine::Resources::Load(item);
-  if (!pool || !prefab) return;
-  engine::Transform& container = pool->transform();
-  if (container.parent() != m_transform) container.SetParent(m_transform, false);
-  container.SetLocalPosition(v0);
-  container.SetLocalScale(v1);
-  pool->Prepare<PigUpAnimItem>(prefab);
+  if (engine::Prefab* prefab = item.empty() ? nullptr : engine::Resources::Load(item))
+    if (Pool_Comp* pool = Pool_Comp::Placed("PigUpAnimPool", m_transform, v0, v1))
+      pool->Prepare<PigUpAnimItem>(prefab);
 }
 
 void PigUpAnimPool::Create(engine::Vector3 vv, std::function<void()> landed) {
