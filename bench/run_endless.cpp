@@ -10,10 +10,11 @@
 // ended, exactly, so that a change meant only to make frames cheaper can be seen not to
 // have changed the run.
 //
-// The segment pools go on growing for a long while: a pool gets a new copy whenever its
-// template is drawn more often within the five laid segments than ever before, and a copy
-// is a few hundred allocations. The last 10,000 frames are counted apart, and so are the
-// frames that allocate at all, to show that the allocations come in such bursts.
+// The pools are made ready at load from the working-size table (Config/PoolSizes.csv);
+// each run checks every named pool against it and prints those that grew past it. The last
+// 10,000 frames are counted apart, and so are the frames that allocate at all.
+// ROLLRUN_ALLOC_SITES=N prints the N call stacks that allocate most after frame 600;
+// ROLLRUN_POOL_SIZES=1 prints every pool's size.
 //
 //   build/release/bench/bench_run_endless
 #include <benchmark/benchmark.h>
@@ -25,6 +26,7 @@
 #include <new>
 #include <string>
 
+#include "alloc_counter.h"
 #include "app/runner.h"
 #include "automation/autopilot/autopilot.h"
 #include "backend/headless/headless_platform.h"
@@ -33,32 +35,10 @@
 #include "engine/scene.h"
 #include "engine/time.h"
 #include "game/context/game_context.h"
+#include "game/foundation/pool.h"
 #include "game/run/player_control.h"
 #include "game/track/road.h"
 
-namespace {
-// Every allocation of the process goes through here.
-unsigned long long g_allocations = 0;
-}  // namespace
-
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-  ++g_allocations;
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) { return operator new(n); }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-  ++g_allocations;
-  return std::malloc(n ? n : 1);
-}
-void* operator new[](std::size_t n, const std::nothrow_t& t) noexcept { return operator new(n, t); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace {
 constexpr int kWarmup = 600;
@@ -67,6 +47,10 @@ constexpr int kTail = 10000;
 constexpr double kGoalFramesPerSecond = 100000;
 
 double g_floorFramesPerSecond = 0;
+// ROLLRUN_ALLOC_SITES=N: print the N call stacks that allocate most after frame 600.
+// ROLLRUN_POOL_SIZES=1: print every pool's size at the end (to fill Config/PoolSizes.csv).
+const bool g_printPoolSizes = std::getenv("ROLLRUN_POOL_SIZES") != nullptr;
+const int g_sitesToPrint = std::getenv("ROLLRUN_ALLOC_SITES") ? std::atoi(std::getenv("ROLLRUN_ALLOC_SITES")) : 0;
 
 // The floor: the frame loop of the runner around an empty scene, as many frames.
 void BM_EmptySceneFloor(benchmark::State& state) {
@@ -100,20 +84,25 @@ void BM_EndlessRunWithAutopilot(benchmark::State& state) {
     o.dataDir = dir.string();
     o.firstScene = "Game";
     o.seed = static_cast<uint64_t>(state.range(0));
+    auto setupStart = std::chrono::steady_clock::now();
     app::Runner runner(o, std::make_unique<backend::HeadlessPlatform>());
     std::string error;
     if (!runner.Start(error) || !runner.RunScript("frames 30\nstart endless\nautopilot on\n", "bench", error)) {
       state.SkipWithError(error.c_str());
       return;
     }
+    // Loading, the first frames and the run start, pools made ready included.
+    state.counters["setup_ms"] =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - setupStart).count();
     int plansBefore = Autopilot::Get().plans();
     runner.Frames(kWarmup);
-    unsigned long long before = g_allocations, tailStart = 0;
+    if (g_sitesToPrint > 0) AllocSites::Start();
+    long long before = g_allocations.load(), tailStart = 0;
     int allocatingFrames = 0, deathFrame = -1;
     auto t0 = std::chrono::steady_clock::now();
     for (int f = kWarmup; f < kFrames; ++f) {
-      if (f == kFrames - kTail) tailStart = g_allocations;
-      unsigned long long at = g_allocations;
+      if (f == kFrames - kTail) tailStart = g_allocations.load();
+      long long at = g_allocations.load();
       runner.Frame();
       if (g_allocations != at) ++allocatingFrames;
       if (deathFrame < 0) {
@@ -122,8 +111,12 @@ void BM_EndlessRunWithAutopilot(benchmark::State& state) {
       }
     }
     auto t1 = std::chrono::steady_clock::now();
-    unsigned long long allocs = g_allocations - before;
-    unsigned long long tail = g_allocations - tailStart;
+    if (g_sitesToPrint > 0) {
+      std::fprintf(stderr, "seed %lld, ", static_cast<long long>(state.range(0)));
+      AllocSites::Print(g_sitesToPrint);
+    }
+    long long allocs = g_allocations.load() - before;
+    long long tail = g_allocations.load() - tailStart;
     double seconds = std::chrono::duration<double>(t1 - t0).count();
     state.SetIterationTime(seconds);
     double frames = kFrames - kWarmup;
@@ -135,6 +128,22 @@ void BM_EndlessRunWithAutopilot(benchmark::State& state) {
     state.counters["allocations_per_frame_last_10000"] = static_cast<double>(tail) / kTail;
     // Allocations come in bursts (a pool growing): how many frames allocated at all.
     state.counters["frames_that_allocate"] = allocatingFrames;
+    // Every pool against the working-size table its game was made ready from.
+    int pools = 0, grown = 0;
+    for (auto& [name, behaviour] : GameContext::Of(*runner.scene()).named()) {
+      auto* pool = dynamic_cast<Pool_Comp*>(behaviour.get());
+      if (!pool) continue;
+      ++pools;
+      int used = 0;
+      for (auto& [type, list] : pool->m_poolTale) used += list->m_createdNum;
+      int table = PoolSizes::Of(name);
+      if (used > table) ++grown;
+      if (used > table || g_printPoolSizes)
+        std::fprintf(stderr, "seed %lld: pool %s: %d items, table %d%s\n", static_cast<long long>(state.range(0)),
+                     name.c_str(), used, table, used > table ? " (grew past the table)" : "");
+    }
+    state.counters["pools"] = pools;
+    state.counters["pools_past_table"] = grown;
     PlayerControl* p = GameContext::Of(*runner.scene()).player();
     state.counters["distance"] = p ? p->score2 : 0;
     state.counters["alive"] = p && !p->death ? 1 : 0;

@@ -115,6 +115,33 @@ TEST_F(ContextTest, DispatcherOrderNestingAndLeaving) {
   EXPECT_EQ(d.queued(), 0u);
 }
 
+TEST_F(ContextTest, QueuedEventsKeepTheirContentWhenManyAreRaisedDuringDeliveryAndManyListen) {
+  EventDispatcher d;
+  std::vector<std::string> seen;
+  // More listeners than the snapshot keeps on the stack, each still called once, in order.
+  std::vector<EventDispatcher::Subscription> listeners;
+  std::vector<int> calls;
+  for (int i = 0; i < 20; ++i)
+    listeners.push_back(d.Subscribe<PickupTaken>([&calls, i](const PickupTaken&) { calls.push_back(i); }));
+  // Kinds long enough to live on the heap, and raised from a handler so their list moves.
+  auto chain = d.Subscribe<PickupTaken>([&](const PickupTaken& e) {
+    seen.push_back(e.kind);
+    if (seen.size() < 40) d.Enqueue(PickupTaken{"a pickup with a long name " + std::to_string(seen.size()), {}});
+  });
+  d.Enqueue(PickupTaken{"first of a long chain of pickups", {}});
+  d.Deliver();
+  ASSERT_EQ(seen.size(), 40u);
+  EXPECT_EQ(seen[0], "first of a long chain of pickups");
+  EXPECT_EQ(seen[39], "a pickup with a long name 39");
+  ASSERT_EQ(calls.size(), 20u * 40u);
+  for (size_t i = 0; i < 20; ++i) EXPECT_EQ(calls[i], static_cast<int>(i));
+  // The next frame starts empty.
+  seen.clear();
+  d.Enqueue(PickupTaken{"next", {}});
+  d.Deliver();
+  EXPECT_EQ(seen.front(), "next");
+}
+
 TEST_F(ContextTest, AFrameThatChangedTheStoreWritesItOnceBeforeDrawing) {
   GameContext& ctx = GameContext::Of(*scene);
   GameData& g = ctx.store();

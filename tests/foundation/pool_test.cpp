@@ -100,3 +100,63 @@ TEST_F(FoundationTest, TemplateLessItemsAreEmptyObjectsNamedAfterTheirClass) {
   ASSERT_TRUE(c);
   EXPECT_EQ(c->gameObject().name, "Coin_0");
 }
+
+namespace {
+// Counts its wake-ups: a prepared copy must not wake before it is taken.
+class Waking : public Pooled_BehaviorUnit {
+ public:
+  int enabled = 0;
+  void OnEnable() override { ++enabled; }
+
+ protected:
+  void OnInitFirst() override {}
+  void OnInitSecond() override {}
+  void OnUpdate() override {}
+};
+ROLLRUN_COMPONENT(Waking);
+}  // namespace
+
+TEST_F(FoundationTest, PreparedCopiesSleepUntilThePoolWouldMakeANewOneAndWakeAsNewOnes) {
+  // Only a resource template can be copied asleep (a live object's copy wakes as it is made).
+  std::unique_ptr<Prefab> tmpl = Resources::FromJsonText(R"({"name": "Gold", "components": [{"type": "Waking"}]})", "Gold.json");
+  ASSERT_TRUE(tmpl);
+  Pool_Comp* pool = Singletons::Get<Pool_Comp>("Pool_Gold");
+  auto* list = pool->getList<Waking>();
+  GameObject* live = Make("Live");
+  live->AddComponent<Waking>();
+  list->setTemplate(live);
+  list->prepare<Waking>(3);
+  EXPECT_TRUE(list->m_spareList.empty());
+  list->setTemplate(tmpl.get());
+  size_t objects = scene->objectCount();
+  list->prepare<Waking>(3);
+  EXPECT_GT(scene->objectCount(), objects);
+  ASSERT_EQ(list->m_spareList.size(), 3u);
+  for (Pooled_BehaviorUnit* u : list->m_spareList) {
+    auto* w = static_cast<Waking*>(u);
+    EXPECT_EQ(w->enabled, 0);
+    EXPECT_EQ(w->initState(), InitState::NothingInited);
+    EXPECT_FALSE(w->gameObject().activeInHierarchy());
+  }
+  EXPECT_EQ(list->m_createdNum, 0) << "counts only items handed out";
+  list->prepare<Waking>(3);  // already there: nothing more
+  EXPECT_EQ(list->m_spareList.size(), 3u);
+
+  Waking* a = pool->takeUnit<Waking>();
+  ASSERT_TRUE(a);
+  EXPECT_EQ(a->gameObject().name, "Gold(Clone)_0");
+  EXPECT_EQ(a->enabled, 1);
+  EXPECT_EQ(a->initState(), InitState::SecondInited);
+  EXPECT_EQ(a->transform().parent(), pool->m_work);
+  EXPECT_EQ(list->m_createdNum, 1);
+  a->restore();
+  EXPECT_EQ(pool->takeUnit<Waking>(), a) << "a returned item before a sleeping one";
+  Waking* b = pool->takeUnit<Waking>();
+  Waking* c = pool->takeUnit<Waking>();
+  EXPECT_EQ(b->gameObject().name, "Gold(Clone)_1");
+  EXPECT_EQ(c->gameObject().name, "Gold(Clone)_2");
+  EXPECT_TRUE(list->m_spareList.empty());
+  objects = scene->objectCount();
+  EXPECT_EQ(pool->takeUnit<Waking>()->gameObject().name, "Gold(Clone)_3") << "past the prepared size it copies again";
+  EXPECT_GT(scene->objectCount(), objects);
+}

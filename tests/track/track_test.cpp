@@ -2,6 +2,7 @@
 // content.
 #include "run/run_fixture.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/physics.h"
@@ -83,6 +84,33 @@ TEST_F(TrackTest, StartSegmentsFarBehindTheBallAreTurnedOffAndComeBackWithTheNex
   road->InitInfo();
   EXPECT_EQ(active(road->road5List), std::vector<bool>(9, true));
   EXPECT_EQ(Zs(road->road5List), (std::vector<float>{125, 225, 325, 425, 525, 625, 725, 825, 925}));
+}
+
+TEST_F(TrackTest, RevivesInPlaceHideObstaclesNearTheBallAndListEachSegmentOnce) {
+  MakeProfile();
+  MakeTables();
+  Road* road = MakeRoad();
+  // Two revives in place, the second after the window has moved on by one segment.
+  ctx().track().HideObstaclesNear(1100, 50);
+  road->desObj();
+  road->desObj();
+  ctx().track().HideObstaclesNear(1200, 50);
+  std::vector<RoadPerfad*> seen;
+  for (auto& s : road->road5List) {
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), s.get()), 0) << "a segment listed twice";
+    seen.push_back(s.get());
+  }
+  EXPECT_EQ(seen.size(), 9u + 6u) << "the start segments and each segment laid at a revive";
+  for (auto& r : road->roadList) {
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), r.get()), 1);
+    if (engine::Transform* group = r->Obstacles.get()) {
+      for (engine::Transform* child : group->children()) {
+        if (std::fabs(child->position().z - 1200) <= 50) {
+          EXPECT_FALSE(child->gameObject().activeSelf());
+        }
+      }
+    }
+  }
 }
 
 TEST_F(TrackTest, ALevelEndsAfterIndexEndRegularSegmentsWithTheEndSegmentLaidInTheSameStep) {

@@ -25,9 +25,12 @@ void EventDispatcher::Deliver() {
         queue_.clear();
         break;
       }
-      e();
+      e.deliver(*this, e.index);
     }
     delivering_.clear();
-    if (delivered > 10000) return;
+    if (delivered > 10000) break;
   }
+  // Every event waiting has gone out (or was dropped): the lists keep their room.
+  for (auto& w : waiting_)
+    if (w) w->Clear();
 }

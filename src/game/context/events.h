@@ -10,6 +10,7 @@
 // destroyed with it) leaves the list. A handler may subscribe or leave during delivery.
 #pragma once
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <typeindex>
@@ -80,7 +81,10 @@ class EventDispatcher {
     int id_ = 0;
   };
 
-  EventDispatcher() : self_(std::make_shared<EventDispatcher*>(this)) {}
+  EventDispatcher() : self_(std::make_shared<EventDispatcher*>(this)) {
+    queue_.reserve(64);
+    delivering_.reserve(64);
+  }
   EventDispatcher(const EventDispatcher&) = delete;
   EventDispatcher& operator=(const EventDispatcher&) = delete;
 
@@ -88,27 +92,41 @@ class EventDispatcher {
   [[nodiscard]] Subscription Subscribe(std::function<void(const E&)> handler) {
     int id = nextId_++;
     handlers_.push_back({id, std::type_index(typeid(E)),
-                         [h = std::move(handler)](const void* e) { h(*static_cast<const E*>(e)); }});
+                         std::make_shared<std::function<void(const void*)>>(
+                             [h = std::move(handler)](const void* e) { h(*static_cast<const E*>(e)); })});
     return Subscription(self_, id);
   }
-  // Queued: delivered at the next Deliver (the frame's BeforeRender phase).
+  // Queued: delivered at the next Deliver (the frame's BeforeRender phase). The event waits
+  // in its type's own list, kept from frame to frame, so a warm game queues without
+  // allocating.
   template <class E>
   void Enqueue(E event) {
-    queue_.push_back([this, e = std::move(event)] { Trigger(e); });
+    std::vector<E>& list = Waiting<E>();
+    queue_.push_back({&DeliverOne<E>, list.size()});
+    list.push_back(std::move(event));
   }
   // At once, to every handler of E in the order they subscribed.
   template <class E>
   void Trigger(const E& event) {
     const std::type_index type(typeid(E));
-    // A handler may subscribe or leave: walk by id over a snapshot of the ids.
-    std::vector<int> ids;
+    // A handler may subscribe or leave: walk by id over a snapshot of the ids (on the stack
+    // while there are few).
+    int few[16];
+    std::vector<int> many;
+    int* ids = few;
+    size_t count = 0;
     for (auto& h : handlers_)
-      if (h.type == type) ids.push_back(h.id);
-    for (int id : ids)
+      if (h.type == type) {
+        if (count == std::size(few)) many.assign(few, few + count);
+        if (count >= std::size(few)) many.push_back(h.id); else few[count] = h.id;
+        ++count;
+      }
+    if (count > std::size(few)) ids = many.data();
+    for (size_t i = 0; i < count; ++i)
       for (auto& h : handlers_)
-        if (h.id == id) {
-          auto fn = h.fn;  // the entry may move while it runs
-          fn(&event);
+        if (h.id == ids[i]) {
+          auto fn = h.fn;  // the entry may move or leave while it runs
+          (*fn)(&event);
           break;
         }
   }
@@ -121,12 +139,49 @@ class EventDispatcher {
   struct Handler {
     int id;
     std::type_index type;
-    std::function<void(const void*)> fn;
+    std::shared_ptr<std::function<void(const void*)>> fn;
   };
+  // One queued event: how to deliver it and where it waits in its type's list.
+  struct Queued {
+    void (*deliver)(EventDispatcher&, size_t);
+    size_t index;
+  };
+  struct WaitingBase {
+    virtual ~WaitingBase() = default;
+    virtual void Clear() = 0;
+  };
+  template <class E>
+  struct WaitingOf : WaitingBase {
+    std::vector<E> list;
+    void Clear() override { list.clear(); }
+  };
+  static int NextTypeSlot() {
+    static int next = 0;
+    return next++;
+  }
+  template <class E>
+  std::vector<E>& Waiting() {
+    static const int slot = NextTypeSlot();
+    if (static_cast<size_t>(slot) >= waiting_.size()) waiting_.resize(static_cast<size_t>(slot) + 1);
+    auto& w = waiting_[static_cast<size_t>(slot)];
+    if (!w) {
+      auto made = std::make_unique<WaitingOf<E>>();
+      made->list.reserve(16);
+      w = std::move(made);
+    }
+    return static_cast<WaitingOf<E>*>(w.get())->list;
+  }
+  template <class E>
+  static void DeliverOne(EventDispatcher& d, size_t index) {
+    // A copy: a handler may raise another E, which may move the list.
+    E event = d.Waiting<E>()[index];
+    d.Trigger(event);
+  }
   void Remove(int id);
   std::vector<Handler> handlers_;
-  std::vector<std::function<void()>> queue_;
-  std::vector<std::function<void()>> delivering_;  // the batch being delivered
+  std::vector<Queued> queue_;
+  std::vector<Queued> delivering_;  // the batch being delivered
+  std::vector<std::unique_ptr<WaitingBase>> waiting_;  // by event type
   std::shared_ptr<EventDispatcher*> self_;
   int nextId_ = 1;
 };

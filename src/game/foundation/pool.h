@@ -3,6 +3,11 @@
 // Taking reuses the oldest idle item or copies the list's current template; returning
 // parks the item under the pool's inactive "idle" child. Items are never destroyed.
 //
+// A pool can be made ready ahead of its use: Prepare<T>(template) copies the template as
+// often as the working-size table (Config/PoolSizes.csv, by pool name) asks and keeps the
+// copies asleep (never woken) until the pool would otherwise have had to make a new one,
+// so a warm game creates nothing while it plays.
+//
 //   Pool_Comp* pool = Singletons::Get<Pool_Comp>("SpeedPool");
 //   pool->getList<SpeedItem>()->setTemplate(speedTemplate);
 //   SpeedItem* item = pool->takeUnit<SpeedItem>();
@@ -53,12 +58,7 @@ class Pool_UnitList {
   // An item of class UT in state Work: the oldest idle one, or a new copy of the template.
   template <class UT>
   UT* takeUnit() {
-    UnitMaker<UnitType> maker{TypeLabel<UT>(), [](engine::GameObject& o) -> UnitType* {
-                                UT* c = o.GetComponent<UT>();
-                                if (!c) c = o.AddComponent<UT>();
-                                return c;
-                              }};
-    return dynamic_cast<UT*>(takeUnitWith(maker));
+    return dynamic_cast<UT*>(takeUnitWith(MakerOf<UT>()));
   }
   virtual void restoreUnit(UnitType* unit) {
     if (!unit || unit->state().InPool != Pool_Type::Work) return;
@@ -71,14 +71,54 @@ class Pool_UnitList {
   // Owners set it before every take; items already made keep their shape.
   void setTemplate(engine::Object* templateObject) { m_template = templateObject; }
 
+  // Makes sleeping copies of the current template until `count` items exist, and room in
+  // the lists for them all. Only a resource (prefab) template is copied ahead: a copy of a
+  // live object wakes while it is made.
+  template <class UT>
+  void prepare(int count) {
+    UnitMaker<UnitType> maker = MakerOf<UT>();
+    size_t n = static_cast<size_t>(std::max(count, 0));
+    m_idleList.reserve(n);
+    m_workList.reserve(n);
+    m_spareList.reserve(n);
+    while (m_createdNum + static_cast<int32_t>(m_spareList.size()) < count) {
+      UnitType* unit = createSpareUnit(maker);
+      if (!unit) break;
+      unit->setParentList(this);
+      m_spareList.push_back(unit);
+    }
+  }
+
   engine::Ref<engine::Object> m_template;
-  std::vector<UnitType*> m_idleList;  // oldest first
-  std::vector<UnitType*> m_workList;  // in the order taken
-  int32_t m_createdNum = 0;
+  std::vector<UnitType*> m_idleList;   // oldest first
+  std::vector<UnitType*> m_workList;   // in the order taken
+  std::vector<UnitType*> m_spareList;  // made ahead by prepare and never used yet
+  int32_t m_createdNum = 0;            // items handed out at least once
 
  protected:
+  template <class UT>
+  static UnitMaker<UnitType> MakerOf() {
+    return {TypeLabel<UT>(), [](engine::GameObject& o) -> UnitType* {
+              UT* c = o.GetComponent<UT>();
+              if (!c) c = o.AddComponent<UT>();
+              return c;
+            }};
+  }
+
   virtual UnitType* takeUnitWith(const UnitMaker<UnitType>& maker) {
     UnitType* unit;
+    if (m_idleList.empty() && !m_spareList.empty()) {
+      // Where a new copy would be made, the oldest sleeping one wakes instead, as a new
+      // copy would: woken first, then its second set-up phase.
+      unit = m_spareList.front();
+      m_spareList.erase(m_spareList.begin());
+      m_createdNum += 1;
+      m_workList.push_back(unit);
+      unit->state().InPool = Pool_Type::Work;
+      OnUnitChangePool(unit);
+      wakeSpareUnit(unit);
+      return unit;
+    }
     if (m_idleList.size() < 1) {
       unit = createNewUnit(maker);
       if (!unit) return nullptr;
@@ -95,6 +135,9 @@ class Pool_UnitList {
   }
   virtual void OnUnitChangePool(UnitType* unit) = 0;
   virtual UnitType* createNewUnit(const UnitMaker<UnitType>& maker) = 0;
+  // A copy made asleep (nothing of it has woken) and what finishes it at its first take.
+  virtual UnitType* createSpareUnit(const UnitMaker<UnitType>& maker) = 0;
+  virtual void wakeSpareUnit(UnitType* unit) = 0;
 
   template <class UT>
   static const char* TypeLabel();
@@ -161,14 +204,39 @@ class Pool_UnitList_Comp : public Pool_UnitList<Pooled_BehaviorUnit> {
 
  protected:
   Pooled_BehaviorUnit* createNewUnit(const UnitMaker<Pooled_BehaviorUnit>& maker) override;
+  Pooled_BehaviorUnit* createSpareUnit(const UnitMaker<Pooled_BehaviorUnit>& maker) override;
+  void wakeSpareUnit(Pooled_BehaviorUnit* unit) override;
   void OnUnitChangePool(Pooled_BehaviorUnit* unit) override;
+
+ private:
+  engine::GameObject* copyTemplate(const UnitMaker<Pooled_BehaviorUnit>& maker, engine::Transform* parent,
+                                   int32_t number);
 };
+
+// The working-size table: how many items each named pool holds in a long game.
+namespace PoolSizes {
+// The size for `poolName`, 0 when the table does not name it.
+int Of(std::string_view poolName);
+// Every row of the table, in its order.
+const std::vector<std::pair<std::string, int>>& All();
+}  // namespace PoolSizes
 
 // The concrete pool: an object with the children "work" (items in use) and "idle"
 // (inactive: parked items are hidden and get no per-frame calls).
 class Pool_Comp : public Pool_Base<Pooled_BehaviorUnit, Pool_UnitList_Comp> {
  public:
+  // The pool named `name`, put under `parent` at local `position` and `scale` (where its
+  // owner keeps it); null without a current scene.
+  static Pool_Comp* Placed(const std::string& name, engine::Transform* parent, engine::Vector3 position,
+                           engine::Vector3 scale);
   void OnUnitChangePool(Pooled_BehaviorUnit* unit);
+  // Sets the template of UT's list and makes it ready for the table's size for this pool.
+  template <class UT>
+  void Prepare(engine::Object* templateObject) {
+    Pool_UnitList_Comp* list = getList<UT>();
+    list->setTemplate(templateObject);
+    list->template prepare<UT>(PoolSizes::Of(gameObject().name));
+  }
   engine::Transform* m_work = nullptr;
   engine::Transform* m_idle = nullptr;
 

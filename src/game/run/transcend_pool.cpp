@@ -15,6 +15,14 @@ void TranscendPool::Reflect(engine::FieldVisitor& v) {
   v.Field("_x", _x);
 }
 
+void TranscendPool::OnInitFirst() {
+  GameContext::Of(*this).transcendPool.Bind(this);
+  // The notice pool made ready for the working-size table, placed as Create places it.
+  if (engine::Prefab* prefab = item.empty() ? nullptr : engine::Resources::Load(item))
+    if (Pool_Comp* pool = Pool_Comp::Placed("Pool_compsTiShi", m_transform, containerPosition_, scale_))
+      pool->Prepare<TranscendItem>(prefab);
+}
+
 void TranscendPool::Create() {
   if (num > 1) {
     num = 0;

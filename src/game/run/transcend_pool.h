@@ -34,7 +34,7 @@ class TranscendPool : public BaseBehavior {
   }
 
  protected:
-  void OnInitFirst() override { GameContext::Of(*this).transcendPool.Bind(this); }
+  void OnInitFirst() override;
   void OnInitSecond() override {}
   void OnUpdate() override {}
 

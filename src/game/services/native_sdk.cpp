@@ -37,6 +37,9 @@ void DesktopSdk::ResetControls() {
 }
 
 std::string DesktopSdk::Call(const std::string& method, const std::vector<std::string>& args) {
+  // The record has room for all it keeps from the first call on: a call in play (the
+  // vibration) then records without allocating.
+  if (calls.capacity() < kMaxCalls) calls.reserve(kMaxCalls);
   if (calls.size() >= kMaxCalls) calls.erase(calls.begin());
   calls.push_back({engine::Time::frameCount, method, args});
   if (method == "haveVideo") return haveVideo;

@@ -26,7 +26,14 @@ void ItemPool::OnInitFirst() {
     if (t.prefab) t.poolName = "Pool_" + t.prefab->name();
     templates_.push_back(std::move(t));
   }
+  // The pickup pools made ready for the working-size table, placed as Create places them.
+  for (Template& t : templates_)
+    if (t.prefab)
+      if (Pool_Comp* pool = PlacedPool(t)) pool->Prepare<ItemInfo>(t.prefab);
+  itemInfoList.reserve(static_cast<size_t>(PoolSizes::Of("Pool_Coin") + PoolSizes::Of("Pool_Pig")));
 }
+
+Pool_Comp* ItemPool::PlacedPool(const Template& t) { return Pool_Comp::Placed(t.poolName, m_transform, v0, v1); }
 
 void ItemPool::OnDestroy() {
   GameContext::Of(*this).itemPool.Unbind(this);
@@ -36,13 +43,9 @@ void ItemPool::Create(Item* tranObj) {
   if (!tranObj) return;
   size_t i = static_cast<size_t>(tranObj->itemType);
   if (i >= templates_.size() || !templates_[i].prefab) return;
-  m_compPool = Singletons::Get<Pool_Comp>(templates_[i].poolName);
+  m_compPool = PlacedPool(templates_[i]);
   if (!m_compPool) return;
   m_compPool->getList<ItemInfo>()->setTemplate(templates_[i].prefab);
-  engine::Transform& pool = m_compPool->transform();
-  if (pool.parent() != m_transform) pool.SetParent(m_transform, false);
-  pool.SetLocalPosition(v0);
-  pool.SetLocalScale(v1);
   ItemInfo* item = m_compPool->takeUnit<ItemInfo>();
   if (!item) return;
   item->transform().SetLocalScale(tranObj->transform().localScale());

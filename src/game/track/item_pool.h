@@ -46,4 +46,6 @@ class ItemPool : public BaseBehavior {
     std::string poolName;
   };
   std::vector<Template> templates_;
+  // The pool of `t`, under this object where Create puts its pickups.
+  Pool_Comp* PlacedPool(const Template& t);
 };

@@ -81,7 +81,7 @@ void Road::OnInitFirst() {
   // Every path and pool name is worked out once, so laying a segment builds no text.
   auto entries = [](const std::string& folder, const std::vector<std::string>& names, const char* prefix) {
     std::vector<Entry> out;
-    for (auto& n : names) out.push_back({folder + n, n, prefix, {}, nullptr});
+    for (auto& n : names) out.push_back({folder + n, n, prefix, {}, nullptr, false});
     return out;
   };
   endless_ = entries(std::string(kRoot) + "Road/", Names("RoadPerfad", 17, 1), "Pool_");
@@ -92,8 +92,8 @@ void Road::OnInitFirst() {
         entries(std::string(kRoot) + "checkpoint" + l + "_StartRoad/", StartList(L), "StartPool_");
     levelRoad_[static_cast<size_t>(L)] = entries(std::string(kRoot) + "Role_" + l + "/", RegularList(L), "Pool_");
   }
-  if (!roadTemplate.empty()) test_ = {{roadTemplate, roadTemplate, {}, "Pool_comps", nullptr}};
-  if (!endRoad.empty()) end_ = {{endRoad, endRoad, {}, "Pool_endRoad", nullptr}};
+  if (!roadTemplate.empty()) test_ = {{roadTemplate, roadTemplate, {}, "Pool_comps", nullptr, false}};
+  if (!endRoad.empty()) end_ = {{endRoad, endRoad, {}, "Pool_endRoad", nullptr, false}};
   Item();
 }
 
@@ -118,7 +118,7 @@ void Road::UseTestTemplate(const std::string& path) {
   roadTemplate = path;
   Test = !path.empty();
   test_.clear();
-  if (Test) test_ = {{path, path, {}, "Pool_comps", nullptr}};
+  if (Test) test_ = {{path, path, {}, "Pool_comps", nullptr, false}};
 }
 
 int Road::Level() const {
@@ -132,11 +132,18 @@ bool Road::Endless() const {
 }
 
 bool Road::Select(Entry& e) {
+  Pool_Comp* pool = Pick(e);
+  if (!pool) return false;
+  pool->getList<RoadPerfad>()->setTemplate(e.prefab);
+  return true;
+}
+
+Pool_Comp* Road::Pick(Entry& e) {
   if (!e.prefab) {
     e.prefab = engine::Resources::Load(e.path);
     if (!e.prefab) {
       m_compPool = nullptr;
-      return false;
+      return nullptr;
     }
     // By path, not by the template's name: two levels' folders hold different segments
     // of the same name (level 3's "RoadPerfad2_9" is not level 2's).
@@ -144,10 +151,33 @@ bool Road::Select(Entry& e) {
   }
   Pool_Comp* pool = Singletons::Get<Pool_Comp>(e.poolName);
   m_compPool = pool;
-  if (!pool) return false;
-  pool->getList<RoadPerfad>()->setTemplate(e.prefab);
+  if (!pool) return nullptr;
   if (pool->transform().parent() != m_transform) pool->transform().SetParent(m_transform, true);
-  return true;
+  return pool;
+}
+
+void Road::PreparePools() {
+  // The templates this track draws from, loaded and copied as often as the working-size
+  // table asks, before the first is laid: the run then loads and copies nothing.
+  auto prepare = [this](std::vector<Entry>& list) {
+    for (Entry& e : list) {
+      if (e.prepared) continue;
+      e.prepared = true;
+      if (Pool_Comp* pool = Pick(e)) pool->Prepare<RoadPerfad>(e.prefab);
+    }
+  };
+  Pool_Comp* kept = m_compPool;
+  if (Test && !test_.empty()) {
+    prepare(test_);
+  } else if (Endless()) {
+    prepare(endlessStart_);
+    prepare(endless_);
+  } else {
+    prepare(levelStart_[static_cast<size_t>(Level())]);
+    prepare(levelRoad_[static_cast<size_t>(Level())]);
+    prepare(end_);
+  }
+  m_compPool = kept;
 }
 
 void Road::Item() {
@@ -188,6 +218,7 @@ void Road::Place(RoadPerfad* segment, float z) {
 }
 
 void Road::InitInfo() {
+  PreparePools();
   roadList.clear();
   if (!(Test && !test_.empty())) StartCreateFive();
   StartCreate();

@@ -88,8 +88,13 @@ class Road : public BaseBehavior {
     std::string prefix;    // "Pool_" or "StartPool_": the pool is named prefix + resource path
     std::string poolName;  // set when the template is first loaded (or fixed)
     engine::Prefab* prefab = nullptr;
+    bool prepared = false;  // its pool made ready for the working-size table
   };
   bool Select(Entry& e);
+  // Loads the template and finds its pool under the builder (sets m_compPool).
+  Pool_Comp* Pick(Entry& e);
+  // Makes the pools of every template the next track may draw ready (once each).
+  void PreparePools();
   void Place(RoadPerfad* segment, float z);
   RoadPerfad* Take();
   const std::vector<std::string>& StartList(int level) const;

@@ -33,6 +33,13 @@ class RoadPerfad : public Pooled_BehaviorUnit {
   float AiSpeed();
   engine::Routine LoadAI(engine::Ref<AIPos> aiPos);
 
+  // Room for a segment's rival markers (one to three) from the start, so that laying a
+  // copy for the first time late in a run allocates nothing.
+  RoadPerfad() {
+    _ais.reserve(4);
+    markers_.reserve(4);
+  }
+
   void Reflect(engine::FieldVisitor& v) override;
   void OnEnable() override;
 

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 
 #include "engine/game_object.h"
@@ -21,7 +22,11 @@ void TrackQueries::Relay() {
 void TrackQueries::HideObstaclesNear(float z, float range) {
   Road* road = ctx_.road();
   if (!road || road->roadList.empty()) return;
-  for (auto& r : road->roadList) road->road5List.push_back(r);
+  // The laid segments join the start list once: each revive appended them all again, so
+  // the list grew for ever with copies (and the loop below with it).
+  for (auto& r : road->roadList)
+    if (std::none_of(road->road5List.begin(), road->road5List.end(), [&r](auto& s) { return s.get() == r.get(); }))
+      road->road5List.push_back(r);
   for (auto& r : road->road5List) {
     RoadPerfad* segment = r.get();
     engine::Transform* group = segment ? segment->Obstacles.get() : nullptr;

@@ -22,6 +22,13 @@ void ImgAnimPool::Reflect(engine::FieldVisitor& v) {
   v.Field("anin", anin);
 }
 
+void ImgAnimPool::OnInitFirst() {
+  // The pool made ready for the working-size table, placed as Create places it.
+  if (engine::Prefab* prefab = imgObj.empty() ? nullptr : engine::Resources::Load(imgObj))
+    if (Pool_Comp* pool = Pool_Comp::Placed("Pool_ImgMove", m_transform, position, scale))
+      pool->Prepare<ImgObj>(prefab);
+}
+
 void ImgAnimPool::OnEnable() {
   if (engine::Animation* a = anin.get()) a->gameObject().SetActive(false);
 }

@@ -28,7 +28,7 @@ class ImgAnimPool : public BaseBehavior {
   void OnEnable() override;
 
  protected:
-  void OnInitFirst() override {}
+  void OnInitFirst() override;
   void OnInitSecond() override {}
   void OnUpdate() override {}
 };

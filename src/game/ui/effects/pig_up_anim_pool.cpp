@@ -18,6 +18,13 @@ void PigUpAnimPool::Reflect(engine::FieldVisitor& v) {
   v.Field("v3", v3);
 }
 
+void PigUpAnimPool::OnInitFirst() {
+  // The pool made ready for the working-size table, placed as Create places it.
+  if (engine::Prefab* prefab = item.empty() ? nullptr : engine::Resources::Load(item))
+    if (Pool_Comp* pool = Pool_Comp::Placed("PigUpAnimPool", m_transform, v0, v1))
+      pool->Prepare<PigUpAnimItem>(prefab);
+}
+
 void PigUpAnimPool::Create(engine::Vector3 vv, std::function<void()> landed) {
   m_compPool = Singletons::Get<Pool_Comp>("PigUpAnimPool");
   engine::Prefab* prefab = item.empty() ? nullptr : engine::Resources::Load(item);

@@ -25,7 +25,7 @@ class PigUpAnimPool : public BaseBehavior {
   void Reflect(engine::FieldVisitor& v) override;
 
  protected:
-  void OnInitFirst() override {}
+  void OnInitFirst() override;
   void OnInitSecond() override {}
   void OnUpdate() override {}
 };
