@@ -1,5 +1,6 @@
 #include "engine/world_origin.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/game_object.h"
@@ -11,6 +12,11 @@
 namespace engine {
 
 void WorldOrigin::Follow(GameObject* focus) { focus_ = focus; }
+
+void WorldOrigin::KeepOut(GameObject* holder) {
+  std::erase_if(keptOut_, [](const Ref<GameObject>& r) { return !r.get(); });
+  if (holder) keptOut_.emplace_back(holder);
+}
 
 void WorldOrigin::Frame(Scene& scene) {
   GameObject* focus = focus_.get();
@@ -44,10 +50,18 @@ bool Holder(const Transform& t, const GameObject* focus) {
   return t.localPosition().z == 0 && t.localScale().z == 1 && q.x == 0 && q.y == 0 && q.z == 0;
 }
 
-void Move(Transform& t, float dz, const GameObject* focus) {
+struct Walk {
+  float dz;
+  const GameObject* focus;
+  std::vector<const GameObject*> keptOut;  // sorted
+};
+
+void Move(Transform& t, const Walk& w) {
   if (t.gameObject().GetComponent<RectTransform>()) return;  // laid out on the screen
-  if (Holder(t, focus)) {
-    for (Transform* child : t.children()) Move(*child, dz, focus);
+  if (std::binary_search(w.keptOut.begin(), w.keptOut.end(), &t.gameObject())) return;
+  const float dz = w.dz;
+  if (Holder(t, w.focus)) {
+    for (Transform* child : t.children()) Move(*child, w);
     return;
   }
   Vector3 p = t.localPosition();
@@ -58,10 +72,13 @@ void Move(Transform& t, float dz, const GameObject* focus) {
 
 void WorldOrigin::MoveWorld(Scene& scene, float dz) {
   if (dz == 0) return;
-  const GameObject* focus = scene.origin().focus();
-  scene.ForEachObject([dz, focus](GameObject& o) {
+  Walk walk{dz, scene.origin().focus(), {}};
+  for (const Ref<GameObject>& r : scene.origin().keptOut_)
+    if (const GameObject* o = r.get()) walk.keptOut.push_back(o);
+  std::sort(walk.keptOut.begin(), walk.keptOut.end());
+  scene.ForEachObject([&walk](GameObject& o) {
     Transform& t = o.transform();
-    if (!t.parent()) Move(t, dz, focus);
+    if (!t.parent()) Move(t, walk);
   });
   const Vector3 d{0, 0, dz};
   RenderRegistry& r = RenderRegistry::Get();

@@ -30,6 +30,7 @@
 // that positions computed afterwards, near 0, round more finely. The origin is a whole
 // number of steps, held in a double.
 #pragma once
+#include <vector>
 
 #include "engine/object.h"
 
@@ -55,6 +56,9 @@ class WorldOrigin {
   float step() const { return step_; }
   // How many shifts there have been (for tests and tools).
   int shifts() const { return shifts_; }
+  // `holder` and everything below it are kept out of the world (a pool's idle items, which
+  // are placed again when taken): a shift never moves them.
+  void KeepOut(GameObject* holder);
 
   // The scene's call, once a frame before the physics step: shifts when the focus is far.
   void Frame(Scene& scene);
@@ -70,6 +74,7 @@ class WorldOrigin {
 
  private:
   Ref<GameObject> focus_;
+  std::vector<Ref<GameObject>> keptOut_;
   double z_ = 0;
   float step_ = kDefaultStep;
   int shifts_ = 0;

@@ -122,6 +122,23 @@ TEST_F(WorldOriginTest, NoShiftWhilePausedOffOrWithoutAFocus) {
   EXPECT_EQ(ball->transform().position().z, 120);
 }
 
+// A pool's idle items are out of the world: spares made ahead sit at 0 like a holder, and
+// moving their parts would take them apart.
+TEST_F(WorldOriginTest, WhatIsKeptOutOfTheWorldIsNeverMoved) {
+  GameObject* pool = Make("Pool");
+  GameObject* idle = Make("idle", pool);
+  GameObject* spare = Make("Segment", idle);  // at 0, as its template
+  GameObject* part = Make("Obstacle", spare);
+  part->transform().SetLocalPosition({0, 0, 40});
+  GameObject* placed = Make("Placed", pool);
+  placed->transform().SetLocalPosition({0, 0, 3000});
+  origin().KeepOut(idle);
+  origin().Rebase(*scene, 2048);
+  EXPECT_EQ(part->transform().localPosition().z, 40);
+  EXPECT_EQ(spare->transform().localPosition().z, 0);
+  EXPECT_EQ(placed->transform().localPosition().z, 952);
+}
+
 TEST_F(WorldOriginTest, ARayCastRightAfterAShiftFindsTheMovedWall) {
   GameObject* wall = Wall({0, 0, 3010});
   Step();  // the wall's shape is taken and sorted

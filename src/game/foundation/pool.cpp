@@ -105,6 +105,9 @@ void Pool_Comp::OnInitFirst() {
   if (!m_idle) {
     m_idle = CompUtil::Create(m_transform, "idle");
     m_idle->gameObject().SetActive(false);
+    // Idle items are out of the world until taken and placed again: a shift of the world's
+    // origin leaves them (and spares made ahead at the template's place) alone.
+    m_idle->gameObject().scene().origin().KeepOut(&m_idle->gameObject());
   }
 }
 
