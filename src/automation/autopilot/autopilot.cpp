@@ -236,15 +236,14 @@ bool Autopilot::Plan(PlayerControl& p) {
   }
 
   // The grid's cells: what blocks them, what they are worth.
-  for (int i = 0; i <= S; ++i)
-    for (int j = 0; j < kLanes; ++j) {
-      g.blockLo[i][j] = kInf;
-      g.blockHi[i][j] = -kInf;
-      g.value[i][j] = 0;
-      g.pad[i][j] = false;
-      g.near[i][j] = 0;
-    }
-  for (int i = 0; i <= S; ++i) g.anyPad[i] = false;
+  // Rows 0..S lie side by side: one fill each.
+  const size_t cells = static_cast<size_t>(S + 1) * kLanes;
+  std::fill_n(&g.blockLo[0][0], cells, kInf);
+  std::fill_n(&g.blockHi[0][0], cells, -kInf);
+  std::memset(&g.value[0][0], 0, cells * sizeof(float));
+  std::memset(&g.pad[0][0], 0, cells * sizeof(bool));
+  std::memset(&g.near[0][0], 0, cells * sizeof(float));
+  std::memset(g.anyPad, 0, static_cast<size_t>(S + 1) * sizeof(bool));
   auto sliceZ = [&](int i, float& lo, float& hi) {
     lo = bp.z + v * dt * static_cast<float>(2 * i - 1);
     hi = bp.z + v * dt * static_cast<float>(2 * i);
@@ -330,9 +329,10 @@ bool Autopilot::Plan(PlayerControl& p) {
   int deepest = 0;
   for (int i = 0; i < S; ++i) {
     bool any = false;
-    float ground[kVecs * 4] = {};  // what entering a lane of slice i+1 on the ground adds
-    const float none[kVecs * 4] = {};
+    float ground[kVecs * 4];  // what entering a lane of slice i+1 on the ground adds
+    static constexpr float none[kVecs * 4] = {};
     for (int j2 = 0; j2 < kLanes; ++j2) ground[j2] = g.near[i + 1][j2] - g.value[i + 1][j2];
+    for (int j2 = kLanes; j2 < kVecs * 4; ++j2) ground[j2] = 0;
     // Moves from the lanes of (i, ph) that `take` keeps into phase `next` of slice i+1.
     auto relax = [&](int ph, int next, auto take) {
       float from[kFrom];  // lane j at j+kPad; kInf where none starts
