@@ -93,7 +93,9 @@ void GlRenderer::DrawUI() {
   if (items.empty()) return;
   const float scale = engine::CanvasScale();
   // Every picture goes into its atlas before the first UI draw of the frame: writing into
-  // a texture that queued draws read would make the rasteriser finish them first.
+  // a texture that queued draws read would make the rasteriser finish them first (and a
+  // growing atlas moves what is in it).
+  textures_.SpriteWhite();
   for (const engine::UIDrawItem& it : items) {
     if (auto* img = dynamic_cast<const engine::Image*>(it.graphic)) {
       if (!img->sprite.empty()) textures_.Sprite(img->sprite);
