@@ -247,6 +247,15 @@ bool TextureCache::LoadIntoAtlas(const std::string& relative, GlTexture& out) {
   bool large = rgba->w > kAtlasLargest || rgba->h > kAtlasLargest;
   // A large one, or one that finds the atlas full, gets a texture of its own.
   if (large || !Place(static_cast<const uint8_t*>(rgba->pixels), rgba->w, rgba->h, out)) Upload(*rgba, out, false);
+  out.opaque = true;
+  for (int y = 0; y < rgba->h && out.opaque; ++y) {
+    const uint8_t* row = static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * static_cast<size_t>(rgba->pitch);
+    for (int x = 0; x < rgba->w; ++x)
+      if (row[static_cast<size_t>(x) * 4 + 3] != 255) {
+        out.opaque = false;
+        break;
+      }
+  }
   SDL_FreeSurface(rgba);
   return true;
 }

@@ -19,6 +19,7 @@ struct GlTexture {
   int width = 0, height = 0;
   float border[4] = {0, 0, 0, 0};  // 9-slice border in pixels: left, bottom, right, top
   float uv[4] = {0, 0, 1, 1};      // the picture's place in the texture: u0, v0 (top), u1, v1
+  bool opaque = false;             // a sprite with no see-through pixel
 };
 
 // Starts decoding these UI sprites (names as for TextureCache::Sprite) on another thread,
