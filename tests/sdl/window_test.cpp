@@ -7,12 +7,14 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "backend/sdl/gl.h"
 #include "backend/sdl/png_file.h"
 #include "backend/sdl/sdl_platform.h"
+#include "engine/assets.h"
 #include "engine/audio.h"
 #include "engine/render.h"
 #include "engine/scene.h"
@@ -242,6 +244,42 @@ TEST_F(WindowTest, CanvasDrawsImagesAndChineseText) {
     }
   EXPECT_GT(dark, 300) << "the text left no ink";
   EXPECT_LT(dark, (x1 - x0) * (y1 - y0) / 3);
+}
+
+// The sprite atlas starts small and grows as the game's pictures come in: a picture drawn
+// before it grew looks the same after.
+TEST_F(WindowTest, SpritesLookTheSameAfterTheAtlasGrows) {
+  AddCamera(engine::Color::FromBytes(60, 150, 230));
+  engine::GameObject* canvas = Make("Canvas");
+  canvas->AddComponent<engine::Canvas>();
+  canvas->AddComponent<engine::RectTransform>();
+  auto add = [&](const std::string& sprite, float alpha) {
+    engine::GameObject* o = Make(sprite.c_str(), canvas);
+    o->AddComponent<engine::RectTransform>()->sizeDelta = {300, 300};
+    auto* img = o->AddComponent<engine::Image>();
+    img->sprite = sprite;
+    img->color = {1, 1, 1, alpha};
+  };
+  add("logo", 1);
+  backend::RgbaImage before = Shot();
+  // Every sprite of the game, unseen: together they need more than the atlas's first size.
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(engine::AssetPath("Sprites")))
+    if (e.path().extension() == ".png") names.push_back(e.path().stem().string());
+  ASSERT_GT(names.size(), 100u);
+  for (const std::string& n : names) add(n, 0);
+  backend::RgbaImage after = Shot();
+  ASSERT_EQ(before.width, after.width);
+  ASSERT_EQ(before.height, after.height);
+  int differ = 0, inked = 0;
+  for (int y = 0; y < before.height; ++y)
+    for (int x = 0; x < before.width; ++x) {
+      Rgb a = At(before, x, y), b = At(after, x, y), sky = At(before, 0, y);
+      differ += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 6;
+      inked += std::abs(a.r - sky.r) + std::abs(a.g - sky.g) + std::abs(a.b - sky.b) > 30;
+    }
+  EXPECT_GT(inked, 1000) << "the logo was not drawn";
+  EXPECT_EQ(differ, 0);
 }
 
 // A radial fill shows its share of a clockwise turn from the top: a third shows the upper

@@ -191,10 +191,11 @@ void GlRenderer::Render(engine::Scene& scene) {
   float k = effect_.brightness;
   glClearColor(bg.r * k, bg.g * k, bg.b * k, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  bool uiCoversScreen = PrepareUI();
   if (cam) {
     camPos_ = cam->transform().position();
     fogColor_ = Horizon(engine::RenderSettings::fog ? engine::RenderSettings::fogColor : bg);
-    DrawWorld(scene, *cam);
+    if (!uiCoversScreen) DrawWorld(scene, *cam);
     DrawTrails(*cam);
     DrawParticles(*cam);
   }

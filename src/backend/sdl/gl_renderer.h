@@ -100,6 +100,9 @@ class GlRenderer {
   void DrawTrails(const engine::Camera& cam);
   void DrawParticles(const engine::Camera& cam);
   void TakeEffects(const engine::Camera* cam);
+  // Gathers the frame's UI and puts its pictures and texts into their atlases; true when
+  // an opaque picture covers the whole screen.
+  bool PrepareUI();
   void DrawUI();
   void UseWorldProgram(const GlProgram& p, const engine::Camera& cam);
   void SetMaterial(const engine::Material* m, engine::Color tint, bool forceUnlit);

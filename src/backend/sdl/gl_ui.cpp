@@ -87,22 +87,48 @@ TextKey Outlined(TextKey key) {
 }
 }  // namespace
 
-void GlRenderer::DrawUI() {
-  static std::vector<engine::UIDrawItem> items;
+namespace {
+std::vector<engine::UIDrawItem> g_uiItems;  // this frame's, gathered by PrepareUI
+}  // namespace
+
+bool GlRenderer::PrepareUI() {
+  std::vector<engine::UIDrawItem>& items = g_uiItems;
   engine::CollectUIDrawList(items);
-  if (items.empty()) return;
+  if (items.empty()) return false;
   const float scale = engine::CanvasScale();
-  // Every picture goes into its atlas before the first UI draw of the frame: writing into
-  // a texture that queued draws read would make the rasteriser finish them first.
+  // Every picture goes into its atlas before the frame's first draw: writing into a
+  // texture that queued draws read would make the rasteriser finish them first (and a
+  // growing atlas moves what is in it).
+  textures_.SpriteWhite();
+  bool covered = false;
   for (const engine::UIDrawItem& it : items) {
     if (auto* img = dynamic_cast<const engine::Image*>(it.graphic)) {
-      if (!img->sprite.empty()) textures_.Sprite(img->sprite);
+      if (img->sprite.empty()) continue;
+      const GlTexture& tex = textures_.Sprite(img->sprite);
+      // A whole-screen picture with no see-through pixel (the loading screen's) hides
+      // the world: it is not drawn, which spares the first frame the sky's shader.
+      if (tex.opaque && img->type == engine::ImageType::Simple && !img->preserveAspect && it.rotation == 0 &&
+          img->color.a * it.alpha >= 0.999f) {
+        engine::Vector2 p0 = engine::CanvasToScreen({it.rect.x, it.rect.y});
+        float w = it.rect.width * scale, h = it.rect.height * scale;
+        float ya = std::min(p0.y, p0.y + h), yb = std::max(p0.y, p0.y + h);
+        if (std::min(p0.x, p0.x + w) <= 0 && std::max(p0.x, p0.x + w) >= static_cast<float>(width_) && ya <= 0 &&
+            yb >= static_cast<float>(height_))
+          covered = true;
+      }
     } else if (auto* txt = dynamic_cast<const engine::Text*>(it.graphic); txt && !txt->text.empty()) {
       UiTextLayout l = LayOut(*txt, it.rect.width * scale, scale);
       uiText_.Get(l.key, text_);
       if (txt->outlineColor.a > 0.001f) uiText_.Get(Outlined(l.key), text_);
     }
   }
+  return covered;
+}
+
+void GlRenderer::DrawUI() {
+  const std::vector<engine::UIDrawItem>& items = g_uiItems;
+  if (items.empty()) return;
+  const float scale = engine::CanvasScale();
   glUseProgram(ui_.id);
   glUniform2f(uiU_.screen, static_cast<float>(width_), static_cast<float>(height_));
   glEnable(GL_BLEND);

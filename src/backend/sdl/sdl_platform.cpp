@@ -3,8 +3,13 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <ctime>
 #include <thread>
 #include <vector>
 
@@ -28,6 +33,22 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr int kMouseFinger = 0;  // the mouse acts as the first finger, as on a phone
+
+// For the start-up benchmark: when ROLLRUN_REPORT_FIRST_FRAME names a file, the moment the
+// first drawn frame has been handed to the display is written there (CLOCK_MONOTONIC, in
+// nanoseconds, one line), so the time to the first picture can be told from the time to exit.
+void ReportFirstFrame() {
+  const char* file = SDL_getenv("ROLLRUN_REPORT_FIRST_FRAME");
+  if (!file || !*file) return;
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  int fd = open(file, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return;
+  char line[32];
+  int n = std::snprintf(line, sizeof line, "%lld\n", static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec);
+  if (n > 0 && write(fd, line, static_cast<size_t>(n)) != n) engine::Debug::LogWarning("first frame not reported");
+  close(fd);
+}
 
 engine::KeyCode MapKey(SDL_Keycode k) {
   switch (k) {
@@ -193,6 +214,10 @@ class SdlPlatform final : public engine::Platform {
   void Present() override {
     if (drewFrame_) renderer_->Present();
     SDL_GL_SwapWindow(window_);
+    if (drewFrame_ && !reportedFirstFrame_) {
+      reportedFirstFrame_ = true;
+      ReportFirstFrame();
+    }
     // Hold the game's frame rate when the swap does not wait for the display (or vsync is
     // off at the driver); with vsync switched off, run flat out.
     if (options_.vsync) {
@@ -359,6 +384,7 @@ class SdlPlatform final : public engine::Platform {
   bool es_ = true;
   bool vsyncActive_ = false;
   bool drewFrame_ = false;
+  bool reportedFirstFrame_ = false;
   bool mouseDown_ = false;
   int pointerFinger_ = -1;
   std::vector<SDL_FingerID> fingers_;

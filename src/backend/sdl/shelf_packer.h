@@ -29,6 +29,9 @@ class ShelfPacker {
     shelves_.clear();
     nextY_ = 0;
   }
+  // A larger square from here on; what was placed stays where it is.
+  void Grow(int size) { size_ = size > size_ ? size : size_; }
+  int size() const { return size_; }
 
  private:
   struct Shelf {

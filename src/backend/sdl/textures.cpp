@@ -108,7 +108,7 @@ void TextureCache::Clear() {
   if (atlas_) glDeleteTextures(1, &atlas_);
   atlas_ = 0;
   spriteWhite_ = {};
-  packer_.Clear();
+  packer_ = ShelfPacker(kAtlasFirstSize, 4);
 }
 
 const GlTexture& TextureCache::White() {
@@ -168,18 +168,56 @@ bool TextureCache::Load(const std::string& relative, GlTexture& out, bool mipmap
 // sprite's own colours, as a texture of its own clamped at the edge would.
 constexpr int kPad = 2;
 
-bool TextureCache::Place(const uint8_t* rgba, int w, int h, GlTexture& out) {
-  if (!atlas_) {
-    glGenTextures(1, &atlas_);
-    glBindTexture(GL_TEXTURE_2D, atlas_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kAtlasSize, kAtlasSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+GLuint TextureCache::NewAtlasTexture(int size) {
+  GLuint id = 0;
+  glGenTextures(1, &id);
+  glBindTexture(GL_TEXTURE_2D, id);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  return id;
+}
+
+// Twice the size: the old pictures are copied to the same pixels of the new texture, and
+// the sprites already handed out are moved onto it (same place, halved coordinates).
+bool TextureCache::GrowAtlas() {
+  const int old = packer_.size(), size = old * 2;
+  if (!atlas_ || size > kAtlasSize) return false;
+  GLint drawing = 0;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &drawing);
+  GLuint grown = NewAtlasTexture(size), from = 0;
+  glGenFramebuffers(1, &from);
+  glBindFramebuffer(GL_FRAMEBUFFER, from);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, atlas_, 0);
+  bool copied = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  if (copied) glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, old, old);
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(drawing));
+  glDeleteFramebuffers(1, &from);
+  if (!copied) {
+    glDeleteTextures(1, &grown);
+    return false;
   }
+  const float k = static_cast<float>(old) / static_cast<float>(size);
+  auto move = [&](GlTexture& t) {
+    if (t.id != atlas_) return;
+    t.id = grown;
+    for (float& c : t.uv) c *= k;
+  };
+  for (auto& [name, t] : sprites_) move(t);
+  move(spriteWhite_);
+  glDeleteTextures(1, &atlas_);
+  atlas_ = grown;
+  packer_.Grow(size);
+  return true;
+}
+
+bool TextureCache::Place(const uint8_t* rgba, int w, int h, GlTexture& out) {
+  if (!atlas_) atlas_ = NewAtlasTexture(packer_.size());
   int pw = w + 2 * kPad, ph = h + 2 * kPad, x = 0, y = 0;
-  if (!packer_.Place(pw, ph, x, y)) return false;
+  while (!packer_.Place(pw, ph, x, y))
+    if (!GrowAtlas()) return false;
   std::vector<uint8_t> padded(static_cast<size_t>(pw) * static_cast<size_t>(ph) * 4);
   for (int r = 0; r < ph; ++r) {
     int sr = std::clamp(r - kPad, 0, h - 1);
@@ -192,7 +230,7 @@ bool TextureCache::Place(const uint8_t* rgba, int w, int h, GlTexture& out) {
   glBindTexture(GL_TEXTURE_2D, atlas_);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
   glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, pw, ph, GL_RGBA, GL_UNSIGNED_BYTE, padded.data());
-  const float k = 1.0f / kAtlasSize;
+  const float k = 1.0f / static_cast<float>(packer_.size());
   out.id = atlas_;
   out.width = w;
   out.height = h;
@@ -209,6 +247,15 @@ bool TextureCache::LoadIntoAtlas(const std::string& relative, GlTexture& out) {
   bool large = rgba->w > kAtlasLargest || rgba->h > kAtlasLargest;
   // A large one, or one that finds the atlas full, gets a texture of its own.
   if (large || !Place(static_cast<const uint8_t*>(rgba->pixels), rgba->w, rgba->h, out)) Upload(*rgba, out, false);
+  out.opaque = true;
+  for (int y = 0; y < rgba->h && out.opaque; ++y) {
+    const uint8_t* row = static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * static_cast<size_t>(rgba->pitch);
+    for (int x = 0; x < rgba->w; ++x)
+      if (row[static_cast<size_t>(x) * 4 + 3] != 255) {
+        out.opaque = false;
+        break;
+      }
+  }
   SDL_FreeSurface(rgba);
   return true;
 }

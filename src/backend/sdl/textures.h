@@ -19,6 +19,7 @@ struct GlTexture {
   int width = 0, height = 0;
   float border[4] = {0, 0, 0, 0};  // 9-slice border in pixels: left, bottom, right, top
   float uv[4] = {0, 0, 1, 1};      // the picture's place in the texture: u0, v0 (top), u1, v1
+  bool opaque = false;             // a sprite with no see-through pixel
 };
 
 // Starts decoding these UI sprites (names as for TextureCache::Sprite) on another thread,
@@ -41,6 +42,9 @@ class TextureCache {
   const GlTexture& SpriteWhite();
   void Clear();
 
+  // The sprite atlas starts small (llvmpipe clears a new texture: a 2048x2048 one costs the
+  // first frame some 16 ms) and doubles when a sprite no longer fits, up to kAtlasSize.
+  static constexpr int kAtlasFirstSize = 1024;
   static constexpr int kAtlasSize = 2048;
   static constexpr int kAtlasLargest = 512;  // sprites larger than this get their own texture
 
@@ -48,6 +52,8 @@ class TextureCache {
   bool Load(const std::string& relative, GlTexture& out, bool mipmaps);
   bool LoadIntoAtlas(const std::string& relative, GlTexture& out);
   bool Place(const uint8_t* rgba, int w, int h, GlTexture& out);
+  GLuint NewAtlasTexture(int size);
+  bool GrowAtlas();
   void LoadSpriteBorders();
   std::map<std::string, GlTexture, std::less<>> textures_;
   std::map<std::string, GlTexture, std::less<>> sprites_;
@@ -55,7 +61,7 @@ class TextureCache {
   bool bordersLoaded_ = false;
   GlTexture white_, spriteWhite_;
   GLuint atlas_ = 0;
-  ShelfPacker packer_{kAtlasSize, 4};
+  ShelfPacker packer_{kAtlasFirstSize, 4};
 };
 
 }  // namespace backend
