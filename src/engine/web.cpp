@@ -1,12 +1,15 @@
 #include "engine/web.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 #include <sys/socket.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <memory>
+#include <string>
+#include <type_traits>
 
 namespace engine {
 
@@ -39,6 +42,73 @@ int SetSocketOptions(void*, curl_socket_t fd, curlsocktype purpose) {
   return CURL_SOCKOPT_OK;
 }
 
+// libcurl is opened at the first request, not linked: with its TLS, Kerberos and LDAP
+// libraries it cost every start of the game about 11 ms, and most runs (tests, scripts, a
+// game with no ranking server set) never make a request.
+struct CurlApi {
+  CURLcode (*global_init)(long);
+  CURL* (*easy_init)();
+  CURLcode (*easy_setopt)(CURL*, CURLoption, ...);
+  CURLcode (*easy_getinfo)(CURL*, CURLINFO, ...);
+  void (*easy_cleanup)(CURL*);
+  CURLcode (*easy_pause)(CURL*, int);
+  const char* (*easy_strerror)(CURLcode);
+  curl_slist* (*slist_append)(curl_slist*, const char*);
+  void (*slist_free_all)(curl_slist*);
+  CURLM* (*multi_init)();
+  CURLMcode (*multi_add_handle)(CURLM*, CURL*);
+  CURLMcode (*multi_remove_handle)(CURLM*, CURL*);
+  CURLMcode (*multi_perform)(CURLM*, int*);
+  CURLMsg* (*multi_info_read)(CURLM*, int*);
+};
+
+constexpr const char* kCurlLibrary = "libcurl.so.4";
+CurlApi curl;  // filled by OpenCurl
+
+// Opens libcurl and sets it up, once; false (with why) when it cannot be used.
+bool OpenCurl(std::string& why) {
+  static bool tried = false, ok = false;
+  static std::string failure;
+  if (!tried) {
+    tried = true;
+    void* lib = ::dlopen(kCurlLibrary, RTLD_NOW | RTLD_LOCAL);
+    if (!lib) {
+      const char* e = ::dlerror();
+      failure = std::string("no web library (") + (e ? e : kCurlLibrary) + ")";
+    } else {
+      ok = true;
+      auto find = [&](auto& fn, const char* name) {
+        fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(::dlsym(lib, name));
+        if (!fn && ok) {
+          ok = false;
+          failure = std::string("the web library lacks ") + name;
+        }
+      };
+      find(curl.global_init, "curl_global_init");
+      find(curl.easy_init, "curl_easy_init");
+      find(curl.easy_setopt, "curl_easy_setopt");
+      find(curl.easy_getinfo, "curl_easy_getinfo");
+      find(curl.easy_cleanup, "curl_easy_cleanup");
+      find(curl.easy_pause, "curl_easy_pause");
+      find(curl.easy_strerror, "curl_easy_strerror");
+      find(curl.slist_append, "curl_slist_append");
+      find(curl.slist_free_all, "curl_slist_free_all");
+      find(curl.multi_init, "curl_multi_init");
+      find(curl.multi_add_handle, "curl_multi_add_handle");
+      find(curl.multi_remove_handle, "curl_multi_remove_handle");
+      find(curl.multi_perform, "curl_multi_perform");
+      find(curl.multi_info_read, "curl_multi_info_read");
+      // The TLS library's set-up is not free either: here, with the first request.
+      if (ok && curl.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
+        ok = false;
+        failure = "the web library did not start";
+      }
+    }
+  }
+  if (!ok) why = failure;
+  return ok;
+}
+
 struct Transfer {
   WebRequestId id = 0;
   CURL* easy = nullptr;
@@ -54,8 +124,8 @@ struct Transfer {
   char errorText[CURL_ERROR_SIZE] = {};
 
   ~Transfer() {
-    if (easy) curl_easy_cleanup(easy);
-    if (headers) curl_slist_free_all(headers);
+    if (easy) curl.easy_cleanup(easy);
+    if (headers) curl.slist_free_all(headers);
   }
 };
 
@@ -113,24 +183,26 @@ WebError ErrorOf(CURLcode code, bool overflowed) {
 class Client {
  public:
   WebRequestId Post(WebRequest request, Web::Callback done) {
-    if (!initialised_) {
-      // Once, at the first request (the TLS library's set-up is not free).
-      curl_global_init(CURL_GLOBAL_DEFAULT);
-      initialised_ = true;
-    }
     auto t = std::make_unique<Transfer>();
     t->id = next_++;
     t->done = std::move(done);
     t->cap = request.maxReplyBytes;
     WebRequestId id = t->id;
+    if (std::string why; !OpenCurl(why)) {
+      t->finished = true;  // reported at the next Poll, like any other outcome
+      t->reply.error = WebError::Connection;
+      t->reply.detail = why;
+      transfers_.push_back(std::move(t));
+      return id;
+    }
     if (!Prepare(*t, request)) {
       t->finished = true;  // reported at the next Poll, like any other outcome
       t->reply.error = WebError::BadRequest;
       transfers_.push_back(std::move(t));
       return id;
     }
-    if (!multi_) multi_ = curl_multi_init();
-    if (!multi_ || curl_multi_add_handle(multi_, t->easy) != CURLM_OK) {
+    if (!multi_) multi_ = curl.multi_init();
+    if (!multi_ || curl.multi_add_handle(multi_, t->easy) != CURLM_OK) {
       t->finished = true;
       t->reply.error = WebError::Connection;
       t->reply.detail = "the transfer could not be started";
@@ -157,16 +229,16 @@ class Client {
         t->takenThisPoll = 0;
         if (t->paused && !t->finished) {
           t->paused = false;
-          curl_easy_pause(t->easy, CURLPAUSE_CONT);
+          curl.easy_pause(t->easy, CURLPAUSE_CONT);
         }
       }
       int running = 0;
-      curl_multi_perform(multi_, &running);
+      curl.multi_perform(multi_, &running);
       int left = 0;
-      while (CURLMsg* msg = curl_multi_info_read(multi_, &left)) {
+      while (CURLMsg* msg = curl.multi_info_read(multi_, &left)) {
         if (msg->msg != CURLMSG_DONE) continue;
         Transfer* t = nullptr;
-        curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, reinterpret_cast<char**>(&t));
+        curl.easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, reinterpret_cast<char**>(&t));
         if (t) Finish(*t, msg->data.result);
       }
     }
@@ -198,37 +270,37 @@ class Client {
         t.reply.detail = "a header name or value that is not one line";
         return false;
       }
-      t.headers = curl_slist_append(t.headers, (name + ": " + value).c_str());
+      t.headers = curl.slist_append(t.headers, (name + ": " + value).c_str());
     }
     // No "Expect: 100-continue" round trip before the body.
-    t.headers = curl_slist_append(t.headers, "Expect:");
+    t.headers = curl.slist_append(t.headers, "Expect:");
     t.body = std::move(request.body);
     double seconds = request.timeoutSeconds > 0 && std::isfinite(request.timeoutSeconds)
                          ? request.timeoutSeconds
                          : kDefaultTimeout;  // a request never waits for ever
     long timeoutMs = std::max(1L, static_cast<long>(std::lround(std::min(seconds, 86400.0) * 1000)));
 
-    t.easy = curl_easy_init();
+    t.easy = curl.easy_init();
     if (!t.easy) {
       t.reply.detail = "the transfer could not be made";
       return false;
     }
     CURL* e = t.easy;
-    curl_easy_setopt(e, CURLOPT_PRIVATE, &t);
-    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.errorText);
-    curl_easy_setopt(e, CURLOPT_URL, request.url.c_str());
-    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_NOPROXY, kNoProxy);
-    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(e, CURLOPT_POST, 1L);
-    curl_easy_setopt(e, CURLOPT_POSTFIELDS, t.body.data());
-    curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t.body.size()));
-    curl_easy_setopt(e, CURLOPT_HTTPHEADER, t.headers);
-    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, timeoutMs);
-    curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t.cap));
-    curl_easy_setopt(e, CURLOPT_SOCKOPTFUNCTION, SetSocketOptions);
-    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, Receive);
-    curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
+    curl.easy_setopt(e, CURLOPT_PRIVATE, &t);
+    curl.easy_setopt(e, CURLOPT_ERRORBUFFER, t.errorText);
+    curl.easy_setopt(e, CURLOPT_URL, request.url.c_str());
+    curl.easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl.easy_setopt(e, CURLOPT_NOPROXY, kNoProxy);
+    curl.easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl.easy_setopt(e, CURLOPT_POST, 1L);
+    curl.easy_setopt(e, CURLOPT_POSTFIELDS, t.body.data());
+    curl.easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t.body.size()));
+    curl.easy_setopt(e, CURLOPT_HTTPHEADER, t.headers);
+    curl.easy_setopt(e, CURLOPT_TIMEOUT_MS, timeoutMs);
+    curl.easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t.cap));
+    curl.easy_setopt(e, CURLOPT_SOCKOPTFUNCTION, SetSocketOptions);
+    curl.easy_setopt(e, CURLOPT_WRITEFUNCTION, Receive);
+    curl.easy_setopt(e, CURLOPT_WRITEDATA, &t);
     return true;
   }
 
@@ -236,18 +308,18 @@ class Client {
     t.finished = true;
     t.reply.error = ErrorOf(code, t.overflowed);
     long status = 0;
-    curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
+    curl.easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
     t.reply.status = status;
     if (t.reply.error != WebError::None) {
       t.reply.body.clear();
       t.reply.body.shrink_to_fit();
-      t.reply.detail = t.errorText[0] ? t.errorText : curl_easy_strerror(code);
+      t.reply.detail = t.errorText[0] ? t.errorText : curl.easy_strerror(code);
     }
   }
 
   // Takes the transfer out of the multi handle (it may still be destroyed later).
   void Detach(Transfer& t) {
-    if (t.easy && multi_) curl_multi_remove_handle(multi_, t.easy);
+    if (t.easy && multi_) curl.multi_remove_handle(multi_, t.easy);
   }
 
   CURLM* multi_ = nullptr;
@@ -255,7 +327,6 @@ class Client {
   std::vector<std::unique_ptr<Transfer>> delivering_;
   WebRequestId next_ = 1;
   bool polling_ = false;
-  bool initialised_ = false;
 };
 
 // Never destroyed: routines and components that cancel their requests may go during the
