@@ -106,12 +106,24 @@ Autopilot& Autopilot::Get() {
 void Autopilot::SetEnabled(bool on) {
   enabled_ = on;
   sincePlan_ = 1000;
+  segmentsRead_ = false;  // the scene may hold segments not read yet
   if (!on) Release();
 }
 
 void Autopilot::Forget() {
   segments_.clear();
+  segmentsRead_ = false;
   touching_ = false;
+}
+
+// What every segment of the scene holds, the pools' sleeping copies too, read before the
+// first plan: a plan then meets no segment it has not read, and allocates nothing for one.
+void Autopilot::ReadAllSegments() {
+  segmentsRead_ = true;
+  if (!scene_) return;
+  scene_->ForEachObject([this](engine::GameObject& o) {
+    if (auto* s = o.GetComponent<RoadPerfad>()) Info(*s);
+  });
 }
 
 const Autopilot::SegInfo& Autopilot::Info(RoadPerfad& segment) {
@@ -487,6 +499,7 @@ void Autopilot::Frame() {
   bool stale = sincePlan_ > replanEvery || std::fabs(p->playerSpeed - planSpeed_) > 0.08f * std::max(planSpeed_, 1.0f) ||
                airborne != !planGrounded_ || lanePlan_.empty();
   if (stale) {
+    if (!segmentsRead_) ReadAllSegments();
     Plan(*p);
     sincePlan_ = 1;
   }

@@ -85,6 +85,7 @@ class Autopilot {
   };
 
   const SegInfo& Info(RoadPerfad& segment);
+  void ReadAllSegments();
   void Gather(PlayerControl& p, float z0, float v);
   bool Plan(PlayerControl& p);
   void Release();
@@ -101,6 +102,7 @@ class Autopilot {
   float planBallZ_ = 0;
   engine::Scene* scene_ = nullptr;
   std::unordered_map<int, SegInfo> segments_;  // by the segment's instance id
+  bool segmentsRead_ = false;  // every segment of the scene, pooled ones too, read once
   std::vector<Box> boxes_;
   std::vector<Pick> picks_;
   std::vector<float> lanePlan_;  // x per slice, from slice 1
