@@ -54,6 +54,8 @@ class Transform : public Object {
   int childCount() const { return static_cast<int>(children_.size()); }
   Transform* GetChild(int i) const { return children_[static_cast<size_t>(i)]; }
   const std::vector<Transform*>& children() const { return children_; }
+  // Room for `count` children, so a holder that takes them in and out does not grow.
+  void ReserveChildren(size_t count) { children_.reserve(count); }
   int GetSiblingIndex() const;
   void SetSiblingIndex(int index);
   void SetAsLastSibling();

@@ -16,6 +16,7 @@ void WorldOrigin::Follow(GameObject* focus) { focus_ = focus; }
 void WorldOrigin::KeepOut(GameObject* holder) {
   std::erase_if(keptOut_, [](const Ref<GameObject>& r) { return !r.get(); });
   if (holder) keptOut_.emplace_back(holder);
+  sortedKeptOut_.reserve(keptOut_.capacity());
 }
 
 void WorldOrigin::Frame(Scene& scene) {
@@ -53,7 +54,7 @@ bool Holder(const Transform& t, const GameObject* focus) {
 struct Walk {
   float dz;
   const GameObject* focus;
-  std::vector<const GameObject*> keptOut;  // sorted
+  const std::vector<const GameObject*>& keptOut;  // sorted
 };
 
 void Move(Transform& t, const Walk& w) {
@@ -72,10 +73,13 @@ void Move(Transform& t, const Walk& w) {
 
 void WorldOrigin::MoveWorld(Scene& scene, float dz) {
   if (dz == 0) return;
-  Walk walk{dz, scene.origin().focus(), {}};
-  for (const Ref<GameObject>& r : scene.origin().keptOut_)
-    if (const GameObject* o = r.get()) walk.keptOut.push_back(o);
-  std::sort(walk.keptOut.begin(), walk.keptOut.end());
+  // The kept-out holders, sorted, in a list kept from shift to shift.
+  WorldOrigin& origin = scene.origin();
+  origin.sortedKeptOut_.clear();
+  for (const Ref<GameObject>& r : origin.keptOut_)
+    if (const GameObject* o = r.get()) origin.sortedKeptOut_.push_back(o);
+  std::sort(origin.sortedKeptOut_.begin(), origin.sortedKeptOut_.end());
+  Walk walk{dz, origin.focus(), origin.sortedKeptOut_};
   scene.ForEachObject([&walk](GameObject& o) {
     Transform& t = o.transform();
     if (!t.parent()) Move(t, walk);

@@ -75,6 +75,7 @@ class WorldOrigin {
  private:
   Ref<GameObject> focus_;
   std::vector<Ref<GameObject>> keptOut_;
+  std::vector<const GameObject*> sortedKeptOut_;  // MoveWorld's sorted copy, room kept
   double z_ = 0;
   float step_ = kDefaultStep;
   int shifts_ = 0;

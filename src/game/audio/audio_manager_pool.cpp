@@ -17,7 +17,13 @@ void AudioManagerPool::Reflect(engine::FieldVisitor& v) {
   v.Field("_y", _y);
 }
 
-void AudioManagerPool::OnInitFirst() { GameContext::Of(*this).audioPool.Bind(this); }
+void AudioManagerPool::OnInitFirst() {
+  GameContext::Of(*this).audioPool.Bind(this);
+  // The players made ready for the working-size table, placed as Create places them. The
+  // template is a hidden scene object: its copies stay asleep until taken.
+  if (AudioItem* t = item.get())
+    if (Pool_Comp* pool = Pool_Comp::Placed("AudioPool", m_transform, v0, v1)) pool->Prepare<AudioItem>(&t->gameObject());
+}
 
 void AudioManagerPool::OnDestroy() {
   GameContext::Of(*this).audioPool.Unbind(this);

@@ -40,10 +40,13 @@ Pooled_BehaviorUnit* Pool_UnitList_Comp::createNewUnit(const UnitMaker<Pooled_Be
 }
 
 Pooled_BehaviorUnit* Pool_UnitList_Comp::createSpareUnit(const UnitMaker<Pooled_BehaviorUnit>& maker) {
-  // Under the inactive idle group nothing of the copy wakes until its first take.
-  // A copy of a live object wakes while it is made: only resource templates can wait.
+  // Under the inactive idle group nothing of the copy wakes until its first take. A copy
+  // of an active live object wakes while it is made: only resource templates and hidden
+  // live ones (whose copies are made hidden) can wait.
   engine::Transform* idle = m_pool ? m_pool->m_idle : nullptr;
-  if (!idle || !dynamic_cast<engine::Prefab*>(m_template.get())) return nullptr;
+  engine::Object* t = m_template.get();
+  auto* live = dynamic_cast<engine::GameObject*>(t);
+  if (!idle || !(dynamic_cast<engine::Prefab*>(t) || (live && !live->activeSelf()))) return nullptr;
   engine::GameObject* o = copyTemplate(maker, idle, m_createdNum + static_cast<int32_t>(m_spareList.size()));
   return o ? maker.takeOrAdd(*o) : nullptr;
 }
@@ -109,6 +112,13 @@ void Pool_Comp::OnInitFirst() {
     // origin leaves them (and spares made ahead at the template's place) alone.
     m_idle->gameObject().scene().origin().KeepOut(&m_idle->gameObject());
   }
+}
+
+void Pool_Comp::ReserveGroups() {
+  size_t items = 0;
+  for (auto& [type, list] : m_poolTale) items += static_cast<size_t>(list->m_createdNum) + list->m_spareList.size();
+  if (m_work) m_work->ReserveChildren(items);
+  if (m_idle) m_idle->ReserveChildren(items);
 }
 
 void Pool_Comp::OnUnitChangePool(Pooled_BehaviorUnit* unit) {

@@ -72,8 +72,8 @@ class Pool_UnitList {
   void setTemplate(engine::Object* templateObject) { m_template = templateObject; }
 
   // Makes sleeping copies of the current template until `count` items exist, and room in
-  // the lists for them all. Only a resource (prefab) template is copied ahead: a copy of a
-  // live object wakes while it is made.
+  // the lists for them all. Only a resource (prefab) template or a hidden live one is
+  // copied ahead: a copy of an active live object wakes while it is made.
   template <class UT>
   void prepare(int count) {
     UnitMaker<UnitType> maker = MakerOf<UT>();
@@ -236,12 +236,15 @@ class Pool_Comp : public Pool_Base<Pooled_BehaviorUnit, Pool_UnitList_Comp> {
     Pool_UnitList_Comp* list = getList<UT>();
     list->setTemplate(templateObject);
     list->template prepare<UT>(PoolSizes::Of(gameObject().name));
+    ReserveGroups();
   }
   engine::Transform* m_work = nullptr;
   engine::Transform* m_idle = nullptr;
 
  protected:
   void OnInitFirst() override;
+  // Room in "work" and "idle" for every item the lists have or have made ready.
+  void ReserveGroups();
   Pool_UnitList_Comp* createNewUnitList() override {
     auto* list = new Pool_UnitList_Comp();
     list->setPool(this);

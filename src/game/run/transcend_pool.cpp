@@ -21,6 +21,7 @@ void TranscendPool::OnInitFirst() {
   if (engine::Prefab* prefab = item.empty() ? nullptr : engine::Resources::Load(item))
     if (Pool_Comp* pool = Pool_Comp::Placed("Pool_compsTiShi", m_transform, containerPosition_, scale_))
       pool->Prepare<TranscendItem>(prefab);
+  objList.reserve(static_cast<size_t>(PoolSizes::Of("Pool_compsTiShi")));
 }
 
 void TranscendPool::Create() {
@@ -37,6 +38,12 @@ void TranscendPool::Create() {
   if (container.parent() != m_transform) container.SetParent(m_transform, false);
   container.SetLocalPosition(containerPosition_);
   container.SetLocalScale(scale_);
+  // Notices already back in the pool leave the list (RestoreAll would pass them by), so it
+  // holds no more than the pool's notices and does not grow in a long run.
+  std::erase_if(objList, [](const engine::Ref<TranscendItem>& r) {
+    TranscendItem* n = r.get();
+    return !n || n->state().InPool != Pool_Type::Work;
+  });
   TranscendItem* notice = m_compPool->takeUnit<TranscendItem>();
   if (!notice) return;
   notice->transform().SetLocalScale(scale_);

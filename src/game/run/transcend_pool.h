@@ -19,7 +19,7 @@ class TranscendPool : public BaseBehavior {
   std::string item;  // resource path of the notice template
   Pool_Comp* m_compPool = nullptr;
   std::vector<std::string> str;  // phrases
-  std::vector<engine::Ref<TranscendItem>> objList;  // notices since the HUD was last shown
+  std::vector<engine::Ref<TranscendItem>> objList;  // notices out since the HUD was last shown
   int num = 0;  // slot counter
   float _x = 37;
 

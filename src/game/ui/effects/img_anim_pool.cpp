@@ -40,9 +40,10 @@ void ImgAnimPool::PlayAnim() {
   a->gameObject().SetActive(false);
   a->gameObject().SetActive(true);
   a->Play("AddDiamondAnim2");
-  engine::Ref<engine::Animation> clip(a);
-  StartCoroutine(UI::AnimListener(clip, "AddDiamondAnim2", [clip] {
-    if (engine::Animation* c = clip.get()) c->gameObject().SetActive(false);
+  // The call-back holds only this object (the routine runs only while it lives), small
+  // enough for the function to keep it in place: a coin costs no allocation.
+  StartCoroutine(UI::AnimListener(anin, "AddDiamondAnim2", [this] {
+    if (engine::Animation* c = anin.get()) c->gameObject().SetActive(false);
   }));
 }
 

@@ -47,18 +47,24 @@ void PickupFlyIns::PigUp(engine::Vector3 at) {
   GameContext& ctx = GameContext::Of(*this);
   if (UserData* u = ctx.profile()) u->AddRunPigs(1);
   PigUpAnimPool* pool = pigUpAnimPool.get();
-  engine::Ref<PickupFlyIns> self(this);
+  // The icon may land after this object is gone: the call-back finds it again through the
+  // scene's context (which outlives every object of the scene). A pointer and a number are
+  // small enough for the function to keep in place, so a pig costs no allocation.
+  GameContext* context = &ctx;
   const int run = run_;
-  auto landed = [self, run] {
-    PickupFlyIns* s = self.get();
-    if (!s || s->run_ != run) return;
-    s->landed_ += 1;
-    s->Update();
+  auto landed = [context, run] {
+    if (auto* s = dynamic_cast<PickupFlyIns*>(context->pickupEffects())) s->Landed(run);
   };
   if (pool)
     pool->Create(at, landed);
   else
     landed();
+}
+
+void PickupFlyIns::Landed(int run) {
+  if (run_ != run) return;
+  landed_ += 1;
+  Update();
 }
 
 void PickupFlyIns::PlayPooledSound(const std::string& clip) {

@@ -32,6 +32,8 @@ class PickupFlyIns : public engine::Behaviour, public PickupEffects {
   void OnDestroy() override;
 
  private:
+  void Landed(int run);  // a pig icon of run `run` reached the counter
+
   int run_ = 0;     // grows whenever a run restarts
   int landed_ = 0;  // pig icons of this run that reached the counter
   EventDispatcher::Subscription reset_;
