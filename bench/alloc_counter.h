@@ -61,7 +61,10 @@ inline void Record(std::size_t n) {
   t_inside = false;
 }
 
+// Starts keeping stacks afresh (what an earlier Start kept is dropped).
 inline void Start() {
+  for (Site& s : g_sites) s = Site{};
+  g_lost = 0;
   void* warm[2];
   backtrace(warm, 2);  // the first call loads the unwinder, which allocates
   g_on = true;

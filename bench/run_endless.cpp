@@ -123,8 +123,10 @@ void BM_EndlessRunWithAutopilot(benchmark::State& state) {
     state.counters["frames_per_second"] = frames / seconds;
     state.counters["frames_per_second_goal"] = kGoalFramesPerSecond;
     if (g_floorFramesPerSecond > 0) state.counters["cost_over_empty_scene"] = g_floorFramesPerSecond / (frames / seconds);
+    // The goal's figure: every frame after the warm-up (frames 600 to 36,000).
     state.counters["allocations_per_frame"] = static_cast<double>(allocs) / frames;
-    state.counters["allocations_goal"] = 0;
+    state.counters["allocations_per_frame_goal"] = 0;
+    state.counters["allocations"] = static_cast<double>(allocs);
     state.counters["allocations_per_frame_last_10000"] = static_cast<double>(tail) / kTail;
     // Allocations come in bursts (a pool growing): how many frames allocated at all.
     state.counters["frames_that_allocate"] = allocatingFrames;

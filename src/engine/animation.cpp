@@ -267,6 +267,14 @@ AnimationSystem& System() {
   return system;
 }
 
+// How many exist: the system's lists keep room for them all.
+size_t g_animations = 0, g_animators = 0;
+template <class T>
+void MakeRoom(std::vector<T*>& live, std::vector<Ref<T>>& snapshot, size_t existing) {
+  KeepRoom(live, existing);
+  KeepRoom(snapshot, existing);
+}
+
 template <class T>
 void Forget(std::vector<T*>& list, T* item) {
   list.erase(std::remove(list.begin(), list.end(), item), list.end());
@@ -275,6 +283,14 @@ void Forget(std::vector<T*>& list, T* item) {
 }  // namespace
 
 // ---- Animation ---------------------------------------------------------------------
+
+Animation::Animation() { MakeRoom(System().animations, System().animSnapshot, ++g_animations); }
+Animation::~Animation() { --g_animations; }
+
+// A clip played for the first time late in a game finds room for its targets.
+void Animation::OnAfterLoad() {
+  for (const AnimationClip& c : clips) player_.Reserve(c.curves.size());
+}
 
 void Animation::Reflect(FieldVisitor& v) {
   v.Field("clips", clips);
@@ -386,6 +402,13 @@ void Animator::Enter(int state) {
   current_ = state >= 0 ? states[static_cast<size_t>(state)].name : std::string();
   player_.Start();
   if (state >= 0 && live_) player_.Sample(gameObject(), states[static_cast<size_t>(state)].motion, 0);
+}
+
+Animator::Animator() { MakeRoom(System().animators, System().animatorSnapshot, ++g_animators); }
+Animator::~Animator() { --g_animators; }
+
+void Animator::OnAfterLoad() {
+  for (const AnimatorState& st : states) player_.Reserve(st.motion.curves.size());
 }
 
 void Animator::SetLive(bool live) {

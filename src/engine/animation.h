@@ -87,6 +87,8 @@ class ClipPlayer {
   // restarts the player ends the step.
   bool Advance(GameObject& owner, const AnimationClip& clip, float dt);
   void Sample(GameObject& owner, const AnimationClip& clip, float t);
+  // Room for the targets of a clip of `curves` curves (the owner's clips, once loaded).
+  void Reserve(size_t curves) { targets_.reserve(curves); }
 
  private:
   bool FireEvents(GameObject& owner, const AnimationClip& clip, float upTo);
@@ -124,6 +126,9 @@ class Animation : public Behaviour {
   // Poses the object at `time` of a clip without playing it.
   void Sample(std::string_view name, float time);
 
+  Animation();
+  ~Animation() override;
+  void OnAfterLoad() override;
   void OnEnable() override;
   void OnDisable() override;
   void Tick(float scaledDt, float unscaledDt);
@@ -172,6 +177,9 @@ class Animator : public Component {
   // Called with the state's name each time a state's clip reaches its end.
   void AddEndListener(std::function<void(const std::string&)> f) { endListeners_.push_back(std::move(f)); }
 
+  Animator();
+  ~Animator() override;
+  void OnAfterLoad() override;
   void Tick(float scaledDt, float unscaledDt);
   bool live() const { return live_; }
 

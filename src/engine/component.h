@@ -141,4 +141,12 @@ class Behaviour : public Component {
   void GoDark(bool stopRoutines);
 };
 
+// Room in `list`, a list of the live components of one kind, for `existing` entries (how
+// many of that kind exist), grown by doubling. Called as the components are made (at
+// load), it lets one that comes to life late in a game join its list without allocating.
+template <class List>
+void KeepRoom(List& list, size_t existing) {
+  if (list.capacity() < existing) list.reserve(existing > 2 * list.capacity() ? existing : 2 * list.capacity());
+}
+
 }  // namespace engine

@@ -279,6 +279,13 @@ void ParticleSystem::Reflect(FieldVisitor& v) {
   v.Field("material", sharedMaterial);
 }
 
+namespace {
+size_t g_particleSystems = 0;  // that exist: the live list keeps room for them all
+}
+
+ParticleSystem::ParticleSystem() { KeepRoom(RenderRegistry::Get().particles, ++g_particleSystems); }
+ParticleSystem::~ParticleSystem() { --g_particleSystems; }
+
 void ParticleSystem::SetLive(bool live) {
   auto& list = RenderRegistry::Get().particles;
   if (live) {

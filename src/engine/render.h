@@ -181,6 +181,9 @@ class ParticleSystem : public Component {
 
   static constexpr size_t kMaxParticles = 128;
 
+  ParticleSystem();
+  ~ParticleSystem() override;
+
  protected:
   void SetLive(bool live) override;
   void DestroyHook() override { SetLive(false); }

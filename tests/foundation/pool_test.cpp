@@ -117,7 +117,7 @@ ROLLRUN_COMPONENT(Waking);
 }  // namespace
 
 TEST_F(FoundationTest, PreparedCopiesSleepUntilThePoolWouldMakeANewOneAndWakeAsNewOnes) {
-  // Only a resource template can be copied asleep (a live object's copy wakes as it is made).
+  // An active live object cannot be copied asleep (its copy wakes as it is made); a resource can.
   std::unique_ptr<Prefab> tmpl = Resources::FromJsonText(R"({"name": "Gold", "components": [{"type": "Waking"}]})", "Gold.json");
   ASSERT_TRUE(tmpl);
   Pool_Comp* pool = Singletons::Get<Pool_Comp>("Pool_Gold");
@@ -159,4 +159,33 @@ TEST_F(FoundationTest, PreparedCopiesSleepUntilThePoolWouldMakeANewOneAndWakeAsN
   objects = scene->objectCount();
   EXPECT_EQ(pool->takeUnit<Waking>()->gameObject().name, "Gold(Clone)_3") << "past the prepared size it copies again";
   EXPECT_GT(scene->objectCount(), objects);
+}
+
+TEST_F(FoundationTest, AHiddenSceneTemplateIsCopiedAsleepAndItsCopiesWakeWhenShown) {
+  // A parked scene object (the sound players' template): its copies are made hidden, so
+  // they can wait asleep like a resource's; a taken one is exactly what a new copy is.
+  GameObject* parked = Make("Player");
+  parked->SetActive(false);
+  parked->AddComponent<Waking>();
+  Pool_Comp* pool = Singletons::Get<Pool_Comp>("Pool_Player");
+  auto* list = pool->getList<Waking>();
+  list->setTemplate(parked);
+  list->prepare<Waking>(2);
+  ASSERT_EQ(list->m_spareList.size(), 2u);
+  EXPECT_EQ(static_cast<Waking*>(list->m_spareList[0])->initState(), InitState::NothingInited);
+
+  Waking* spare = pool->takeUnit<Waking>();
+  Waking* spare2 = pool->takeUnit<Waking>();
+  Waking* made = pool->takeUnit<Waking>();  // past the prepared size: a new copy
+  for (Waking* w : {spare, spare2, made}) {
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->enabled, 0) << "hidden until its owner shows it";
+    EXPECT_EQ(w->initState(), InitState::SecondInited);
+    EXPECT_EQ(w->transform().parent(), pool->m_work);
+    w->gameObject().SetActive(true);
+    EXPECT_EQ(w->enabled, 1);
+  }
+  EXPECT_EQ(spare->gameObject().name, "Player(Clone)_0");
+  EXPECT_EQ(made->gameObject().name, "Player(Clone)_2");
+  EXPECT_EQ(parked->GetComponent<Waking>()->enabled, 0) << "the template stays parked";
 }

@@ -187,4 +187,8 @@ TEST_F(RivalTest, OvertakesCountUpAndDownWithTheHudAndNoticesUseTwoSlots) {
   EXPECT_TRUE(first->gameObject().activeInHierarchy());
   Step(40);
   EXPECT_FALSE(first->gameObject().activeInHierarchy()) << "it leaves after 90 frames and its out clip";
+  pool->Create();
+  ASSERT_EQ(pool->objList.size(), 1u) << "notices back in the pool leave the list: it does not grow in a long run";
+  pool->RestoreAll();
+  EXPECT_FALSE(pool->objList[0]->gameObject().activeInHierarchy()) << "the one still out goes back";
 }

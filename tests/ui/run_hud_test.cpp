@@ -9,6 +9,7 @@
 #include "engine/ui/ui.h"
 #include "engine/ui/widgets.h"
 #include "game/config/config_list.h"
+#include "game/context/game_context.h"
 #include "game/run/player_control.h"
 #include "game/run/transcend_item.h"
 #include "game/ui/screens/run_ing_dlg.h"
@@ -134,6 +135,26 @@ TEST_F(RunHudTest, OvertakeNoticesAreDrawnOnScreenAboveTheBallWithTheirSound) {
   size_t cheers = 0;
   for (const engine::AudioEvent& e : engine::Audio::Events()) cheers += e.action == "play" && e.clip == "Transcend";
   EXPECT_EQ(cheers, 2u);
+}
+
+TEST_F(RunHudTest, APigCountsOnTheHudWhenItsIconLandsAndSoundsOnAPooledPlayer) {
+  ShowHud("Endless");
+  Frames(1);
+  PickupEffects* fx = ctx().pickupEffects();
+  ASSERT_TRUE(fx);
+  engine::Audio::ClearEvents();
+  const int before = profile().pigNumDay();
+  fx->PlayPooledSound("AddPig");
+  fx->PigUp({-180, -815, 0});
+  EXPECT_EQ(profile().oneAddPig(), 1) << "the run has it at once";
+  Frames(1);
+  EXPECT_EQ(profile().pigNumDay(), before) << "the counter waits for the icon";
+  Frames(180);
+  EXPECT_EQ(profile().pigNumDay(), before + 1) << "counted once, when it landed";
+  size_t pooled = 0;
+  for (const engine::AudioEvent& e : engine::Audio::Events())
+    pooled += e.action == "play" && e.clip == "AddPig" && e.source.find("AudioPool/work/AudioItem") != std::string::npos;
+  EXPECT_EQ(pooled, 1u) << "played by one of the pool's players";
 }
 
 TEST_F(RunHudTest, ThePlacePillKeepsTheFinishingPlaceAndHidesWholeOnADeath) {

@@ -84,6 +84,9 @@ class EventDispatcher {
   EventDispatcher() : self_(std::make_shared<EventDispatcher*>(this)) {
     queue_.reserve(64);
     delivering_.reserve(64);
+    // The game's queued events have their lists from the start: the first boost or
+    // overtake of a game, however late, allocates nothing.
+    MakeWaiting<BoostTaken, RunReset, PickupTaken, RivalOvertaken, RunEnded, DiamondsChanged, DayRolledOver>();
   }
   EventDispatcher(const EventDispatcher&) = delete;
   EventDispatcher& operator=(const EventDispatcher&) = delete;
@@ -170,6 +173,10 @@ class EventDispatcher {
       w = std::move(made);
     }
     return static_cast<WaitingOf<E>*>(w.get())->list;
+  }
+  template <class... E>
+  void MakeWaiting() {
+    (Waiting<E>(), ...);
   }
   template <class E>
   static void DeliverOne(EventDispatcher& d, size_t index) {

@@ -30,7 +30,9 @@ void ItemPool::OnInitFirst() {
   for (Template& t : templates_)
     if (t.prefab)
       if (Pool_Comp* pool = PlacedPool(t)) pool->Prepare<ItemInfo>(t.prefab);
-  itemInfoList.reserve(static_cast<size_t>(PoolSizes::Of("Pool_Coin") + PoolSizes::Of("Pool_Pig")));
+  // A collected pickup stays listed until the run restarts (taken again, it is listed once
+  // more): a ten-minute endless run lists about 200. Room for more than that.
+  itemInfoList.reserve(512);
 }
 
 Pool_Comp* ItemPool::PlacedPool(const Template& t) { return Pool_Comp::Placed(t.poolName, m_transform, v0, v1); }

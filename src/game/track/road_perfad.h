@@ -33,10 +33,11 @@ class RoadPerfad : public Pooled_BehaviorUnit {
   float AiSpeed();
   engine::Routine LoadAI(engine::Ref<AIPos> aiPos);
 
-  // Room for a segment's rival markers (one to three) from the start, so that laying a
-  // copy for the first time late in a run allocates nothing.
+  // Room from the start, so that laying a copy late in a run allocates nothing: for its
+  // rival markers (one to three), and for its rivals, which a copy laid again still holds
+  // from earlier layings while they run (up to 8 in a ten-minute endless run; twice that).
   RoadPerfad() {
-    _ais.reserve(4);
+    _ais.reserve(16);
     markers_.reserve(4);
   }
 
