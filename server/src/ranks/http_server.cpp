@@ -193,17 +193,10 @@ class Session : public std::enable_shared_from_this<Session> {
     if (ec) return Close();
     if (parser_->is_done()) return OnRequest();
     if (step_ == Step::Header && parser_->is_header_done()) SetStep(Step::Body, Clock::now());
-    if (ReadRoom() == 0) return Refuse(431, "header_too_large", "request header above the limit");
-    if (socket_empty_) {
-      // The last read emptied the socket and the loop has not polled since: anything new
-      // raises a readiness event still to come, so wait for it instead of trying a read
-      // that would find nothing.
-      socket_.async_wait(Socket::wait_read, [self = shared_from_this()](beast::error_code e) { self->OnReadable(e); });
-      return;
-    }
     std::size_t want = ReadRoom();
-    socket_.async_read_some(buffer_.prepare(want), [self = shared_from_this(), want](beast::error_code e, std::size_t n) {
-      self->OnRead(e, n, want);
+    if (want == 0) return Refuse(431, "header_too_large", "request header above the limit");
+    socket_.async_read_some(buffer_.prepare(want), [self = shared_from_this()](beast::error_code e, std::size_t n) {
+      self->OnRead(e, n);
     });
   }
 
@@ -213,18 +206,7 @@ class Session : public std::enable_shared_from_this<Session> {
     return std::min(room, std::max<std::size_t>(2048, buffer_.capacity() - buffer_.size()));
   }
 
-  void OnReadable(beast::error_code ec) {
-    if (expired_ || ec) return OnRead(ec, 0, 0);
-    std::size_t want = ReadRoom();
-    std::size_t n = socket_.read_some(buffer_.prepare(want), ec);
-    if (ec == asio::error::would_block || ec == asio::error::try_again) {
-      ec = {};
-      n = 0;
-    }
-    OnRead(ec, n, want);
-  }
-
-  void OnRead(beast::error_code ec, std::size_t n, std::size_t want) {
+  void OnRead(beast::error_code ec, std::size_t n) {
     if (expired_) {
       // An idle keep-alive connection closing is no refusal; a request that stalled is.
       if (step_ == Step::Body || parser_->got_some() || buffer_.size() > 0) shared_.service.metrics().Refused("timeout");
@@ -232,11 +214,7 @@ class Session : public std::enable_shared_from_this<Session> {
     }
     if (ec) return Close();
     buffer_.commit(n);
-    // A read that did not fill what it asked for took all there was. That holds until this
-    // handler returns to the loop (the answer, when given at once, is written before that).
-    socket_empty_ = n < want;
     Parse();
-    socket_empty_ = false;
   }
 
   void OnRequest() {
@@ -289,9 +267,8 @@ class Session : public std::enable_shared_from_this<Session> {
                   {"status", std::to_string(r.status)}});
     }
     keep_open_ = keep_alive_ && !shared_.service.draining();
-    out_body_ = std::move(r.body);
     out_keep_ = std::move(r.keep);
-    std::string_view body = out_keep_ ? r.shared_body : std::string_view(out_body_);
+    std::string_view body = out_keep_ ? r.shared_body : std::string_view(r.body);
     if (keep_open_ && !r.shared_answer.empty()) {
       // The world page: the whole answer is ready, one buffer for one send.
       out_[0] = asio::buffer(r.shared_answer.data(), r.shared_answer.size());
@@ -299,6 +276,11 @@ class Session : public std::enable_shared_from_this<Session> {
     } else {
       head_.clear();
       AppendHead(head_, r.status, r.content_type, body.size(), r.retry_after, !keep_open_);
+      if (!out_keep_) {
+        // A body of its own is small: one buffer, one plain send.
+        head_ += body;
+        body = {};
+      }
       out_[0] = asio::buffer(head_);
       out_[1] = asio::buffer(body.data(), body.size());
     }
@@ -374,12 +356,10 @@ class Session : public std::enable_shared_from_this<Session> {
   Step step_ = Step::Header;
   Clock::time_point deadline_ = Clock::time_point::max();
   bool expired_ = false;
-  bool socket_empty_ = false;  // see OnRead
   bool handling_ = false;   // inside the service's handler
   bool answered_ = false;   // the answer was written while handling_
-  std::string head_;                      // the answer's status line and fields
-  std::string out_body_;                  // the answer's own body, or
-  std::shared_ptr<const void> out_keep_;  // what holds a shared one, until written
+  std::string head_;                      // the answer's status line and fields (and own body)
+  std::shared_ptr<const void> out_keep_;  // what holds a shared body, until written
   std::array<asio::const_buffer, 2> out_; // what of the answer is still to send
   bool keep_alive_ = true;
   bool keep_open_ = true;
