@@ -79,21 +79,27 @@ ready_parts() {
   sed -n 's/.*"event":"ready".*"ms":"\([0-9]*\)","open_ms":"\([0-9]*\)","load_ms":"\([0-9]*\)".*/\1 ms in main: store opened in \2 ms, players loaded in \3 ms/p' "$work/$1/log"
 }
 
-# cpu_ticks PID: the process's user + system time in clock ticks, all its threads.
-cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+# sched_ns PID: the process's time on a cpu and its time waiting for one (runnable, behind
+# other programs or its own threads), in ns, summed over its threads.
+sched_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ run += $1; wait += $2 } END { printf "%.0f %.0f\n", run, wait }'; }
+# steal_ms: the time the host gave the server's cpu to other machines (steal), in ms.
+steal_ms() { awk -v cpu="cpu$server_cpu" -v hz="$(getconf CLK_TCK)" '$1 == cpu { printf "%.0f\n", $9 * 1000 / hz }' /proc/stat; }
 # run PORT KIND CONNS [RATE]: one bounded ranks_load run; prints its line, with the server's
-# cpu time per answered request added when cpu_pid names the node (a figure the other
-# programs on the machine disturb much less than the rates and latencies).
+# cpu time per answered request, how busy that made its core and how long it waited for a
+# cpu added when cpu_pid names the node (the cpu time is a figure the other programs on the
+# machine disturb much less than the rates and latencies; the wait tells when they did).
 run() {
-  local rate=() t0 t1 out
+  local rate=() s0 s1 t0 t1 h0 h1 out
   [ -n "${4:-}" ] && rate=(--rate "$4")
-  [ -n "${cpu_pid:-}" ] && t0=$(cpu_ticks "$cpu_pid")
+  [ -n "${cpu_pid:-}" ] && { s0=$(sched_ns "$cpu_pid"); t0=$(date +%s%N); h0=$(steal_ms); }
   out=$("${on_load_cpus[@]}" "$load" --port "$1" --kind "$2" --conns "$3" --threads 4 --secs "$secs" "${rate[@]}" ${RANKS_NODE:+--node "$RANKS_NODE"})
   if [ -n "${cpu_pid:-}" ]; then
-    t1=$(cpu_ticks "$cpu_pid")
+    s1=$(sched_ns "$cpu_pid"); t1=$(date +%s%N); h1=$(steal_ms)
     # ranks_load counts the requests of the measured seconds; the warm-up (0.5 s) adds its share.
-    out="$out cpu_us=$(awk -v d=$(( t1 - t0 )) -v hz="$(getconf CLK_TCK)" -v n="$(field "$out" rps)" -v s="$secs" \
-      'BEGIN { if (n > 0) printf "%.1f", d / hz * 1e6 / (n * (s + 0.5)); else print "-" }')"
+    out="$out $(awk -v a="$s0" -v b="$s1" -v wall=$(( t1 - t0 )) -v n="$(field "$out" rps)" -v s="$secs" 'BEGIN {
+      split(a, x, " "); split(b, y, " "); run = y[1] - x[1]; wait = y[2] - x[2]
+      if (n > 0) printf "cpu_us=%.1f", run / 1e3 / (n * (s + 0.5)); else printf "cpu_us=-"
+      printf " core_pct=%.0f waited_ms=%.0f", 100 * run / wall, wait / 1e6 }') steal_ms=$(( h1 - h0 ))"
   fi
   echo "$out"
 }
@@ -103,6 +109,7 @@ show() {
   ratio=$(awk -v a="$(field "$2" rps)" -v b="$(field "$3" rps)" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }')
   printf "%-30s %7s req/s  p50 %7s ms  p99 %7s ms  server cpu %5s us/request  non-200 %s  errors %s\n" "$1" \
     "$(field "$2" rps)" "$(field "$2" p50_ms)" "$(field "$2" p99_ms)" "$(field "$2" cpu_us)" "$(field "$2" non200)" "$(field "$2" errors)"
+  [ -z "$(field "$2" core_pct)" ] || echo "  server core $(field "$2" core_pct)% busy; it waited $(field "$2" waited_ms) ms for a cpu in the run (behind other programs or its own threads), the host took $(field "$2" steal_ms) ms of its cpu"
   printf "%-30s %7s req/s  p50 %7s ms  p99 %7s ms  server cpu %5s us/request  (%s of the floor's rate; goal %s)\n" \
     "  floor /health" "$(field "$3" rps)" "$(field "$3" p50_ms)" "$(field "$3" p99_ms)" "$(field "$3" cpu_us)" "$ratio" "$4"
   local late

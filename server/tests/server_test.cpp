@@ -1,5 +1,5 @@
-// The real server process on loopback: the client's exact documents, refusals, slow and
-// replayed requests, rate limits, the admin listener, rotation of CLEARANCE values, a
+// The real server process on loopback: the client's exact documents, refusals, requests
+// sent together, slow and replayed requests, rate limits, the admin listener, rotation of CLEARANCE values, a
 // locked store, and draining on SIGTERM.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -202,6 +202,49 @@ TEST(Server, RefusesWithAStatusAndAJsonError) {
     EXPECT_TRUE(conn.ClosedWithin(3000));
   }
   EXPECT_EQ(Connection(server.port()).Post("/ranks/", World(0)).status, 200);
+}
+
+// Requests sent without waiting for answers (an upload the store answers later, then a
+// world page answered at once), one body in two pieces and a chunked one: answers come in
+// order, and "Connection: close" ends the connection after its answer.
+TEST(Server, RequestsSentTogetherAreAnsweredInOrder) {
+  TempDir dir;
+  ServerProcess server(dir.path(), kFast);
+  ASSERT_TRUE(server.ready()) << server.log();
+  auto request = [](const std::string& body, const std::string& extra = "") {
+    return "POST /ranks/ HTTP/1.1\r\nHost: x\r\nCLEARANCE: " + test::kClearance + "\r\n" + extra +
+           "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+  };
+  Connection c(server.port());
+  ASSERT_TRUE(c.Send(request(Upload("device-A", 7)) + request(World(0)) + request(Upload("device-B", 9)) +
+                     request(World(0))));
+  EXPECT_EQ(c.Read().body, R"({"data":{"score":7,"rankIndex":"0"}})");
+  HttpResult world = c.Read();
+  EXPECT_EQ(world.status, 200);
+  EXPECT_EQ(c.Read().body, R"({"data":{"score":9,"rankIndex":"0"}})");
+  json::Value rows = Member(Parsed(c.Read()), "data");
+  ASSERT_EQ(rows.items.size(), 2u);
+  EXPECT_EQ(Member(rows.items[0], "score").AsInteger(), 9);
+
+  const std::string whole = request(Upload("device-C", 3));
+  ASSERT_TRUE(c.Send(whole.substr(0, whole.size() - 5)));
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_TRUE(c.Send(whole.substr(whole.size() - 5)));
+  EXPECT_EQ(c.Read().body, R"({"data":{"score":3,"rankIndex":"2"}})");
+
+  const std::string body = World(1);
+  char size[16];
+  std::snprintf(size, sizeof size, "%zx", body.size() - 4);
+  ASSERT_TRUE(c.Send("POST /ranks/ HTTP/1.1\r\nHost: x\r\nCLEARANCE: " + test::kClearance +
+                     "\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n" + size + "\r\n" +
+                     body.substr(0, body.size() - 4) + "\r\n4\r\n" + body.substr(body.size() - 4) + "\r\n0\r\n\r\n"));
+  HttpResult last = c.Read();
+  EXPECT_EQ(last.status, 200);
+  EXPECT_TRUE(last.closed);
+  rows = Member(Parsed(last), "data");
+  ASSERT_EQ(rows.items.size(), 2u);
+  EXPECT_EQ(Member(rows.items[0], "rankIndex").text, "1");
+  EXPECT_TRUE(c.ClosedWithin(2000));
 }
 
 TEST(Server, SlowClientsAreCutOffWithoutHoldingUpOthers) {

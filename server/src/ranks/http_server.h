@@ -1,7 +1,7 @@
 // The HTTP/1.1 front of the service on Boost.Beast: the public listener, the admin
 // listener (loopback only), one io_context per I/O thread, header and body size limits,
 // header, body and idle time-outs, a connection cap, and SIGTERM/SIGINT draining.
-// This is the only file that includes Beast, to keep the build quick.
+// Beast is included only by its source and by http_head.cpp, to keep the build quick.
 #pragma once
 #include <memory>
 

@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "ranks/codec.h"
+#include "ranks/http_head.h"
 #include "ranks/json.h"
 #include "ranks/log.h"
 
@@ -15,9 +16,10 @@ constexpr std::size_t kFullBatch = 256;  // writes in one commit before the writ
 struct Service::Page {
   std::uint64_t version = 0;
   Clock::time_point built;
-  // The whole answer for each "rankIndex" 0..99: {"data":[row k, row k+1, ...]}, written
-  // once per refresh so a request copies nothing.
-  std::vector<std::string> bodies;
+  // The whole HTTP answer for each "rankIndex" 0..99, head and body {"data":[row k,
+  // row k+1, ...]}, written once per refresh so a request builds and copies nothing.
+  std::vector<std::string> answers;
+  std::vector<std::size_t> body_at;  // where the body starts in each answer
 };
 
 namespace {
@@ -225,14 +227,18 @@ std::shared_ptr<const Service::Page> Service::CurrentPage() {
     rows += "{\"rankIndex\":\"" + std::to_string(i) + "\",\"avatarID\":\"" + std::to_string(top[i].avatar) +
             "\",\"nickName\":" + names_->Json(top[i].name) + ",\"score\":" + std::to_string(top[i].score) + '}';
   }
-  fresh->bodies.resize(kWorldRows);
-  for (std::size_t k = 0; k < fresh->bodies.size(); ++k) {
-    std::string& body = fresh->bodies[k];
+  fresh->answers.resize(kWorldRows);
+  fresh->body_at.resize(kWorldRows);
+  for (std::size_t k = 0; k < fresh->answers.size(); ++k) {
+    std::string& answer = fresh->answers[k];
     std::size_t from = k < offsets.size() ? offsets[k] : rows.size();
-    body.reserve(12 + rows.size() - from);
-    body += "{\"data\":[";
-    body.append(rows, from, std::string::npos);
-    body += "]}";
+    std::size_t length = 11 + rows.size() - from;  // {"data":[ ... ]}
+    answer.reserve(length + 128);
+    AppendHead(answer, 200, HttpResponse{}.content_type, length, 0, false);
+    fresh->body_at[k] = answer.size();
+    answer += "{\"data\":[";
+    answer.append(rows, from, std::string::npos);
+    answer += "]}";
   }
   page_.store(fresh);
   return fresh;
@@ -243,7 +249,12 @@ void Service::World(int rank_index, Reply reply) {
   HttpResponse r;
   r.rpc = static_cast<int>(Rpc::WorldRankings);
   auto k = static_cast<std::size_t>(rank_index);
-  r.shared_body = k < page->bodies.size() ? std::string_view(page->bodies[k]) : std::string_view("{\"data\":[]}");
+  if (k < page->answers.size()) {
+    r.shared_answer = page->answers[k];
+    r.shared_body = r.shared_answer.substr(page->body_at[k]);
+  } else {
+    r.shared_body = "{\"data\":[]}";
+  }
   r.keep = std::move(page);
   reply(std::move(r));
 }

@@ -41,6 +41,9 @@ struct HttpResponse {
   // points into what `keep` holds, which lives until the answer is written.
   std::shared_ptr<const void> keep;
   std::string_view shared_body;
+  // When not empty: the whole answer ready to send on a connection that stays open (the
+  // head AppendHead writes for this status and type, then `shared_body`), also held by `keep`.
+  std::string_view shared_answer;
   std::string_view content_type = "application/json";  // a literal
   int retry_after = 0;  // seconds for a Retry-After header; 0: none
   int rpc = 0;          // for metrics: the call answered, 0 when none was read

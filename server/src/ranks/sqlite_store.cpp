@@ -2,8 +2,10 @@
 // synced one by one; a checkpointer thread of its own, on a second connection, checkpoints
 // the journal (which syncs it) about once a second after commits, so an acknowledged best
 // is on disk within about a second even if the machine fails, and the writer never waits
-// for the disk.
+// for the disk. The checkpointer runs at the lowest priority.
 #include <sqlite3.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -149,6 +151,10 @@ class SqliteStore final : public Store {
 
  private:
   void CheckpointLoop() {
+    // A checkpoint copies a second's worth of pages at once. At the lowest priority it takes
+    // the time the writer and the answers leave over rather than holding them up for the
+    // milliseconds it runs (on Linux the nice value of one thread; failing changes nothing).
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 19);
     std::unique_lock lock(checkpoint_mutex_);
     while (!stop_) {
       checkpoint_cv_.wait_for(lock, std::chrono::seconds(1), [this] { return stop_; });
