@@ -6,6 +6,7 @@
 // generation number then changes, and a caller that took places earlier in the same frame
 // must take them again.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <map>
 #include <vector>
@@ -50,7 +51,9 @@ class TextAtlas {
   ShelfPacker packer_{kSize, kGap};
   bool mipmaps_;
   int generation_ = 0;
-  bool dirty_ = false;
+  bool dirty_ = false;  // pictures went in since the coarser levels were last made
+  std::array<int, 4> changed_{};  // the texels they cover: x0, y0, x1, y1 (ends excluded)
+  std::vector<std::vector<uint8_t>> levels_;  // with mipmaps: every level, finest first
   std::vector<uint8_t> pixels_, padded_;
 };
 

@@ -10,6 +10,7 @@
 #include <future>
 #include <vector>
 
+#include "backend/sdl/mipmaps.h"
 #include "engine/assets.h"
 #include "engine/log.h"
 
@@ -139,12 +140,15 @@ void Upload(const SDL_Surface& rgba, GlTexture& out, bool mipmaps) {
   glBindTexture(GL_TEXTURE_2D, out.id);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
   // Rows go in top first, so v = 0 is the top of the picture, as the UV layouts expect.
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, rgba.w, rgba.h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.pixels);
+  const auto* pixels = static_cast<const uint8_t*>(rgba.pixels);
+  if (mipmaps)
+    UploadWithMipmaps(pixels, rgba.w, rgba.h, GL_RGBA8, GL_RGBA, 4);  // rows of 4-byte pixels are packed
+  else
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, rgba.w, rgba.h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
   out.width = rgba.w;
   out.height = rgba.h;
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   if (mipmaps) {
-    glGenerateMipmap(GL_TEXTURE_2D);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
