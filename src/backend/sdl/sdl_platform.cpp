@@ -236,13 +236,24 @@ class SdlPlatform final : public engine::Platform {
   }
 
   void Render(engine::Scene& scene) override {
+    FinishSwap();
     UpdateSize();
     renderer_->Render(scene);
     drewFrame_ = true;
   }
 
   void Present() override {
+    FinishSwap();  // the last frame, if nothing was drawn since
     if (drewFrame_) renderer_->Present();
+    // Flat out (vsync off), the swap of a drawn frame waits until the next frame is drawn:
+    // llvmpipe's swap waits for its pixel threads to finish the frame, and meanwhile the
+    // game's next update runs instead of waiting with them. The frame shows that much
+    // later (an update, about a millisecond). The first frame shows at once.
+    if (!options_.vsync && drewFrame_ && reportedFirstFrame_) {
+      glFlush();
+      swapPending_ = true;
+      return;
+    }
     SDL_GL_SwapWindow(window_);
     if (drewFrame_ && !reportedFirstFrame_) {
       reportedFirstFrame_ = true;
@@ -262,6 +273,12 @@ class SdlPlatform final : public engine::Platform {
         lastPresent_ = now - period > next ? now : next;  // fell behind: do not try to catch up
       }
     }
+  }
+
+  void FinishSwap() {
+    if (!swapPending_) return;
+    swapPending_ = false;
+    SDL_GL_SwapWindow(window_);
   }
 
   bool SaveScreenshot(const std::string& path, std::string& error) override {
@@ -415,6 +432,7 @@ class SdlPlatform final : public engine::Platform {
   bool vsyncActive_ = false;
   bool drewFrame_ = false;
   bool reportedFirstFrame_ = false;
+  bool swapPending_ = false;  // a drawn frame waits for its swap (see Present)
   bool mouseDown_ = false;
   int pointerFinger_ = -1;
   std::vector<SDL_FingerID> fingers_;
