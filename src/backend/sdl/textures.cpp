@@ -196,7 +196,17 @@ bool TextureCache::GrowAtlas() {
   glBindFramebuffer(GL_FRAMEBUFFER, from);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, atlas_, 0);
   bool copied = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-  if (copied) glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, old, old);
+  // Read back and written as pixels, not copied on the GPU: llvmpipe copies by drawing
+  // into the new texture, and every later draw sampling a texture it drew into waits for
+  // all queued drawing (see mipmaps.h). Only the old atlas, deleted below, is drawn from.
+  if (copied) {
+    std::vector<uint8_t> pixels(static_cast<size_t>(old) * static_cast<size_t>(old) * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(0, 0, old, old, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    glBindTexture(GL_TEXTURE_2D, grown);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, old, old, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  }
   glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(drawing));
   glDeleteFramebuffers(1, &from);
   if (!copied) {
