@@ -192,8 +192,12 @@ void GlRenderer::Render(engine::Scene& scene) {
   Color bg = cam ? cam->backgroundColor : Color::FromBytes(110, 190, 245);
   float k = effect_.brightness;
   glClearColor(bg.r * k, bg.g * k, bg.b * k, 1);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   bool uiCoversScreen = PrepareUI();
+  // Under a camera the world's pass draws the sky over every pixel its opaque meshes leave
+  // (a full-screen grid at the far plane), so the colour is not cleared first: on a
+  // software rasteriser that is a fill of the whole picture each frame.
+  bool skyFills = cam && !uiCoversScreen;
+  glClear((skyFills ? 0 : GL_COLOR_BUFFER_BIT) | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
   if (cam) {
     camPos_ = cam->transform().position();
     fogColor_ = Horizon(engine::RenderSettings::fog ? engine::RenderSettings::fogColor : bg);
