@@ -37,6 +37,12 @@ class TextAtlas {
   // The place of `key`'s picture, drawn into the atlas the first time; null when the text
   // cannot be drawn or is larger than the atlas.
   const AtlasPlace* Get(const TextKey& key, TextCache& text);
+  // Makes the texture now, if it is not made yet (the first Put otherwise does).
+  void MakeTexture();
+  // Whether `key` has been asked for (with a place or without).
+  bool Has(const TextKey& key) const;
+  // As Get, with the picture drawn already (RGBA, w x h; null when it could not be drawn).
+  const AtlasPlace* Put(const TextKey& key, const uint8_t* rgba, int w, int h);
   // Brings the coarser levels up to date after new pictures went in (once a frame).
   void Finish();
   GLuint id() const { return texture_; }
