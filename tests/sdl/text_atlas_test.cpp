@@ -26,12 +26,16 @@ Box Pixels(const AtlasPlace& p) {
           static_cast<int>(p.v1 * s + 0.5f)};
 }
 
-TEST(TextAtlas, PacksApartKeepsPlacesAndStartsAgainWhenFull) {
+std::unique_ptr<engine::Platform> HiddenWindow(std::string& error) {
   backend::WindowOptions o;
   o.hidden = true;
   o.audio = false;
+  return backend::CreateSdlPlatform(o, error);
+}
+
+TEST(TextAtlas, PacksApartKeepsPlacesAndStartsAgainWhenFull) {
   std::string error;
-  std::unique_ptr<engine::Platform> window = backend::CreateSdlPlatform(o, error);
+  std::unique_ptr<engine::Platform> window = HiddenWindow(error);
   if (!window) GTEST_SKIP() << "no window: " << error;
   backend::TextCache text;
   if (!text.Open(error)) GTEST_SKIP() << error;
@@ -91,11 +95,8 @@ namespace {
 // land where drawing them one after another would have put them; a text that could not
 // be drawn counts as asked for, with no place.
 TEST(TextAtlas, PicturesDrawnAheadTakeTheSamePlaces) {
-  backend::WindowOptions o;
-  o.hidden = true;
-  o.audio = false;
   std::string error;
-  std::unique_ptr<engine::Platform> window = backend::CreateSdlPlatform(o, error);
+  std::unique_ptr<engine::Platform> window = HiddenWindow(error);
   if (!window) GTEST_SKIP() << "no window: " << error;
   backend::TextCache text;
   if (!text.Open(error)) GTEST_SKIP() << error;
