@@ -11,7 +11,7 @@ struct GlCounts {
   long vertices = 0;  // vertices (indices) drawn, all instances
   long uniformLookups = 0;     // glGetUniformLocation
   long bufferAllocations = 0;  // glBufferData (new storage for a buffer)
-  long textureAllocations = 0;  // glTexImage2D
+  long textureAllocations = 0;  // glTexImage2D of a first level
   long textureBinds = 0;
   long programSwitches = 0;
 };
@@ -39,9 +39,12 @@ ROLLRUN_GL_HOOK(glDrawElementsInstanced, draws, void, (GLenum m, GLsizei c, GLen
                 (m, (Counts().vertices += static_cast<long>(c) * n, c), t, i, n))
 ROLLRUN_GL_HOOK(glGetUniformLocation, uniformLookups, GLint, (GLuint p, const GLchar* n), (p, n))
 ROLLRUN_GL_HOOK(glBufferData, bufferAllocations, void, (GLenum t, GLsizeiptr s, const void* d, GLenum u), (t, s, d, u))
-ROLLRUN_GL_HOOK(glTexImage2D, textureAllocations, void,
-                (GLenum t, GLint l, GLint i, GLsizei w, GLsizei h, GLint b, GLenum f, GLenum ty, const void* p),
-                (t, l, i, w, h, b, f, ty, p))
+// A texture's storage is counted once, at its first level; its coarser levels come with it.
+inline decltype(epoxy_glTexImage2D) real_glTexImage2D = nullptr;
+inline void Counted_glTexImage2D(GLenum t, GLint l, GLint i, GLsizei w, GLsizei h, GLint b, GLenum f, GLenum ty, const void* p) {
+  if (l == 0) ++Counts().textureAllocations;
+  real_glTexImage2D(t, l, i, w, h, b, f, ty, p);
+}
 ROLLRUN_GL_HOOK(glBindTexture, textureBinds, void, (GLenum t, GLuint id), (t, id))
 ROLLRUN_GL_HOOK(glUseProgram, programSwitches, void, (GLuint p), (p))
 #undef ROLLRUN_GL_HOOK

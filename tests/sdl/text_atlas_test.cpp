@@ -26,12 +26,16 @@ Box Pixels(const AtlasPlace& p) {
           static_cast<int>(p.v1 * s + 0.5f)};
 }
 
-TEST(TextAtlas, PacksApartKeepsPlacesAndStartsAgainWhenFull) {
+std::unique_ptr<engine::Platform> HiddenWindow(std::string& error) {
   backend::WindowOptions o;
   o.hidden = true;
   o.audio = false;
+  return backend::CreateSdlPlatform(o, error);
+}
+
+TEST(TextAtlas, PacksApartKeepsPlacesAndStartsAgainWhenFull) {
   std::string error;
-  std::unique_ptr<engine::Platform> window = backend::CreateSdlPlatform(o, error);
+  std::unique_ptr<engine::Platform> window = HiddenWindow(error);
   if (!window) GTEST_SKIP() << "no window: " << error;
   backend::TextCache text;
   if (!text.Open(error)) GTEST_SKIP() << error;
@@ -81,6 +85,42 @@ TEST(TextAtlas, PacksApartKeepsPlacesAndStartsAgainWhenFull) {
   EXPECT_EQ(Pixels(*last).x0, TextAtlas::kGap);
   EXPECT_EQ(atlas.Get({"", 40, false, 0, 0, 1, true}, text), nullptr);
   atlas.Finish();
+}
+
+}  // namespace
+
+namespace {
+
+// Texts drawn ahead (on another thread, as the UI's first screen does) and put in later
+// land where drawing them one after another would have put them; a text that could not
+// be drawn counts as asked for, with no place.
+TEST(TextAtlas, PicturesDrawnAheadTakeTheSamePlaces) {
+  std::string error;
+  std::unique_ptr<engine::Platform> window = HiddenWindow(error);
+  if (!window) GTEST_SKIP() << "no window: " << error;
+  backend::TextCache text;
+  if (!text.Open(error)) GTEST_SKIP() << error;
+  const std::vector<backend::TextKey> keys = {
+      {"23%", 40, true, 0, 0, 1}, {"23%", 40, true, 3, 0, 1}, {"滑动手指控制小球，超越对手！", 28, false, 0, 300, 1}};
+  TextAtlas one(false), ahead(false);
+  std::vector<AtlasPlace> expected;
+  for (const auto& k : keys) expected.push_back(*one.Get(k, text));
+  for (size_t i = 0; i < keys.size(); ++i) {
+    std::vector<uint8_t> rgba;
+    int w = 0, h = 0;
+    ASSERT_TRUE(text.Draw(keys[i], rgba, w, h));
+    EXPECT_FALSE(ahead.Has(keys[i]));
+    const AtlasPlace* p = ahead.Put(keys[i], rgba.data(), w, h);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(Pixels(*p).x0, Pixels(expected[i]).x0);
+    EXPECT_EQ(Pixels(*p).y0, Pixels(expected[i]).y0);
+    EXPECT_EQ(p->width, expected[i].width);
+    EXPECT_EQ(p->height, expected[i].height);
+  }
+  const backend::TextKey failed{"", 20};
+  EXPECT_EQ(ahead.Put(failed, nullptr, 0, 0), nullptr);
+  EXPECT_TRUE(ahead.Has(failed));
+  EXPECT_EQ(ahead.Get(failed, text), nullptr);
 }
 
 }  // namespace

@@ -21,6 +21,8 @@ namespace {
 
 // What one frame may stream: far more than a run's busiest frame needs (about 150 KiB).
 constexpr size_t kStreamSectionBytes = size_t{2} << 20;
+// The first frame's (see StreamBuffer).
+constexpr size_t kFirstStreamSectionBytes = size_t{64} << 10;
 
 }  // namespace
 
@@ -60,7 +62,7 @@ bool GlRenderer::Init(bool es, bool keepFrames, const std::string& shaderCacheDi
   glUseProgram(ui_.id);
   glUniform1i(uiU_.tex, 0);
   glUniform1i(uiU_.text, 1);
-  stream_.Init(kStreamSectionBytes);
+  stream_.Init(kStreamSectionBytes, kFirstStreamSectionBytes);
   // What draws without per-instance arrays (plates, trails, particles) is placed as is.
   for (GLuint c = 0; c < 4; ++c) glVertexAttrib4f(kModelAttribute + c, c == 0, c == 1, c == 2, c == 3);
   for (GLuint c = 0; c < 3; ++c) glVertexAttrib3f(kNormalAttribute + c, c == 0, c == 1, c == 2);
@@ -190,8 +192,12 @@ void GlRenderer::Render(engine::Scene& scene) {
   Color bg = cam ? cam->backgroundColor : Color::FromBytes(110, 190, 245);
   float k = effect_.brightness;
   glClearColor(bg.r * k, bg.g * k, bg.b * k, 1);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   bool uiCoversScreen = PrepareUI();
+  // Under a camera the world's pass draws the sky over every pixel its opaque meshes leave
+  // (a full-screen grid at the far plane), so the colour is not cleared first: on a
+  // software rasteriser that is a fill of the whole picture each frame.
+  bool skyFills = cam && !uiCoversScreen;
+  glClear((skyFills ? 0 : GL_COLOR_BUFFER_BIT) | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
   if (cam) {
     camPos_ = cam->transform().position();
     fogColor_ = Horizon(engine::RenderSettings::fog ? engine::RenderSettings::fogColor : bg);

@@ -2,11 +2,13 @@
 // sprite and text atlases.
 #include <algorithm>
 #include <cmath>
+#include <future>
 #include <iterator>
 #include <vector>
 
 #include "backend/sdl/gl_renderer.h"
 #include "engine/input.h"
+#include "engine/log.h"
 #include "engine/ui/ui.h"
 
 namespace backend {
@@ -99,6 +101,42 @@ bool GlRenderer::PrepareUI() {
   // Every picture goes into its atlas before the frame's first draw: writing into a
   // texture that queued draws read would make the rasteriser finish them first (and a
   // growing atlas moves what is in it).
+  // Texts new to the atlas are drawn on another thread while this one makes the atlases
+  // and loads the frame's new sprites (on the first screen some 14 ms of texts beside
+  // 10 ms of the rest), then go in in the same order as one after the other would.
+  // Nothing else uses the font meanwhile.
+  struct Drawn {
+    TextKey key;
+    std::vector<uint8_t> rgba;
+    int width = 0, height = 0;
+    bool ok = false;
+    std::string why;  // logged here, not on the drawing thread
+  };
+  std::vector<TextKey> newTexts;
+  bool newSprites = false;
+  for (const engine::UIDrawItem& it : items) {
+    if (auto* img = dynamic_cast<const engine::Image*>(it.graphic)) {
+      newSprites = newSprites || (!img->sprite.empty() && !textures_.HasSprite(img->sprite));
+    } else if (auto* txt = dynamic_cast<const engine::Text*>(it.graphic); txt && !txt->text.empty()) {
+      UiTextLayout l = LayOut(*txt, it.rect.width * scale, scale);
+      for (bool outlined : {false, true}) {
+        if (outlined && txt->outlineColor.a <= 0.001f) continue;
+        TextKey key = outlined ? Outlined(l.key) : l.key;
+        if (!uiText_.Has(key) && std::find(newTexts.begin(), newTexts.end(), key) == newTexts.end()) newTexts.push_back(key);
+      }
+    }
+  }
+  std::future<std::vector<Drawn>> drawing;
+  if ((newSprites || !uiText_.id()) && !newTexts.empty())
+    drawing = std::async(std::launch::async, [this, &newTexts] {
+      std::vector<Drawn> out(newTexts.size());
+      for (size_t i = 0; i < newTexts.size(); ++i) {
+        out[i].key = newTexts[i];
+        out[i].ok = text_.Draw(newTexts[i], out[i].rgba, out[i].width, out[i].height, &out[i].why);
+      }
+      return out;
+    });
+  if (drawing.valid()) uiText_.MakeTexture();
   textures_.SpriteWhite();
   bool covered = false;
   for (const engine::UIDrawItem& it : items) {
@@ -116,12 +154,17 @@ bool GlRenderer::PrepareUI() {
             yb >= static_cast<float>(height_))
           covered = true;
       }
-    } else if (auto* txt = dynamic_cast<const engine::Text*>(it.graphic); txt && !txt->text.empty()) {
+    } else if (auto* txt = dynamic_cast<const engine::Text*>(it.graphic); txt && !txt->text.empty() && !drawing.valid()) {
       UiTextLayout l = LayOut(*txt, it.rect.width * scale, scale);
       uiText_.Get(l.key, text_);
       if (txt->outlineColor.a > 0.001f) uiText_.Get(Outlined(l.key), text_);
     }
   }
+  if (drawing.valid())
+    for (const Drawn& d : drawing.get()) {
+      if (!d.why.empty()) engine::Debug::LogWarning(d.why);
+      uiText_.Put(d.key, d.ok ? d.rgba.data() : nullptr, d.width, d.height);
+    }
   return covered;
 }
 

@@ -3,12 +3,14 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <thread>
 #include <vector>
@@ -50,6 +52,33 @@ void ReportFirstFrame() {
   close(fd);
 }
 
+// Loads the GL libraries and Mesa's driver on another thread while SDL connects to the
+// display: the driver (with LLVM, some 30 libraries) takes 30-40 ms to load and relocate,
+// which the window's creation would otherwise spend on the main thread. SDL's own loading
+// of them later finds them loaded. Nothing happens where they are missing.
+class GlDriverPreload {
+ public:
+  GlDriverPreload() : thread_([] {
+      dlopen("libGL.so.1", RTLD_NOW | RTLD_LOCAL);
+      void* mesa = dlopen("libGLX_mesa.so.0", RTLD_NOW | RTLD_LOCAL);
+      // Mesa's drivers are one file under its library folder (or LIBGL_DRIVERS_PATH).
+      std::string dir;
+      if (const char* env = std::getenv("LIBGL_DRIVERS_PATH"); env && *env) {
+        dir = env;
+        dir = dir.substr(0, dir.find(':'));
+      } else if (char origin[4096] = {}; mesa && dlinfo(mesa, RTLD_DI_ORIGIN, origin) == 0) {
+        dir = std::string(origin) + "/dri";
+      }
+      if (!dir.empty()) dlopen((dir + "/swrast_dri.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+    }) {}
+  // Joined before the window is used, and on every way out of opening it: a process must
+  // not end while another of its threads is inside dlopen.
+  ~GlDriverPreload() { thread_.join(); }
+
+ private:
+  std::thread thread_;
+};
+
 engine::KeyCode MapKey(SDL_Keycode k) {
   switch (k) {
     case SDLK_w: return engine::KeyCode::W;
@@ -82,6 +111,7 @@ class SdlPlatform final : public engine::Platform {
 
   bool Open(const WindowOptions& o, std::string& error) {
     options_ = o;
+    GlDriverPreload preload;
     OpenCjkFontSoon();  // while the window and its GL context open
     if (!o.firstScene.empty())
       if (auto scene = engine::ReadAssetText("Scenes/" + o.firstScene + ".json")) DecodeSpritesSoon(SpritesOfScene(*scene));
@@ -206,13 +236,24 @@ class SdlPlatform final : public engine::Platform {
   }
 
   void Render(engine::Scene& scene) override {
+    FinishSwap();
     UpdateSize();
     renderer_->Render(scene);
     drewFrame_ = true;
   }
 
   void Present() override {
+    FinishSwap();  // the last frame, if nothing was drawn since
     if (drewFrame_) renderer_->Present();
+    // Flat out (vsync off), the swap of a drawn frame waits until the next frame is drawn:
+    // llvmpipe's swap waits for its pixel threads to finish the frame, and meanwhile the
+    // game's next update runs instead of waiting with them. The frame shows that much
+    // later (an update, about a millisecond). The first frame shows at once.
+    if (!options_.vsync && drewFrame_ && reportedFirstFrame_) {
+      glFlush();
+      swapPending_ = true;
+      return;
+    }
     SDL_GL_SwapWindow(window_);
     if (drewFrame_ && !reportedFirstFrame_) {
       reportedFirstFrame_ = true;
@@ -232,6 +273,12 @@ class SdlPlatform final : public engine::Platform {
         lastPresent_ = now - period > next ? now : next;  // fell behind: do not try to catch up
       }
     }
+  }
+
+  void FinishSwap() {
+    if (!swapPending_) return;
+    swapPending_ = false;
+    SDL_GL_SwapWindow(window_);
   }
 
   bool SaveScreenshot(const std::string& path, std::string& error) override {
@@ -385,6 +432,7 @@ class SdlPlatform final : public engine::Platform {
   bool vsyncActive_ = false;
   bool drewFrame_ = false;
   bool reportedFirstFrame_ = false;
+  bool swapPending_ = false;  // a drawn frame waits for its swap (see Present)
   bool mouseDown_ = false;
   int pointerFinger_ = -1;
   std::vector<SDL_FingerID> fingers_;

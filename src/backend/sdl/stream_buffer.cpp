@@ -1,5 +1,6 @@
 #include "backend/sdl/stream_buffer.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -13,8 +14,9 @@ StreamBuffer::~StreamBuffer() {
   if (buffer_) glDeleteBuffers(1, &buffer_);
 }
 
-void StreamBuffer::Init(size_t sectionBytes) {
-  section_ = sectionBytes;
+void StreamBuffer::Init(size_t sectionBytes, size_t firstSectionBytes) {
+  full_ = sectionBytes;
+  section_ = std::min(firstSectionBytes, sectionBytes);
   glGenBuffers(1, &buffer_);
   glBindBuffer(GL_ARRAY_BUFFER, buffer_);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(section_ * kSections), nullptr, GL_STREAM_DRAW);
@@ -22,7 +24,21 @@ void StreamBuffer::Init(size_t sectionBytes) {
   current_ = kSections - 1;
 }
 
+void StreamBuffer::Grow() {
+  for (GLsync& f : fences_)
+    if (f) {
+      glDeleteSync(f);
+      f = nullptr;
+    }
+  section_ = full_;
+  used_ = 0;
+  glBindBuffer(GL_ARRAY_BUFFER, buffer_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(section_ * kSections), nullptr, GL_STREAM_DRAW);
+}
+
 void StreamBuffer::BeginFrame() {
+  if (begun_ && section_ < full_) Grow();
+  begun_ = true;
   current_ = (current_ + 1) % kSections;
   used_ = 0;
   if (GLsync& f = fences_[current_]) {
@@ -40,6 +56,10 @@ void StreamBuffer::EndFrame() {
 long StreamBuffer::Push(const void* data, size_t bytes) {
   if (bytes == 0) return -1;
   size_t at = (used_ + 15) & ~size_t{15};  // attribute offsets stay aligned
+  if (at + bytes > section_ && section_ < full_) {
+    Grow();
+    at = 0;
+  }
   if (at + bytes > section_) {
     if (!warned_) {
       engine::Debug::LogWarning("a frame streamed more than " + std::to_string(section_ / 1024) +

@@ -113,7 +113,7 @@ bool TextCache::Open(std::string& error) {
   return true;
 }
 
-bool TextCache::Draw(const TextKey& key, std::vector<uint8_t>& rgba, int& width, int& height) {
+bool TextCache::Draw(const TextKey& key, std::vector<uint8_t>& rgba, int& width, int& height, std::string* why) {
   if (!font_ || key.text.empty() || key.pixelSize <= 0) return false;
   TTF_SetFontSize(font_, std::clamp(key.pixelSize, 4, 400));
   TTF_SetFontStyle(font_, key.bold ? TTF_STYLE_BOLD : TTF_STYLE_NORMAL);
@@ -126,7 +126,11 @@ bool TextCache::Draw(const TextKey& key, std::vector<uint8_t>& rgba, int& width,
                                                   static_cast<Uint32>(std::max(0, key.wrapWidth)));
   TTF_SetFontOutline(font_, 0);
   if (!s) {
-    engine::Debug::LogWarning(std::string("text could not be drawn: ") + TTF_GetError());
+    std::string message = std::string("text could not be drawn: ") + TTF_GetError();
+    if (why)
+      *why = message;
+    else
+      engine::Debug::LogWarning(message);
     return false;
   }
   SDL_Surface* converted = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ABGR8888, 0);  // bytes R,G,B,A

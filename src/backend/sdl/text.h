@@ -22,6 +22,7 @@ struct TextKey {
   int wrapWidth = 0;  // pixels, 0: break only at newlines
   int align = 0;      // lines within the block: 0 left, 1 centre, 2 right
   bool mipmaps = false;  // for texts in the world, seen small and far off
+  bool operator==(const TextKey& o) const = default;
   bool operator<(const TextKey& o) const {
     return std::tie(text, pixelSize, bold, outline, wrapWidth, align, mipmaps) <
            std::tie(o.text, o.pixelSize, o.bold, o.outline, o.wrapWidth, o.align, o.mipmaps);
@@ -36,8 +37,9 @@ class TextCache {
   bool Open(std::string& error);
   const std::string& fontFile() const { return fontFile_; }
   // The pixels of `key` (RGBA, top row first, white with the glyphs in alpha); false when
-  // the text is empty, the font is missing or it cannot be drawn.
-  bool Draw(const TextKey& key, std::vector<uint8_t>& rgba, int& width, int& height);
+  // the text is empty, the font is missing or it cannot be drawn. Why it could not be drawn
+  // goes to the log, or to `why` when given (off the main thread).
+  bool Draw(const TextKey& key, std::vector<uint8_t>& rgba, int& width, int& height, std::string* why = nullptr);
 
  private:
   TTF_Font* font_ = nullptr;

@@ -6,6 +6,7 @@
 // generation number then changes, and a caller that took places earlier in the same frame
 // must take them again.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <map>
 #include <vector>
@@ -36,6 +37,12 @@ class TextAtlas {
   // The place of `key`'s picture, drawn into the atlas the first time; null when the text
   // cannot be drawn or is larger than the atlas.
   const AtlasPlace* Get(const TextKey& key, TextCache& text);
+  // Makes the texture now, if it is not made yet (the first Put otherwise does).
+  void MakeTexture();
+  // Whether `key` has been asked for (with a place or without).
+  bool Has(const TextKey& key) const;
+  // As Get, with the picture drawn already (RGBA, w x h; null when it could not be drawn).
+  const AtlasPlace* Put(const TextKey& key, const uint8_t* rgba, int w, int h);
   // Brings the coarser levels up to date after new pictures went in (once a frame).
   void Finish();
   GLuint id() const { return texture_; }
@@ -50,7 +57,9 @@ class TextAtlas {
   ShelfPacker packer_{kSize, kGap};
   bool mipmaps_;
   int generation_ = 0;
-  bool dirty_ = false;
+  bool dirty_ = false;  // pictures went in since the coarser levels were last made
+  std::array<int, 4> changed_{};  // the texels they cover: x0, y0, x1, y1 (ends excluded)
+  std::vector<std::vector<uint8_t>> levels_;  // with mipmaps: every level, finest first
   std::vector<uint8_t> pixels_, padded_;
 };
 

@@ -10,6 +10,7 @@
 #include <future>
 #include <vector>
 
+#include "backend/sdl/mipmaps.h"
 #include "engine/assets.h"
 #include "engine/log.h"
 
@@ -139,12 +140,15 @@ void Upload(const SDL_Surface& rgba, GlTexture& out, bool mipmaps) {
   glBindTexture(GL_TEXTURE_2D, out.id);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
   // Rows go in top first, so v = 0 is the top of the picture, as the UV layouts expect.
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, rgba.w, rgba.h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.pixels);
+  const auto* pixels = static_cast<const uint8_t*>(rgba.pixels);
+  if (mipmaps)
+    UploadWithMipmaps(pixels, rgba.w, rgba.h, GL_RGBA8, GL_RGBA, 4);  // rows of 4-byte pixels are packed
+  else
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, rgba.w, rgba.h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
   out.width = rgba.w;
   out.height = rgba.h;
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   if (mipmaps) {
-    glGenerateMipmap(GL_TEXTURE_2D);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
@@ -192,7 +196,17 @@ bool TextureCache::GrowAtlas() {
   glBindFramebuffer(GL_FRAMEBUFFER, from);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, atlas_, 0);
   bool copied = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-  if (copied) glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, old, old);
+  // Read back and written as pixels, not copied on the GPU: llvmpipe copies by drawing
+  // into the new texture, and every later draw sampling a texture it drew into waits for
+  // all queued drawing (see mipmaps.h). Only the old atlas, deleted below, is drawn from.
+  if (copied) {
+    std::vector<uint8_t> pixels(static_cast<size_t>(old) * static_cast<size_t>(old) * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(0, 0, old, old, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    glBindTexture(GL_TEXTURE_2D, grown);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, old, old, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  }
   glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(drawing));
   glDeleteFramebuffers(1, &from);
   if (!copied) {

@@ -37,6 +37,7 @@ class TextureCache {
   const GlTexture& Texture(const std::string& path);
   // A UI sprite by name ("btn_green"): assets/Sprites/<name>.png with its slicing border.
   const GlTexture& Sprite(const std::string& name);
+  bool HasSprite(const std::string& name) const { return sprites_.count(name) != 0; }
   const GlTexture& White();
   // Plain white inside the sprite atlas, for images without a sprite.
   const GlTexture& SpriteWhite();
