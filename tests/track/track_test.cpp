@@ -386,6 +386,30 @@ TEST_F(PickupTest, PickupsLeftFarBehindTheBallGoBackToTheirPool) {
   EXPECT_EQ(pool->m_compPool->getList<ItemInfo>()->m_createdNum, 2) << "and are used again";
 }
 
+TEST_F(PickupTest, ACollectedPickupLeavesTheListAndIsListedOnceWhenHandedOutAgain) {
+  MakeProfile();
+  PlayerControl* p = MakeBall();
+  p->death = true;
+  ItemPool* pool = MakePool(100, 100);
+  Step();
+  ASSERT_EQ(SpawnFrom(ItemType::Gold, 1), 1);
+  ItemInfo* coin = pool->itemInfoList[0].get();
+  auto* collider = coin->gameObject().GetComponent<engine::Collider>();
+  p->Ball->GetComponent<PlayerCollision>()->OnTriggerEnter(*collider);
+  ASSERT_FALSE(coin->gameObject().activeInHierarchy());
+  // Handed out again before the sweep: the same coin, listed once.
+  engine::GameObject* marker = scene->CreateInactive("Marker");
+  Item* item = marker->AddComponent<Item>();
+  item->itemType = ItemType::Gold;
+  pool->Create(item);
+  ASSERT_TRUE(coin->gameObject().activeInHierarchy()) << "the pool's only coin is used again";
+  EXPECT_EQ(pool->itemInfoList.size(), 1u);
+  EXPECT_EQ(pool->itemInfoList[0].get(), coin);
+  p->Ball->GetComponent<PlayerCollision>()->OnTriggerEnter(*collider);
+  Step(31);
+  EXPECT_TRUE(pool->itemInfoList.empty()) << "a long run's list holds only what is on the track";
+}
+
 TEST_F(TrackTest, ASegmentSpawnsOneRivalPerMarkerAFrameLaterAndHandsThemBackOnce) {
   UserData* u = MakeProfile();
   u->SetGameType("Checkpoint");

@@ -30,8 +30,8 @@ void ItemPool::OnInitFirst() {
   for (Template& t : templates_)
     if (t.prefab)
       if (Pool_Comp* pool = PlacedPool(t)) pool->Prepare<ItemInfo>(t.prefab);
-  // A collected pickup stays listed until the run restarts (taken again, it is listed once
-  // more): a ten-minute endless run lists about 200. Room for more than that.
+  // The list holds the pickups on the track: collected and passed ones leave it at the next
+  // sweep. A run lays a few dozen ahead of the ball at once; room for far more than that.
   itemInfoList.reserve(512);
 }
 
@@ -52,6 +52,9 @@ void ItemPool::Create(Item* tranObj) {
   if (!item) return;
   item->transform().SetLocalScale(tranObj->transform().localScale());
   item->transform().SetPosition(tranObj->transform().position() + engine::Vector3{0, 0.2f, 0});
+  // A pickup collected and handed out again before the sweep is still listed: list it once.
+  for (auto& ref : itemInfoList)
+    if (ref.get() == item) return;
   itemInfoList.emplace_back(item);
 }
 
@@ -70,7 +73,7 @@ void ItemPool::OnUpdate() {
   std::erase_if(itemInfoList, [&](engine::Ref<ItemInfo>& ref) {
     ItemInfo* item = ref.get();
     if (!item) return true;
-    if (!item->gameObject().activeInHierarchy()) return false;  // collected: RestoreAll skips it
+    if (!item->gameObject().activeInHierarchy()) return true;  // collected: back in its pool
     if (item->transform().position().z >= behind) return false;
     item->restore();
     return true;
