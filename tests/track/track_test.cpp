@@ -303,6 +303,18 @@ class PickupTest : public TrackTest {
     o->SetActive(true);
     return pool;
   }
+  // A ball that stands still (dead) with a coin and pig pool beside it.
+  ItemPool* MakeStillBallAndPool(PlayerControl*& ball) {
+    MakeProfile();
+    ball = MakeBall();
+    ball->death = true;
+    ItemPool* pool = MakePool(100, 100);
+    Step();
+    return pool;
+  }
+  static void Touch(PlayerControl* ball, ItemInfo* item) {
+    ball->Ball->GetComponent<PlayerCollision>()->OnTriggerEnter(*item->gameObject().GetComponent<engine::Collider>());
+  }
   int SpawnFrom(ItemType type, int markers) {
     std::vector<engine::GameObject*> made;
     for (int i = 0; i < markers; ++i) {
@@ -352,15 +364,11 @@ TEST_F(PickupTest, AMarkerHiddenWithinHalfASecondSpawnsNothing) {
 }
 
 TEST_F(PickupTest, RestoreAllGivesBackOnlyWhatIsStillOut) {
-  MakeProfile();
-  PlayerControl* p = MakeBall();
-  p->death = true;
-  ItemPool* pool = MakePool(100, 100);
-  Step();
+  PlayerControl* p = nullptr;
+  ItemPool* pool = MakeStillBallAndPool(p);
   ASSERT_EQ(SpawnFrom(ItemType::Gold, 3), 3);
   ItemInfo* collected = pool->itemInfoList[1].get();
-  auto* collider = collected->gameObject().GetComponent<engine::Collider>();
-  p->Ball->GetComponent<PlayerCollision>()->OnTriggerEnter(*collider);
+  Touch(p, collected);
   EXPECT_FALSE(collected->gameObject().activeInHierarchy()) << "a touched coin goes back at once";
   EXPECT_EQ(ctx().profile()->oneAddDiamonds(), 10);
   auto* list = collected->parentList();
@@ -373,11 +381,8 @@ TEST_F(PickupTest, RestoreAllGivesBackOnlyWhatIsStillOut) {
 }
 
 TEST_F(PickupTest, PickupsLeftFarBehindTheBallGoBackToTheirPool) {
-  MakeProfile();
-  PlayerControl* p = MakeBall();
-  p->death = true;
-  ItemPool* pool = MakePool(100, 100);
-  Step();
+  PlayerControl* p = nullptr;
+  ItemPool* pool = MakeStillBallAndPool(p);
   ASSERT_EQ(SpawnFrom(ItemType::Gold, 2), 2);
   p->transform().SetPosition({0, 0, 300 + ItemPool::kLeftBehind + 1});
   Step(31);
@@ -387,15 +392,11 @@ TEST_F(PickupTest, PickupsLeftFarBehindTheBallGoBackToTheirPool) {
 }
 
 TEST_F(PickupTest, ACollectedPickupLeavesTheListAndIsListedOnceWhenHandedOutAgain) {
-  MakeProfile();
-  PlayerControl* p = MakeBall();
-  p->death = true;
-  ItemPool* pool = MakePool(100, 100);
-  Step();
+  PlayerControl* p = nullptr;
+  ItemPool* pool = MakeStillBallAndPool(p);
   ASSERT_EQ(SpawnFrom(ItemType::Gold, 1), 1);
   ItemInfo* coin = pool->itemInfoList[0].get();
-  auto* collider = coin->gameObject().GetComponent<engine::Collider>();
-  p->Ball->GetComponent<PlayerCollision>()->OnTriggerEnter(*collider);
+  Touch(p, coin);
   ASSERT_FALSE(coin->gameObject().activeInHierarchy());
   // Handed out again before the sweep: the same coin, listed once.
   engine::GameObject* marker = scene->CreateInactive("Marker");
@@ -405,7 +406,7 @@ TEST_F(PickupTest, ACollectedPickupLeavesTheListAndIsListedOnceWhenHandedOutAgai
   ASSERT_TRUE(coin->gameObject().activeInHierarchy()) << "the pool's only coin is used again";
   EXPECT_EQ(pool->itemInfoList.size(), 1u);
   EXPECT_EQ(pool->itemInfoList[0].get(), coin);
-  p->Ball->GetComponent<PlayerCollision>()->OnTriggerEnter(*collider);
+  Touch(p, coin);
   Step(31);
   EXPECT_TRUE(pool->itemInfoList.empty()) << "a long run's list holds only what is on the track";
 }
