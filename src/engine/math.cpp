@@ -46,38 +46,4 @@ Vector3 Quaternion::eulerAngles() const {
   return {WrapDegrees(ex * kRad2Deg), WrapDegrees(ey * kRad2Deg), WrapDegrees(ez * kRad2Deg)};
 }
 
-Matrix4x4 Matrix4x4::TRS(Vector3 t, Quaternion r, Vector3 s) {
-  Matrix4x4 o;
-  float x = r.x, y = r.y, z = r.z, w = r.w;
-  float xx = x * x, yy = y * y, zz = z * z, xy = x * y, xz = x * z, yz = y * z, wx = w * x, wy = w * y, wz = w * z;
-  o.m[0] = (1 - 2 * (yy + zz)) * s.x;
-  o.m[1] = (2 * (xy + wz)) * s.x;
-  o.m[2] = (2 * (xz - wy)) * s.x;
-  o.m[3] = 0;
-  o.m[4] = (2 * (xy - wz)) * s.y;
-  o.m[5] = (1 - 2 * (xx + zz)) * s.y;
-  o.m[6] = (2 * (yz + wx)) * s.y;
-  o.m[7] = 0;
-  o.m[8] = (2 * (xz + wy)) * s.z;
-  o.m[9] = (2 * (yz - wx)) * s.z;
-  o.m[10] = (1 - 2 * (xx + yy)) * s.z;
-  o.m[11] = 0;
-  o.m[12] = t.x;
-  o.m[13] = t.y;
-  o.m[14] = t.z;
-  o.m[15] = 1;
-  return o;
-}
-
-Matrix4x4 Matrix4x4::operator*(const Matrix4x4& b) const {
-  Matrix4x4 o;
-  for (int c = 0; c < 4; ++c)
-    for (int r = 0; r < 4; ++r) {
-      float s = 0;
-      for (int k = 0; k < 4; ++k) s += m[k * 4 + r] * b.m[c * 4 + k];
-      o.m[c * 4 + r] = s;
-    }
-  return o;
-}
-
 }  // namespace engine

@@ -28,13 +28,10 @@ void Transform::SetLocalScale(Vector3 s) {
   MarkDirty();
 }
 
-const Matrix4x4& Transform::localToWorld() const {
-  if (dirty_) {
-    Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
-    world_ = parent_ ? parent_->localToWorld() * local : local;
-    dirty_ = false;
-  }
-  return world_;
+void Transform::Recompute() const {
+  Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
+  world_ = parent_ ? parent_->localToWorld() * local : local;
+  dirty_ = false;
 }
 
 Quaternion Transform::rotation() const {

@@ -44,7 +44,10 @@ class Transform : public Object {
   void TranslateWorld(Vector3 d) { SetPosition(position() + d); }
   void Rotate(Vector3 eulerDegrees) { SetLocalRotation(localRotation_ * Quaternion::Euler(eulerDegrees)); }
 
-  const Matrix4x4& localToWorld() const;
+  const Matrix4x4& localToWorld() const {
+    if (dirty_) Recompute();
+    return world_;
+  }
   Vector3 TransformPoint(Vector3 p) const { return localToWorld().MultiplyPoint(p); }
   Vector3 InverseTransformPoint(Vector3 p) const;
 
@@ -68,6 +71,7 @@ class Transform : public Object {
   friend class Scene;
   friend class Physics;
   void MarkDirty();
+  void Recompute() const;  // the world matrix, from the parent's
   GameObject* owner_;
   int colliders_ = 0;  // live colliders on this object, to be told of moves
   Transform* parent_ = nullptr;
