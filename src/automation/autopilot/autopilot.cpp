@@ -2,6 +2,7 @@
 #include "game/context/game_context.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -69,7 +70,10 @@ constexpr int kRow = kWide + 2 * kPad;   // a row of costs: lane j at j+kPad, kI
 // The planning grid, kept between plans so a plan allocates nothing. Lanes from kLanes up
 // to kWide are there for whole vectors only: always blocked, worth nothing.
 struct Grid {
-  alignas(16) float cost[kMaxSlices + 1][kPhases][kRow];
+  // Cost rows of the phases reached, side by side in the order they were reached (a plan
+  // reaches a phase or two a slice): row[i][ph] is the place of slice i's phase ph.
+  alignas(16) float cost[(kMaxSlices + 1) * kPhases][kRow];
+  int16_t row[kMaxSlices + 1][kPhases];
   uint64_t active[kMaxSlices + 1][2];  // phases reached, a bit each
   alignas(16) float blockLo[kMaxSlices + 1][kWide];
   alignas(16) float blockHi[kMaxSlices + 1][kWide];
@@ -80,7 +84,7 @@ struct Grid {
   float phaseLo[kPhases], phaseHi[kPhases];
   int phaseNext[kPhases];
 };
-static_assert(kPhases <= 128);
+static_assert(kPhases <= 128 && (kMaxSlices + 1) * kPhases <= INT16_MAX);
 Grid& TheGrid() {
   static Grid* g = new Grid();
   return *g;
@@ -298,19 +302,24 @@ bool Autopilot::Plan(PlayerControl& p) {
   }
   // Keep away from the edges of what blocks a ball on the ground: 0.6 next to it, 0.2 a lane
   // further (0.8 for both).
-  float nearBy[4] = {0, 0.6f, 0.2f, 0.6f};
-  nearBy[3] += 0.2f;
+  const float nearOne = 0.6f, nearTwo = 0.2f, nearBoth = nearOne + nearTwo;
+  static constexpr auto kOnTrack = [] {  // lane j at j+2
+    std::array<int32_t, kWide + 4> on{};
+    for (int j = 0; j < kLanes; ++j) on[static_cast<size_t>(j + 2)] = 1;
+    return on;
+  }();
   for (int i = 1; i <= S; ++i) {
-    bool blocked[kLanes + 4] = {};  // lane j at j+2
-    bool anyBlocked = false;
-    for (int j = 0; j < kLanes; ++j) {
-      blocked[j + 2] = (g.blockLo[i][j] <= kRadius + kMarginY) & (g.blockHi[i][j] >= -kRadius - kMarginY);
+    alignas(16) int32_t blocked[kWide + 4] = {};  // lane j at j+2; none beyond the track
+    int32_t anyBlocked = 0;
+    for (int j = 0; j < kWide; ++j) {
+      blocked[j + 2] =
+          kOnTrack[static_cast<size_t>(j + 2)] & (g.blockLo[i][j] <= kRadius + kMarginY) & (g.blockHi[i][j] >= -kRadius - kMarginY);
       anyBlocked |= blocked[j + 2];
     }
     if (!anyBlocked) continue;  // near stays 0
     for (int j = 0; j < kLanes; ++j) {
-      int one = blocked[j + 1] || blocked[j + 3], two = blocked[j] || blocked[j + 4];
-      g.near[i][j] = nearBy[one | two << 1];
+      int32_t one = blocked[j + 1] | blocked[j + 3], two = blocked[j] | blocked[j + 4];
+      g.near[i][j] = one ? (two ? nearBoth : nearOne) : (two ? nearTwo : 0.0f);
     }
   }
 
@@ -326,8 +335,11 @@ bool Autopilot::Plan(PlayerControl& p) {
   int j0 = LaneOf(bl.x);
   int startNext = startPhase;  // the phase slice 1 takes from "now"
   g.active[0][0] = 1;
-  std::fill_n(g.cost[0][0], kRow, kInf);
-  g.cost[0][0][j0 + kPad] = 0;
+  int rows = 0;
+  g.row[0][0] = static_cast<int16_t>(rows++);
+  std::fill_n(g.cost[0], kRow, kInf);
+  g.cost[0][j0 + kPad] = 0;
+  auto costs = [&](int i, int ph) { return g.cost[g.row[i][ph]]; };
   // What entering lane j of slice i in phase ph adds to the move's cost.
   auto entering = [&](int i, int ph, int j) { return ph == 0 ? g.near[i][j] - g.value[i][j] : 0.0f; };
   int deepest = 0;
@@ -357,11 +369,12 @@ bool Autopilot::Plan(PlayerControl& p) {
         anyOpen |= open[j2];
       }
       if (!anyOpen) return;
-      float* to = g.cost[i + 1][next];
       if (!isActive(i + 1, next)) {
         g.active[i + 1][next >> 6] |= uint64_t{1} << (next & 63);
-        std::fill_n(to, kRow, kInf);
+        g.row[i + 1][next] = static_cast<int16_t>(rows++);
+        std::fill_n(costs(i + 1, next), kRow, kInf);
       }
+      float* to = costs(i + 1, next);
       to += kPad;
       int32_t better = 0;
       for (int j2 = 0; j2 < kWide; ++j2) {
@@ -374,7 +387,7 @@ bool Autopilot::Plan(PlayerControl& p) {
     for (int w = 0; w < 2; ++w)
       for (uint64_t bits = g.active[i][w]; bits; bits &= bits - 1) {
         int ph = w * 64 + std::countr_zero(bits);
-        const float* row = g.cost[i][ph];
+        const float* row = costs(i, ph);
         if (i == 0) {
           relax(row, startNext);
         } else if (ph != 0) {
@@ -408,7 +421,7 @@ bool Autopilot::Plan(PlayerControl& p) {
           if (jj < 0 || jj >= kLanes) continue;
           int next = s == 0 ? startNext : sp != 0 ? g.phaseNext[sp] : (g.anyPad[s] && g.pad[s][jj]) ? kFresh : 0;
           if (next != ph) continue;
-          float c = (g.cost[s][sp][jj + kPad] + swerve[std::abs(d)]) + add;
+          float c = (costs(s, sp)[jj + kPad] + swerve[std::abs(d)]) + add;
           if (c < best) {
             best = c;
             fromPh = sp;
@@ -424,8 +437,8 @@ bool Autopilot::Plan(PlayerControl& p) {
   for (int ph = 0; ph < kPhases; ++ph) {
     if (!isActive(deepest, ph)) continue;
     for (int j = 0; j < kLanes; ++j)
-      if (g.cost[deepest][ph][j + kPad] < best) {
-        best = g.cost[deepest][ph][j + kPad];
+      if (costs(deepest, ph)[j + kPad] < best) {
+        best = costs(deepest, ph)[j + kPad];
         bestPh = ph;
         bestJ = j;
       }
