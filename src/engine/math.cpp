@@ -3,11 +3,21 @@
 namespace engine {
 
 Quaternion Quaternion::Euler(float ex, float ey, float ez) {
+  // The same turn is asked for again and again (a ball's spin each frame): the last answer
+  // is kept, for the same bits of the angles (-0 and 0 differ in their sines).
+  static thread_local bool kept = false;
+  static thread_local float last[3];
+  static thread_local Quaternion lastQ;
+  const float now[3] = {ex, ey, ez};
+  if (kept && std::memcmp(now, last, sizeof now) == 0) return lastQ;
   // q = qy * qx * qz
   Quaternion qx = AngleAxis(ex, {1, 0, 0});
   Quaternion qy = AngleAxis(ey, {0, 1, 0});
   Quaternion qz = AngleAxis(ez, {0, 0, 1});
-  return (qy * qx * qz).normalized();
+  lastQ = (qy * qx * qz).normalized();
+  std::memcpy(last, now, sizeof now);
+  kept = true;
+  return lastQ;
 }
 
 Quaternion Quaternion::AngleAxis(float degrees, Vector3 axis) {

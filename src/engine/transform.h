@@ -1,5 +1,6 @@
 // Position, rotation and scale of a GameObject, and its place in the hierarchy.
-// The world matrix is cached and recomputed only when something above it changed. Setting
+// The world matrix is cached and recomputed only when something above it changed; the local
+// matrix is kept apart, so that a parent's move costs its children one product each. Setting
 // a local value marks the transform and its subtree dirty once; further sets before the next
 // read walk nothing (a dirty transform's descendants are dirty already). The colliders on a
 // transform are told when it first moves after their shapes were taken.
@@ -80,7 +81,9 @@ class Transform : public Object {
   Quaternion localRotation_{};
   Vector3 localScale_ = Vector3::one();
   mutable Matrix4x4 world_{};
+  mutable Matrix4x4 local_{};  // from the local values; kept while they stay (a parent's move leaves it)
   mutable bool dirty_ = true;
+  mutable bool localDirty_ = true;
 };
 
 }  // namespace engine
