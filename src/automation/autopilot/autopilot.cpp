@@ -416,12 +416,14 @@ bool Autopilot::Plan(PlayerControl& p) {
     for (int w = 0; w < 2; ++w)
       for (uint64_t bits = g.active[s][w]; bits; bits &= bits - 1) {
         int sp = w * 64 + std::countr_zero(bits);
-        for (int d = -R; d <= R; ++d) {
-          int jj = j + d;
-          if (jj < 0 || jj >= kLanes) continue;
-          int next = s == 0 ? startNext : sp != 0 ? g.phaseNext[sp] : (g.anyPad[s] && g.pad[s][jj]) ? kFresh : 0;
-          if (next != ph) continue;
-          float c = (costs(s, sp)[jj + kPad] + swerve[std::abs(d)]) + add;
+        // The phase each lane of (s, sp) moves on to: one for all, but for pads on the ground.
+        bool perLane = s != 0 && sp == 0 && g.anyPad[s];
+        int next = s == 0 ? startNext : sp != 0 ? g.phaseNext[sp] : 0;
+        if (!perLane && next != ph) continue;
+        const float* row = costs(s, sp) + kPad;
+        for (int jj = std::max(0, j - R); jj <= std::min(kLanes - 1, j + R); ++jj) {
+          if (perLane && (g.pad[s][jj] ? kFresh : 0) != ph) continue;
+          float c = (row[jj] + swerve[std::abs(jj - j)]) + add;
           if (c < best) {
             best = c;
             fromPh = sp;
