@@ -73,17 +73,18 @@ class Transform : public Object {
   friend class Physics;
   void MarkDirty();
   void Recompute() const;  // the world matrix, from the parent's
+  // What a move and a read of the matrix look at first lies together at the front.
   GameObject* owner_;
-  int colliders_ = 0;  // live colliders on this object, to be told of moves
   Transform* parent_ = nullptr;
+  int colliders_ = 0;  // live colliders on this object, to be told of moves
+  mutable bool dirty_ = true;
+  mutable bool localDirty_ = true;
   std::vector<Transform*> children_;
   Vector3 localPosition_{};
   Quaternion localRotation_{};
   Vector3 localScale_ = Vector3::one();
   mutable Matrix4x4 world_{};
   mutable Matrix4x4 local_{};  // from the local values; kept while they stay (a parent's move leaves it)
-  mutable bool dirty_ = true;
-  mutable bool localDirty_ = true;
 };
 
 }  // namespace engine
