@@ -3,11 +3,21 @@
 namespace engine {
 
 Quaternion Quaternion::Euler(float ex, float ey, float ez) {
+  // The same turn is asked for again and again (a ball's spin each frame): the last answer
+  // is kept, for the same bits of the angles (-0 and 0 differ in their sines).
+  static thread_local bool kept = false;
+  static thread_local float last[3];
+  static thread_local Quaternion lastQ;
+  const float now[3] = {ex, ey, ez};
+  if (kept && std::memcmp(now, last, sizeof now) == 0) return lastQ;
   // q = qy * qx * qz
   Quaternion qx = AngleAxis(ex, {1, 0, 0});
   Quaternion qy = AngleAxis(ey, {0, 1, 0});
   Quaternion qz = AngleAxis(ez, {0, 0, 1});
-  return (qy * qx * qz).normalized();
+  lastQ = (qy * qx * qz).normalized();
+  std::memcpy(last, now, sizeof now);
+  kept = true;
+  return lastQ;
 }
 
 Quaternion Quaternion::AngleAxis(float degrees, Vector3 axis) {
@@ -44,40 +54,6 @@ Vector3 Quaternion::eulerAngles() const {
     ez = 0;
   }
   return {WrapDegrees(ex * kRad2Deg), WrapDegrees(ey * kRad2Deg), WrapDegrees(ez * kRad2Deg)};
-}
-
-Matrix4x4 Matrix4x4::TRS(Vector3 t, Quaternion r, Vector3 s) {
-  Matrix4x4 o;
-  float x = r.x, y = r.y, z = r.z, w = r.w;
-  float xx = x * x, yy = y * y, zz = z * z, xy = x * y, xz = x * z, yz = y * z, wx = w * x, wy = w * y, wz = w * z;
-  o.m[0] = (1 - 2 * (yy + zz)) * s.x;
-  o.m[1] = (2 * (xy + wz)) * s.x;
-  o.m[2] = (2 * (xz - wy)) * s.x;
-  o.m[3] = 0;
-  o.m[4] = (2 * (xy - wz)) * s.y;
-  o.m[5] = (1 - 2 * (xx + zz)) * s.y;
-  o.m[6] = (2 * (yz + wx)) * s.y;
-  o.m[7] = 0;
-  o.m[8] = (2 * (xz + wy)) * s.z;
-  o.m[9] = (2 * (yz - wx)) * s.z;
-  o.m[10] = (1 - 2 * (xx + yy)) * s.z;
-  o.m[11] = 0;
-  o.m[12] = t.x;
-  o.m[13] = t.y;
-  o.m[14] = t.z;
-  o.m[15] = 1;
-  return o;
-}
-
-Matrix4x4 Matrix4x4::operator*(const Matrix4x4& b) const {
-  Matrix4x4 o;
-  for (int c = 0; c < 4; ++c)
-    for (int r = 0; r < 4; ++r) {
-      float s = 0;
-      for (int k = 0; k < 4; ++k) s += m[k * 4 + r] * b.m[c * 4 + k];
-      o.m[c * 4 + r] = s;
-    }
-  return o;
 }
 
 }  // namespace engine

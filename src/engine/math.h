@@ -2,6 +2,7 @@
 // Angles are in degrees at the API, like the rest of the game's tuning values.
 #pragma once
 #include <cmath>
+#include <cstring>
 #include <cstdint>
 
 namespace engine {
@@ -103,8 +104,8 @@ struct Color {
 // Column-major 4x4 matrix, enough for transforms and projection.
 struct Matrix4x4 {
   float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-  static Matrix4x4 TRS(Vector3 t, Quaternion r, Vector3 s);
-  Matrix4x4 operator*(const Matrix4x4& o) const;
+  static inline Matrix4x4 TRS(Vector3 t, Quaternion r, Vector3 s);
+  inline Matrix4x4 operator*(const Matrix4x4& o) const;
   Vector3 MultiplyPoint(Vector3 p) const {
     return {m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12], m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13],
             m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14]};
@@ -115,6 +116,45 @@ struct Matrix4x4 {
   }
   Vector3 GetPosition() const { return {m[12], m[13], m[14]}; }
 };
+
+// Inline: the transforms of a busy scene build and multiply a hundred of these a frame.
+inline Matrix4x4 Matrix4x4::TRS(Vector3 t, Quaternion r, Vector3 s) {
+  Matrix4x4 o;
+  float x = r.x, y = r.y, z = r.z, w = r.w;
+  float xx = x * x, yy = y * y, zz = z * z, xy = x * y, xz = x * z, yz = y * z, wx = w * x, wy = w * y, wz = w * z;
+  o.m[0] = (1 - 2 * (yy + zz)) * s.x;
+  o.m[1] = (2 * (xy + wz)) * s.x;
+  o.m[2] = (2 * (xz - wy)) * s.x;
+  o.m[3] = 0;
+  o.m[4] = (2 * (xy - wz)) * s.y;
+  o.m[5] = (1 - 2 * (xx + zz)) * s.y;
+  o.m[6] = (2 * (yz + wx)) * s.y;
+  o.m[7] = 0;
+  o.m[8] = (2 * (xz + wy)) * s.z;
+  o.m[9] = (2 * (yz - wx)) * s.z;
+  o.m[10] = (1 - 2 * (xx + yy)) * s.z;
+  o.m[11] = 0;
+  o.m[12] = t.x;
+  o.m[13] = t.y;
+  o.m[14] = t.z;
+  o.m[15] = 1;
+  return o;
+}
+
+// Column by column, four rows at once: each element is still 0 + a0*b0 + a1*b1 + a2*b2 +
+// a3*b3 added up in that order, so the result is the same to the bit as one element at a time.
+inline Matrix4x4 Matrix4x4::operator*(const Matrix4x4& b) const {
+  typedef float F4 __attribute__((vector_size(16)));
+  F4 a[4];
+  std::memcpy(a, m, sizeof a);
+  Matrix4x4 o;
+  for (int c = 0; c < 4; ++c) {
+    F4 s = F4{} + 0.0f;
+    for (int k = 0; k < 4; ++k) s = s + a[k] * b.m[c * 4 + k];
+    std::memcpy(&o.m[c * 4], &s, sizeof s);
+  }
+  return o;
+}
 
 namespace Mathf {
 inline float Clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }

@@ -258,9 +258,13 @@ void Physics::Unregister(Collider* c) {
 }
 
 void Physics::Moved(GameObject& object) {
+  // The transform counts its live colliders: none is left to find once that many are seen.
+  int left = object.transform().colliders_;
   for (auto& comp : object.components()) {
     auto* c = ComponentCast<Collider>(comp.get());
-    if (c && c->live_ && !c->queued_ && c->slot_ >= 0) Queue(c);
+    if (!c || !c->live_) continue;
+    if (!c->queued_ && c->slot_ >= 0) Queue(c);
+    if (--left <= 0) return;
   }
 }
 

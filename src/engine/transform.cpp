@@ -17,24 +17,27 @@ void Transform::MarkDirty() {
 
 void Transform::SetLocalPosition(Vector3 p) {
   localPosition_ = p;
+  localDirty_ = true;
   MarkDirty();
 }
 void Transform::SetLocalRotation(Quaternion q) {
   localRotation_ = q.normalized();
+  localDirty_ = true;
   MarkDirty();
 }
 void Transform::SetLocalScale(Vector3 s) {
   localScale_ = s;
+  localDirty_ = true;
   MarkDirty();
 }
 
-const Matrix4x4& Transform::localToWorld() const {
-  if (dirty_) {
-    Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
-    world_ = parent_ ? parent_->localToWorld() * local : local;
-    dirty_ = false;
+void Transform::Recompute() const {
+  if (localDirty_) {
+    local_ = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
+    localDirty_ = false;
   }
-  return world_;
+  world_ = parent_ ? parent_->localToWorld() * local_ : local_;
+  dirty_ = false;
 }
 
 Quaternion Transform::rotation() const {
@@ -90,6 +93,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
       localScale_ = ws;
     }
   }
+  localDirty_ = true;
   dirty_ = false;
   MarkDirty();
   owner_->OnParentChanged();

@@ -1,5 +1,6 @@
 // Position, rotation and scale of a GameObject, and its place in the hierarchy.
-// The world matrix is cached and recomputed only when something above it changed. Setting
+// The world matrix is cached and recomputed only when something above it changed; the local
+// matrix is kept apart, so that a parent's move costs its children one product each. Setting
 // a local value marks the transform and its subtree dirty once; further sets before the next
 // read walk nothing (a dirty transform's descendants are dirty already). The colliders on a
 // transform are told when it first moves after their shapes were taken.
@@ -44,7 +45,10 @@ class Transform : public Object {
   void TranslateWorld(Vector3 d) { SetPosition(position() + d); }
   void Rotate(Vector3 eulerDegrees) { SetLocalRotation(localRotation_ * Quaternion::Euler(eulerDegrees)); }
 
-  const Matrix4x4& localToWorld() const;
+  const Matrix4x4& localToWorld() const {
+    if (dirty_) Recompute();
+    return world_;
+  }
   Vector3 TransformPoint(Vector3 p) const { return localToWorld().MultiplyPoint(p); }
   Vector3 InverseTransformPoint(Vector3 p) const;
 
@@ -70,15 +74,19 @@ class Transform : public Object {
   friend class Scene;
   friend class Physics;
   void MarkDirty();
+  void Recompute() const;  // the world matrix, from the parent's
+  // What a move and a read of the matrix look at first lies together at the front.
   GameObject* owner_;
-  int colliders_ = 0;  // live colliders on this object, to be told of moves
   Transform* parent_ = nullptr;
+  int colliders_ = 0;  // live colliders on this object, to be told of moves
+  mutable bool dirty_ = true;
+  mutable bool localDirty_ = true;
   std::vector<Transform*> children_;
   Vector3 localPosition_{};
   Quaternion localRotation_{};
   Vector3 localScale_ = Vector3::one();
   mutable Matrix4x4 world_{};
-  mutable bool dirty_ = true;
+  mutable Matrix4x4 local_{};  // from the local values; kept while they stay (a parent's move leaves it)
 };
 
 }  // namespace engine

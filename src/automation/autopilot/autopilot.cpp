@@ -2,6 +2,7 @@
 #include "game/context/game_context.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -62,36 +63,28 @@ int SimulateJump(float y, bool grounded, float js2, float down, float js1, float
   return n;
 }
 
-// Four lanes of the search side by side.
-typedef float V4 __attribute__((vector_size(16)));
-typedef int32_t I4 __attribute__((vector_size(16)));
-constexpr int kVecs = (kLanes + 3) / 4;
-constexpr int kPad = kLanes - 1;              // the farthest a move reaches
-constexpr int kFrom = 4 * kVecs + 2 * kPad;  // a slice's lanes with room for every reach
-V4 Select(I4 m, V4 a, V4 b) {
-  I4 ai, bi;
-  std::memcpy(&ai, &a, sizeof ai);
-  std::memcpy(&bi, &b, sizeof bi);
-  I4 r = (m & ai) | (~m & bi);
-  V4 out;
-  std::memcpy(&out, &r, sizeof out);
-  return out;
-}
+constexpr int kWide = 24;                // a slice's lanes rounded up to whole vectors
+constexpr int kPad = kLanes - 1;         // the farthest a move reaches
+constexpr int kRow = kWide + 2 * kPad;   // a row of costs: lane j at j+kPad, kInf beyond the track
 
-// The planning grid, kept between plans so a plan allocates nothing.
+// The planning grid, kept between plans so a plan allocates nothing. Lanes from kLanes up
+// to kWide are there for whole vectors only: always blocked, worth nothing.
 struct Grid {
-  float cost[kMaxSlices + 1][kPhases][kLanes];
-  int prev[kMaxSlices + 1][kPhases][kLanes];
+  // Cost rows of the phases reached, side by side in the order they were reached (a plan
+  // reaches a phase or two a slice): row[i][ph] is the place of slice i's phase ph.
+  alignas(16) float cost[(kMaxSlices + 1) * kPhases][kRow];
+  int16_t row[kMaxSlices + 1][kPhases];
   uint64_t active[kMaxSlices + 1][2];  // phases reached, a bit each
-  float blockLo[kMaxSlices + 1][kLanes], blockHi[kMaxSlices + 1][kLanes];
-  float value[kMaxSlices + 1][kLanes];  // what a grounded ball gains (negative: costs)
+  alignas(16) float blockLo[kMaxSlices + 1][kWide];
+  alignas(16) float blockHi[kMaxSlices + 1][kWide];
+  alignas(16) float value[kMaxSlices + 1][kWide];  // what a grounded ball gains (negative: costs)
+  alignas(16) float near[kMaxSlices + 1][kWide];
   bool pad[kMaxSlices + 1][kLanes];
   bool anyPad[kMaxSlices + 1];  // a pad somewhere in the slice
-  float near[kMaxSlices + 1][kLanes];
   float phaseLo[kPhases], phaseHi[kPhases];
   int phaseNext[kPhases];
 };
-static_assert(kPhases <= 128);
+static_assert(kPhases <= 128 && (kMaxSlices + 1) * kPhases <= INT16_MAX);
 Grid& TheGrid() {
   static Grid* g = new Grid();
   return *g;
@@ -249,11 +242,13 @@ bool Autopilot::Plan(PlayerControl& p) {
 
   // The grid's cells: what blocks them, what they are worth.
   // Rows 0..S lie side by side: one fill each.
-  const size_t cells = static_cast<size_t>(S + 1) * kLanes;
+  const size_t cells = static_cast<size_t>(S + 1) * kWide;
   std::fill_n(&g.blockLo[0][0], cells, kInf);
   std::fill_n(&g.blockHi[0][0], cells, -kInf);
+  for (int i = 0; i <= S; ++i)
+    for (int j = kLanes; j < kWide; ++j) g.blockLo[i][j] = -kInf, g.blockHi[i][j] = kInf;
   std::memset(&g.value[0][0], 0, cells * sizeof(float));
-  std::memset(&g.pad[0][0], 0, cells * sizeof(bool));
+  std::memset(&g.pad[0][0], 0, static_cast<size_t>(S + 1) * kLanes * sizeof(bool));
   std::memset(&g.near[0][0], 0, cells * sizeof(float));
   std::memset(g.anyPad, 0, static_cast<size_t>(S + 1) * sizeof(bool));
   auto sliceZ = [&](int i, float& lo, float& hi) {
@@ -307,26 +302,31 @@ bool Autopilot::Plan(PlayerControl& p) {
   }
   // Keep away from the edges of what blocks a ball on the ground: 0.6 next to it, 0.2 a lane
   // further (0.8 for both).
-  float nearBy[4] = {0, 0.6f, 0.2f, 0.6f};
-  nearBy[3] += 0.2f;
+  const float nearOne = 0.6f, nearTwo = 0.2f, nearBoth = nearOne + nearTwo;
+  static constexpr auto kOnTrack = [] {  // lane j at j+2
+    std::array<int32_t, kWide + 4> on{};
+    for (int j = 0; j < kLanes; ++j) on[static_cast<size_t>(j + 2)] = 1;
+    return on;
+  }();
   for (int i = 1; i <= S; ++i) {
-    bool blocked[kLanes + 4] = {};  // lane j at j+2
-    bool anyBlocked = false;
-    for (int j = 0; j < kLanes; ++j) {
-      blocked[j + 2] = (g.blockLo[i][j] <= kRadius + kMarginY) & (g.blockHi[i][j] >= -kRadius - kMarginY);
+    alignas(16) int32_t blocked[kWide + 4] = {};  // lane j at j+2; none beyond the track
+    int32_t anyBlocked = 0;
+    for (int j = 0; j < kWide; ++j) {
+      blocked[j + 2] =
+          kOnTrack[static_cast<size_t>(j + 2)] & (g.blockLo[i][j] <= kRadius + kMarginY) & (g.blockHi[i][j] >= -kRadius - kMarginY);
       anyBlocked |= blocked[j + 2];
     }
     if (!anyBlocked) continue;  // near stays 0
     for (int j = 0; j < kLanes; ++j) {
-      int one = blocked[j + 1] || blocked[j + 3], two = blocked[j] || blocked[j + 4];
-      g.near[i][j] = nearBy[one | two << 1];
+      int32_t one = blocked[j + 1] | blocked[j + 3], two = blocked[j] | blocked[j + 4];
+      g.near[i][j] = one ? (two ? nearBoth : nearOne) : (two ? nearTwo : 0.0f);
     }
   }
 
-  // The search. A cell's cost is the cheapest of the moves into it, the first of equal ones
-  // (phases in rising order, then lanes) giving its way back. Phases reached live in a bit
-  // set per slice; each reached phase passes its lanes on to the next slice's phase all at
-  // once: for every lane there, the best of the lanes within reach.
+  // The search. A cell's cost is the cheapest of the moves into it; each reached phase of a
+  // slice passes its lanes on to the next slice's phase all at once: for every lane there,
+  // the best of the lanes within reach. Only costs are kept: the way back is worked out for
+  // the cells of the chosen path alone (Way below).
   int R = std::clamp(static_cast<int>(std::floor(2 * planStepPerFrame / kLaneW + 1e-4f)), 1, kLanes - 1);
   for (int i = 0; i <= S; ++i) g.active[i][0] = g.active[i][1] = 0;
   float swerve[kLanes];
@@ -335,94 +335,103 @@ bool Autopilot::Plan(PlayerControl& p) {
   int j0 = LaneOf(bl.x);
   int startNext = startPhase;  // the phase slice 1 takes from "now"
   g.active[0][0] = 1;
-  for (int j = 0; j < kLanes; ++j) g.cost[0][0][j] = kInf;
-  g.cost[0][0][j0] = 0;
-  g.prev[0][0][j0] = -1;
+  int rows = 0;
+  g.row[0][0] = static_cast<int16_t>(rows++);
+  std::fill_n(g.cost[0], kRow, kInf);
+  g.cost[0][j0 + kPad] = 0;
+  auto costs = [&](int i, int ph) { return g.cost[g.row[i][ph]]; };
+  // What entering lane j of slice i in phase ph adds to the move's cost.
+  auto entering = [&](int i, int ph, int j) { return ph == 0 ? g.near[i][j] - g.value[i][j] : 0.0f; };
   int deepest = 0;
   for (int i = 0; i < S; ++i) {
     bool any = false;
-    float ground[kVecs * 4];  // what entering a lane of slice i+1 on the ground adds
-    static constexpr float none[kVecs * 4] = {};
-    for (int j2 = 0; j2 < kLanes; ++j2) ground[j2] = g.near[i + 1][j2] - g.value[i + 1][j2];
-    for (int j2 = kLanes; j2 < kVecs * 4; ++j2) ground[j2] = 0;
-    // Moves from the lanes of (i, ph) that `take` keeps into phase `next` of slice i+1.
-    auto relax = [&](int ph, int next, auto take) {
-      float from[kFrom];  // lane j at j+kPad; kInf where none starts
-      bool some = false;
-      for (int k = 0; k < kFrom; ++k) from[k] = kInf;
-      for (int j = 0; j < kLanes; ++j) {  // without branches: which lanes start is hard to guess
-        float c = g.cost[i][ph][j];
-        bool starts = (c < kInf) & take(j);
-        from[j + kPad] = starts ? c : kInf;
-        some |= starts;
-      }
-      if (!some) return;
-      // Four lanes at a time; lanes j = j2 + d in rising order, so the first of equals stays.
-      const float* add = next == 0 ? ground : none;  // adding 0 changes no cost
-      V4 best[kVecs];
-      I4 bestJ[kVecs];
-      for (int v4 = 0; v4 < kVecs; ++v4) {
-        best[v4] = V4{} + kInf;
-        bestJ[v4] = I4{} - 1;
-      }
-      for (int d = -R; d <= R; ++d) {
-        V4 sw = V4{} + swerve[std::abs(d)];
-        for (int v4 = 0; v4 < kVecs; ++v4) {
-          V4 c, a;
-          std::memcpy(&c, from + 4 * v4 + d + kPad, sizeof c);
-          std::memcpy(&a, add + 4 * v4, sizeof a);
-          V4 c2 = (c + sw) + a;
-          I4 better = c2 < best[v4];
-          best[v4] = Select(better, c2, best[v4]);
-          I4 lane = I4{0, 1, 2, 3} + (4 * v4 + d);
-          bestJ[v4] = (better & lane) | (~better & bestJ[v4]);
-        }
-      }
+    alignas(16) float ground[kWide];
+    for (int j2 = 0; j2 < kWide; ++j2) ground[j2] = g.near[i + 1][j2] - g.value[i + 1][j2];
+    const float* blockLo = g.blockLo[i + 1];
+    const float* blockHi = g.blockHi[i + 1];
+    // Moves from a row of lanes (padded: kInf beyond the track) into phase `next` of slice i+1.
+    auto relax = [&](const float* from, int next) {
+      const float* row = from + kPad;
+      alignas(16) float best[kWide];
+      for (int j2 = 0; j2 < kWide; ++j2) best[j2] = row[j2];
+      // Adding one value to every move keeps the cheapest one the cheapest (rounding keeps
+      // order), and kInf plus a little stays kInf: the additions can wait for the minimum.
+      for (int d = 1; d <= R; ++d)
+        for (int j2 = 0; j2 < kWide; ++j2) best[j2] = std::min(best[j2], std::min(row[j2 - d], row[j2 + d]) + swerve[d]);
+      if (next == 0)
+        for (int j2 = 0; j2 < kWide; ++j2) best[j2] += ground[j2];
       float lo = g.phaseLo[next] - kRadius - kMarginY, hi = g.phaseHi[next] + kRadius + kMarginY;
-      float bestC[4 * kVecs];
-      int32_t bestL[4 * kVecs];
-      std::memcpy(bestC, best, sizeof bestC);
-      std::memcpy(bestL, bestJ, sizeof bestL);
-      // A lane is entered when some lane reaches it (kInf plus a little stays kInf) and
-      // nothing blocks it there.
-      bool open[kLanes];
-      bool anyOpen = false;
-      for (int j2 = 0; j2 < kLanes; ++j2) {
-        open[j2] = (bestC[j2] < kInf) & !((g.blockLo[i + 1][j2] <= hi) & (g.blockHi[i + 1][j2] >= lo));
+      // A lane is entered when some lane reaches it and nothing blocks it there.
+      alignas(16) int32_t open[kWide];
+      int32_t anyOpen = 0;
+      for (int j2 = 0; j2 < kWide; ++j2) {
+        open[j2] = -((best[j2] < kInf) & !((blockLo[j2] <= hi) & (blockHi[j2] >= lo)));
         anyOpen |= open[j2];
       }
       if (!anyOpen) return;
-      float* to = g.cost[i + 1][next];
-      int* way = g.prev[i + 1][next];
       if (!isActive(i + 1, next)) {
         g.active[i + 1][next >> 6] |= uint64_t{1} << (next & 63);
-        for (int j = 0; j < kLanes; ++j) to[j] = kInf;
+        g.row[i + 1][next] = static_cast<int16_t>(rows++);
+        std::fill_n(costs(i + 1, next), kRow, kInf);
       }
-      for (int j2 = 0; j2 < kLanes; ++j2) {
-        bool better = open[j2] & (bestC[j2] < to[j2]);
-        to[j2] = better ? bestC[j2] : to[j2];
-        way[j2] = better ? ph * kLanes + bestL[j2] : way[j2];
-        any |= better;
+      float* to = costs(i + 1, next);
+      to += kPad;
+      int32_t better = 0;
+      for (int j2 = 0; j2 < kWide; ++j2) {
+        int32_t b = open[j2] & -(best[j2] < to[j2]);
+        to[j2] = b ? best[j2] : to[j2];
+        better |= b;
       }
+      any |= better != 0;
     };
     for (int w = 0; w < 2; ++w)
       for (uint64_t bits = g.active[i][w]; bits; bits &= bits - 1) {
         int ph = w * 64 + std::countr_zero(bits);
-        auto all = [](int) { return true; };
+        const float* row = costs(i, ph);
         if (i == 0) {
-          relax(ph, startNext, all);
+          relax(row, startNext);
         } else if (ph != 0) {
-          relax(ph, g.phaseNext[ph], all);
+          relax(row, g.phaseNext[ph]);
         } else if (!g.anyPad[i]) {
-          relax(0, 0, all);
+          relax(row, 0);
         } else {  // on the ground: a pad starts a jump
-          relax(0, 0, [&](int j) { return !g.pad[i][j]; });
-          relax(0, kFresh, [&](int j) { return g.pad[i][j]; });
+          float rolls[kRow], jumps[kRow];
+          std::fill_n(rolls, kRow, kInf);
+          std::fill_n(jumps, kRow, kInf);
+          for (int j = 0; j < kLanes; ++j) (g.pad[i][j] ? jumps : rolls)[j + kPad] = row[j + kPad];
+          relax(rolls, 0);
+          relax(jumps, kFresh);
         }
       }
     if (!any) break;
     deepest = i + 1;
   }
+
+  // The move into cell (i, ph, j), i >= 1: of the cheapest ones the first, phases of slice
+  // i-1 in rising order, then lanes from left to right.
+  auto way = [&](int i, int ph, int j, int& fromPh, int& fromJ) {
+    int s = i - 1;
+    float add = entering(i, ph, j);
+    float best = kInf;
+    for (int w = 0; w < 2; ++w)
+      for (uint64_t bits = g.active[s][w]; bits; bits &= bits - 1) {
+        int sp = w * 64 + std::countr_zero(bits);
+        // The phase each lane of (s, sp) moves on to: one for all, but for pads on the ground.
+        bool perLane = s != 0 && sp == 0 && g.anyPad[s];
+        int next = s == 0 ? startNext : sp != 0 ? g.phaseNext[sp] : 0;
+        if (!perLane && next != ph) continue;
+        const float* row = costs(s, sp) + kPad;
+        for (int jj = std::max(0, j - R); jj <= std::min(kLanes - 1, j + R); ++jj) {
+          if (perLane && (g.pad[s][jj] ? kFresh : 0) != ph) continue;
+          float c = (row[jj] + swerve[std::abs(jj - j)]) + add;
+          if (c < best) {
+            best = c;
+            fromPh = sp;
+            fromJ = jj;
+          }
+        }
+      }
+  };
 
   // The best end, or the path that lasts longest when no path is safe all the way.
   float best = kInf;
@@ -430,8 +439,8 @@ bool Autopilot::Plan(PlayerControl& p) {
   for (int ph = 0; ph < kPhases; ++ph) {
     if (!isActive(deepest, ph)) continue;
     for (int j = 0; j < kLanes; ++j)
-      if (g.cost[deepest][ph][j] < best) {
-        best = g.cost[deepest][ph][j];
+      if (costs(deepest, ph)[j + kPad] < best) {
+        best = costs(deepest, ph)[j + kPad];
         bestPh = ph;
         bestJ = j;
       }
@@ -440,10 +449,7 @@ bool Autopilot::Plan(PlayerControl& p) {
   int ph = bestPh, j = bestJ;
   for (int i = deepest; i >= 1; --i) {
     lanePlan_[static_cast<size_t>(i - 1)] = LaneX(j);
-    int pr = g.prev[i][ph][j];
-    if (pr < 0) break;
-    ph = pr / kLanes;
-    j = pr % kLanes;
+    if (i > 1) way(i, ph, j, ph, j);
   }
   planSpeed_ = p.playerSpeed;
   planGrounded_ = !airborne;

@@ -10,14 +10,10 @@ GameContext::GameContext(engine::Scene& scene) : scene_(scene) {}
 
 GameContext::~GameContext() { store_.Flush(); }
 
-GameContext& GameContext::Of(engine::Scene& scene) {
-  if (!scene.context()) scene.SetContext(std::make_unique<GameContext>(scene));
-  // Only the game sets a scene's context, and always a GameContext.
-  assert(dynamic_cast<GameContext*>(scene.context()) && "the scene carries a context that is not the game's");
+GameContext& GameContext::Make(engine::Scene& scene) {
+  scene.SetContext(std::make_unique<GameContext>(scene));
   return *static_cast<GameContext*>(scene.context());
 }
-
-GameContext& GameContext::Of(const engine::Component& component) { return Of(component.gameObject().scene()); }
 
 GameContext* GameContext::OfCurrent() {
   engine::Scene* s = engine::Scene::Current();

@@ -15,6 +15,7 @@
 // delivers the queued events, then writes the store if anything changed it this frame.
 // Suspend (quit, device pause or background, scene teardown) writes it too.
 #pragma once
+#include <cassert>
 #include <map>
 #include <memory>
 #include <string>
@@ -70,10 +71,17 @@ class GameContext : public engine::SceneContext {
   explicit GameContext(engine::Scene& scene);
   ~GameContext() override;
 
-  // The context of `scene`, made (and the store loaded) on first use.
-  static GameContext& Of(engine::Scene& scene);
+  // The context of `scene`, made (and the store loaded) on first use. Inline: components
+  // ask for it many times a frame.
+  static GameContext& Of(engine::Scene& scene) {
+    engine::SceneContext* c = scene.context();
+    if (!c) return Make(scene);
+    // Only the game sets a scene's context, and always a GameContext.
+    assert(dynamic_cast<GameContext*>(c) && "the scene carries a context that is not the game's");
+    return *static_cast<GameContext*>(c);
+  }
   // The context of the component's scene.
-  static GameContext& Of(const engine::Component& component);
+  static GameContext& Of(const engine::Component& component) { return Of(component.gameObject().scene()); }
   // The context of the current scene (for code that runs outside any component: automation
   // commands, dumps). Null without a current scene.
   static GameContext* OfCurrent();
@@ -130,6 +138,7 @@ class GameContext : public engine::SceneContext {
   void Suspend() override;
 
  private:
+  static GameContext& Make(engine::Scene& scene);  // the first use in a scene
   engine::Scene& scene_;
   GameData store_;
   EventDispatcher events_;

@@ -96,8 +96,14 @@ void Obstacles::Update() {
 
   // 1. The current speed step widens the trigger distances.
   if (player) {
-    if (const IncreaseSpeedInfo* step = GameContext::Of(*this).tables().SpeedStep(run.SpeedStep()))
-      TriggerDistance = ParseWhole(step->TriggerDistance, 0);
+    if (const IncreaseSpeedInfo* step = GameContext::Of(*this).tables().SpeedStep(run.SpeedStep())) {
+      if (!triggerRead_ || step->TriggerDistance != triggerText_) {
+        triggerText_ = step->TriggerDistance;
+        triggerValue_ = ParseWhole(triggerText_, 0);
+        triggerRead_ = true;
+      }
+      TriggerDistance = triggerValue_;
+    }
     if (run.SpeedStepTarget() != _increaseNum4) {
       distance = distance2;
       unilateral.triggerDistance = distance3;

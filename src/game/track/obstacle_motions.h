@@ -6,6 +6,7 @@
 // Whether a piece kills is decided by its physics layer, not here.
 #pragma once
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/component.h"
@@ -76,6 +77,10 @@ class Obstacles : public engine::Behaviour, public Hazard {
 
  private:
   bool seen_ = false;  // Start has taken the authored pose (which may well be zero)
+  // The speed step's trigger distance as last read, and its text: read again when it changes.
+  std::string triggerText_;
+  int triggerValue_ = 0;
+  bool triggerRead_ = false;
   enum class Part { None, UpDown, Gate0, Gate1, Bar, BarVertical, GrowOnce, Slide };
   Part PartOf(const engine::Transform& piece) const;
   bool Within(float d) const;

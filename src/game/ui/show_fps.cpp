@@ -38,8 +38,12 @@ void ShowFPS::Update() {
     _lastInterval = now;
   }
   if (auto* label = FPS.get()) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.2f", static_cast<double>(_fps));
-    label->text = buf;
+    if (_shown.empty() || _fps != _shownFps) {
+      char buf[32];
+      std::snprintf(buf, sizeof buf, "%.2f", static_cast<double>(_fps));
+      _shown = buf;
+      _shownFps = _fps;
+    }
+    if (label->text != _shown) label->text = _shown;
   }
 }

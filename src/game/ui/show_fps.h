@@ -2,6 +2,8 @@
 // time (the game's own clocks advance by a fixed step, so they would always read 60) and
 // shows the rate with two decimals, whether or not the label is visible.
 #pragma once
+#include <string>
+
 #include "engine/component.h"
 #include "engine/object.h"
 #include "engine/ui/ui.h"
@@ -22,4 +24,9 @@ class ShowFPS : public engine::Behaviour {
   void Reflect(engine::FieldVisitor& v) override;
   void Start() override;
   void Update() override;
+
+ private:
+  // The rate as last written out: it changes twice a second, the label is set every frame.
+  float _shownFps = 0;
+  std::string _shown;
 };
