@@ -114,9 +114,21 @@ void Autopilot::Forget() {
 void Autopilot::ReadAllSegments() {
   segmentsRead_ = true;
   if (!scene_) return;
-  scene_->ForEachObject([this](engine::GameObject& o) {
-    if (auto* s = o.GetComponent<RoadPerfad>()) Info(*s);
+  size_t segments = 0, hazards = 0, picks = 0;
+  scene_->ForEachObject([&](engine::GameObject& o) {
+    if (auto* s = o.GetComponent<RoadPerfad>()) {
+      const SegInfo& info = Info(*s);
+      ++segments;
+      hazards += info.hazards.size();
+      picks += info.picks.size();
+    }
   });
+  // A plan's lists can never hold more than the whole scene (and the pickup pool's list).
+  seen_.reserve(segments);
+  boxes_.reserve(hazards);
+  size_t pickups = 0;
+  if (ItemPool* items = GameContext::Of(*scene_).itemPool()) pickups = items->itemInfoList.capacity();
+  picks_.reserve(picks + pickups);
 }
 
 const Autopilot::SegInfo& Autopilot::Info(RoadPerfad& segment) {
