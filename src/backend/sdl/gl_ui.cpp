@@ -101,9 +101,9 @@ bool GlRenderer::PrepareUI() {
   // Every picture goes into its atlas before the frame's first draw: writing into a
   // texture that queued draws read would make the rasteriser finish them first (and a
   // growing atlas moves what is in it).
-  // Texts new to the atlas are drawn on another thread while this one makes the atlases
-  // and loads the frame's new sprites (on the first screen some 14 ms of texts beside
-  // 10 ms of the rest), then go in in the same order as one after the other would.
+  // Texts new to the atlas go in after the sprites, in the order they are drawn. While
+  // this thread makes the atlases and loads the frame's new sprites, they are drawn on
+  // another (on the first screen some 14 ms of texts beside 10 ms of the rest).
   // Nothing else uses the font meanwhile.
   struct Drawn {
     TextKey key;
@@ -154,17 +154,16 @@ bool GlRenderer::PrepareUI() {
             yb >= static_cast<float>(height_))
           covered = true;
       }
-    } else if (auto* txt = dynamic_cast<const engine::Text*>(it.graphic); txt && !txt->text.empty() && !drawing.valid()) {
-      UiTextLayout l = LayOut(*txt, it.rect.width * scale, scale);
-      uiText_.Get(l.key, text_);
-      if (txt->outlineColor.a > 0.001f) uiText_.Get(Outlined(l.key), text_);
     }
   }
-  if (drawing.valid())
+  if (drawing.valid()) {
     for (const Drawn& d : drawing.get()) {
       if (!d.why.empty()) engine::Debug::LogWarning(d.why);
       uiText_.Put(d.key, d.ok ? d.rgba.data() : nullptr, d.width, d.height);
     }
+  } else {
+    for (const TextKey& key : newTexts) uiText_.Get(key, text_);
+  }
   return covered;
 }
 
