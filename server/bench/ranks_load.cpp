@@ -196,10 +196,10 @@ class Worker {
   }
 
   void ArmTimer(Nanos at) {
-    itimerspec spec{};
-    spec.it_value.tv_sec = at / 1'000'000'000;
-    spec.it_value.tv_nsec = at % 1'000'000'000;
-    timerfd_settime(timer_, TFD_TIMER_ABSTIME, &spec, nullptr);
+    itimerspec deadline{};
+    deadline.it_value.tv_sec = at / 1'000'000'000;
+    deadline.it_value.tv_nsec = at % 1'000'000'000;
+    timerfd_settime(timer_, TFD_TIMER_ABSTIME, &deadline, nullptr);
   }
 
   bool Reconnect(Conn& c) {
