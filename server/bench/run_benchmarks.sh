@@ -3,7 +3,8 @@
 #   bash server/bench/run_benchmarks.sh [build-dir]     (default build/release)
 # RANKS_BENCH_NO_POSTGRES=1 stops after the embedded store. The server runs on one core
 # (RANKS_BENCH_SERVER_CPU, default 1; the whole process, writer thread included) and the
-# load on others (RANKS_BENCH_LOAD_CPUS, default 2-5), both through taskset.
+# load on others (RANKS_BENCH_LOAD_CPUS, default 2-5), both through taskset; with two nodes
+# the second node's load runs on RANKS_BENCH_SECOND_LOAD_CPUS (default 6-9, on 10 cpus or more).
 # With one million players: rank of one in process, ready time, resident memory, the world
 # page at 256 keep-alive connections and new-best uploads at 64. Each load runs twice: closed
 # (every connection sends again as soon as it is answered: the most the server does) and
@@ -210,12 +211,19 @@ wo=$(run "$a_port" world 256 "$world_rate")
 uo=$(RANKS_NODE=b run "$a_port" upload 64 "$upload_rate")
 echo "one node, closed: world page $(field "$w1" rps) req/s (p99 $(field "$w1" p99_ms) ms); new bests $(field "$u1" rps) req/s (p99 $(field "$u1" p99_ms) ms, non-200 $(field "$u1" non200))"
 echo "one node, open:   world page at $world_rate/s p50 $(field "$wo" p50_ms) ms p99 $(field "$wo" p99_ms) ms; new bests at $upload_rate/s p50 $(field "$uo" p50_ms) ms p99 $(field "$uo" p99_ms) ms (non-200 $(field "$uo" non200))"
+# Each node's load on cpus of its own when the machine has them, so that the two load
+# generators do not share four cpus and measure themselves instead of the nodes.
+second_load=("${on_load_cpus[@]}")
+if [ ${#on_load_cpus[@]} -gt 0 ] && [ "$(nproc)" -ge 10 ]; then
+  second_load=(taskset -c "${RANKS_BENCH_SECOND_LOAD_CPUS:-6-9}")
+fi
+run_second() { ( on_load_cpus=("${second_load[@]}"); run "$@" ); }
 run "$a_port" world 256 >"$work/wa" & other=$!
-run "$b_port" world 256 >"$work/wb"
+run_second "$b_port" world 256 >"$work/wb"
 wait "$other"
 wa=$(cat "$work/wa"); wb=$(cat "$work/wb")
 RANKS_NODE=c run "$a_port" upload 64 >"$work/ua" & other=$!
-RANKS_NODE=d run "$b_port" upload 64 >"$work/ub"
+RANKS_NODE=d run_second "$b_port" upload 64 >"$work/ub"
 wait "$other"
 ua=$(cat "$work/ua"); ub=$(cat "$work/ub")
 echo "two nodes, closed: world page $(field "$wa" rps) + $(field "$wb" rps) req/s (p99 $(field "$wa" p99_ms), $(field "$wb" p99_ms) ms); new bests $(field "$ua" rps) + $(field "$ub" rps) req/s (p99 $(field "$ua" p99_ms), $(field "$ub" p99_ms) ms)"
