@@ -5,10 +5,88 @@
 #include "engine/reflect.h"
 #include "engine/scene.h"
 
+#include <algorithm>
+#include <array>
+#include <mutex>
+#include <new>
 #include <typeindex>
 #include <unordered_map>
 
 namespace engine {
+
+namespace {
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kBlocks = false;  // the address checker sees each component as its own allocation
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kBlocks = false;
+#else
+constexpr bool kBlocks = true;
+#endif
+#else
+constexpr bool kBlocks = true;
+#endif
+
+// One heap of blocks per size (in steps of 16 bytes): a freed component's place is handed
+// to the next one of its size; blocks are never given back, as the pools that reuse
+// components keep theirs. Larger components go to the ordinary heap.
+class ComponentHeap {
+ public:
+  static constexpr std::size_t kStep = 16, kLargest = 1024;
+  static ComponentHeap& Get() {
+    static auto* heap = new ComponentHeap;  // outlives every component destroyed at exit
+    return *heap;
+  }
+  static bool Kept(std::size_t size) { return kBlocks && size <= kLargest; }
+  void* Take(std::size_t size) {
+    std::lock_guard lock(mutex_);
+    Size& s = sizes_[(size + kStep - 1) / kStep];
+    if (s.free) {
+      Free* f = s.free;
+      s.free = f->next;
+      return f;
+    }
+    std::size_t bytes = (size + kStep - 1) / kStep * kStep;
+    if (s.next + bytes > s.end) {
+      std::size_t block = std::max<std::size_t>(64 * 1024, 64 * bytes);
+      s.next = static_cast<char*>(::operator new(block));
+      s.end = s.next + block;
+    }
+    void* p = s.next;
+    s.next += bytes;
+    return p;
+  }
+  void Give(void* p, std::size_t size) {
+    std::lock_guard lock(mutex_);
+    Size& s = sizes_[(size + kStep - 1) / kStep];
+    s.free = new (p) Free{s.free};
+  }
+
+ private:
+  struct Free {
+    Free* next;
+  };
+  struct Size {
+    char* next = nullptr;
+    char* end = nullptr;
+    Free* free = nullptr;
+  };
+  std::mutex mutex_;  // components are made on the main thread; the lock costs nothing there
+  std::array<Size, kLargest / kStep + 1> sizes_{};
+};
+}  // namespace
+
+void* Component::operator new(std::size_t size) {
+  return ComponentHeap::Kept(size) ? ComponentHeap::Get().Take(size) : ::operator new(size);
+}
+
+void Component::operator delete(void* p, std::size_t size) noexcept {
+  if (!p) return;
+  if (ComponentHeap::Kept(size))
+    ComponentHeap::Get().Give(p, size);
+  else
+    ::operator delete(p, size);
+}
 
 int Component::ConcreteTypeOf(std::type_index type) {
   static std::unordered_map<std::type_index, int> numbers;

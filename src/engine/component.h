@@ -12,7 +12,9 @@
 //   OnDestroy  once when destroyed, if Awake ran
 // Behaviours that do not override Update or LateUpdate cost nothing per frame.
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <new>
 #include <string>
 #include <string_view>
 #include <array>
@@ -33,6 +35,16 @@ class Scene;
 
 class Component : public Object {
  public:
+  // Components live in blocks kept by size, so that the many components of one kind a scene
+  // makes together (every spinning gem, every collider) lie side by side in memory and a
+  // frame's pass over them reads memory in order instead of hopping over the whole heap.
+  static void* operator new(std::size_t size);
+  static void* operator new(std::size_t size, std::align_val_t align) { return ::operator new(size, align); }
+  static void operator delete(void* p, std::size_t size) noexcept;
+  static void operator delete(void* p, std::size_t size, std::align_val_t align) noexcept {
+    ::operator delete(p, size, align);
+  }
+
   GameObject& gameObject() const { return *gameObject_; }
   Transform& transform() const;
   // The registered type name ("PlayerControl"), or "Component" for unregistered types.

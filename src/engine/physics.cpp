@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 
 #include "engine/game_object.h"
 #include "engine/reflect.h"
@@ -28,13 +29,17 @@ std::array<std::string, 32>& LayerNames() {
   return names;
 }
 
+// Two boxes that do not meet (touching counts as meeting).
+inline bool Apart(const Bounds& a, const Bounds& b) {
+  return a.max.x < b.min.x || b.max.x < a.min.x || a.max.y < b.min.y || b.max.y < a.min.y || a.max.z < b.min.z ||
+         b.max.z < a.min.z;
+}
+
 bool Overlap(const Collider& a, bool aSphere, Vector3 ac, float ar, const Bounds& ab, const Collider& b,
              bool bSphere, Vector3 bc, float br, const Bounds& bb) {
   (void)a;
   (void)b;
-  if (ab.max.x < bb.min.x || bb.max.x < ab.min.x || ab.max.y < bb.min.y || bb.max.y < ab.min.y ||
-      ab.max.z < bb.min.z || bb.max.z < ab.min.z)
-    return false;
+  if (Apart(ab, bb)) return false;
   if (aSphere && bSphere) return (ac - bc).sqrMagnitude() <= (ar + br) * (ar + br);
   if (aSphere || bSphere) {
     Vector3 c = aSphere ? ac : bc;
@@ -157,6 +162,8 @@ void Physics::ZList::Insert(Collider* c) {
   c->slot_ = static_cast<int>(items.size());
   items.push_back(c);
   minZ.push_back(c->cached_.min.z);
+  box.push_back(c->cached_);
+  boxCurrent.push_back(0);
   Resort(c, c->cached_.max.z - c->cached_.min.z);
 }
 
@@ -166,6 +173,8 @@ void Physics::ZList::Remove(Collider* c) {
   if (c->cached_.max.z - c->cached_.min.z >= maxLengthZ) maxStale = true;
   items.erase(items.begin() + static_cast<std::ptrdiff_t>(at));
   minZ.erase(minZ.begin() + static_cast<std::ptrdiff_t>(at));
+  box.erase(box.begin() + static_cast<std::ptrdiff_t>(at));
+  boxCurrent.erase(boxCurrent.begin() + static_cast<std::ptrdiff_t>(at));
   for (size_t i = at; i < items.size(); ++i) items[i]->slot_ = static_cast<int>(i);
   c->slot_ = -1;
 }
@@ -180,6 +189,8 @@ void Physics::ZList::Resort(Collider* c, float oldLengthZ) {
   auto shift = [&](size_t from, size_t to) {
     items[to] = items[from];
     minZ[to] = minZ[from];
+    box[to] = box[from];
+    boxCurrent[to] = boxCurrent[from];
     items[to]->slot_ = static_cast<int>(to);
   };
   while (i > 0 && Before(c, items[i - 1])) {
@@ -192,7 +203,15 @@ void Physics::ZList::Resort(Collider* c, float oldLengthZ) {
   }
   items[i] = c;
   minZ[i] = c->cached_.min.z;
+  box[i] = c->cached_;
+  boxCurrent[i] = c->IsSphere() ? 0 : 1;
   c->slot_ = static_cast<int>(i);
+}
+
+void Physics::ZList::Unknown(Collider* c) {
+  constexpr float kFar = std::numeric_limits<float>::infinity();
+  box[static_cast<size_t>(c->slot_)] = {{-kFar, -kFar, -kFar}, {kFar, kFar, kFar}};
+  boxCurrent[static_cast<size_t>(c->slot_)] = 0;
 }
 
 size_t Physics::ZList::LowerBound(float z) const {
@@ -209,8 +228,12 @@ Physics::Physics() {
   colliders_.reserve(1024);
   statics_.items.reserve(1024);
   statics_.minZ.reserve(1024);
+  statics_.box.reserve(1024);
+  statics_.boxCurrent.reserve(1024);
   bodies_.items.reserve(64);
   bodies_.minZ.reserve(64);
+  bodies_.box.reserve(64);
+  bodies_.boxCurrent.reserve(64);
   bodyOrder_.reserve(64);
   bodyPairs_.reserve(64);
   movedStatics_.reserve(1024);
@@ -279,6 +302,7 @@ void Physics::Take(Collider* c) {
 void Physics::Queue(Collider* c) {
   c->queued_ = true;
   (c->body_ ? movedBodies_ : movedStatics_).push_back(c);
+  if (c->slot_ >= 0) (c->body_ ? bodies_ : statics_).Unknown(c);
 }
 
 void Physics::Settle(std::vector<Collider*>& moved, ZList& list) {
@@ -356,8 +380,9 @@ void Physics::Step() {
     if (!body->enabled) continue;
     float lo = body->cached_.min.z - statics_.maxLengthZ;
     float hi = body->cached_.max.z;
+    const Bounds& bb = body->cached_;
     for (size_t k = statics_.LowerBound(lo); k < sz.size() && statics_.minZ[k] <= hi; ++k)
-      if (sz[k]->enabled) consider(body, sz[k]);
+      if (!Apart(statics_.box[k], bb) && sz[k]->enabled) consider(body, sz[k]);
     for (; pair < bodyPairs_.size() && bodyPairs_[pair].first == body; ++pair)
       consider(body, bodyPairs_[pair].second);
   }
@@ -386,6 +411,31 @@ bool Physics::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float 
   Bounds span{{std::min(origin.x, end.x) - wx, std::min(origin.y, end.y) - wy, std::min(origin.z, end.z) - wz},
               {std::max(origin.x, end.x) + wx, std::max(origin.y, end.y) + wy, std::max(origin.z, end.z) + wz}};
   bool boundedSpan = maxDistance <= 1e7f;
+  // Where the ray enters box b within [tmin, tmax], or false when it misses it.
+  auto boxHit = [&](const Bounds& b, float& tmin, float tmax) {
+    const float o[3] = {origin.x, origin.y, origin.z}, dd[3] = {d.x, d.y, d.z};
+    const float mn[3] = {b.min.x, b.min.y, b.min.z}, mx[3] = {b.max.x, b.max.y, b.max.z};
+    for (int k = 0; k < 3; ++k) {
+      if (std::fabs(dd[k]) < 1e-9f) {
+        if (o[k] < mn[k] || o[k] > mx[k]) return false;
+      } else {
+        float t1 = (mn[k] - o[k]) / dd[k], t2 = (mx[k] - o[k]) / dd[k];
+        if (t1 > t2) std::swap(t1, t2);
+        tmin = std::max(tmin, t1);
+        tmax = std::min(tmax, t2);
+        if (tmin > tmax) return false;
+      }
+    }
+    return true;
+  };
+  auto closer = [&](float t, long long rank) { return t < best || (t == best && rank > bestRank); };
+  // A box of the lists whose box there is current and that the ray misses, or meets no nearer
+  // than the best hit so far, is passed over without reading its collider.
+  auto beaten = [&](const ZList& list, size_t k, long long rank) {
+    if (!list.boxCurrent[k]) return false;
+    float t = 0;
+    return !boxHit(list.box[k], t, best) || !closer(t, rank);
+  };
   auto test = [&](Collider* c, long long rank) {
     if (!c->enabled) return;
     Bounds b;
@@ -414,24 +464,10 @@ bool Physics::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float 
       if (t < 0) t = 0;
       if (t > best) return;
       tmin = t;
-    } else {
-      const float o[3] = {origin.x, origin.y, origin.z}, dd[3] = {d.x, d.y, d.z};
-      const float mn[3] = {b.min.x, b.min.y, b.min.z}, mx[3] = {b.max.x, b.max.y, b.max.z};
-      bool miss = false;
-      for (int k = 0; k < 3 && !miss; ++k) {
-        if (std::fabs(dd[k]) < 1e-9f) {
-          if (o[k] < mn[k] || o[k] > mx[k]) miss = true;
-        } else {
-          float t1 = (mn[k] - o[k]) / dd[k], t2 = (mx[k] - o[k]) / dd[k];
-          if (t1 > t2) std::swap(t1, t2);
-          tmin = std::max(tmin, t1);
-          tmax = std::min(tmax, t2);
-          if (tmin > tmax) miss = true;
-        }
-      }
-      if (miss) return;
+    } else if (!boxHit(b, tmin, tmax)) {
+      return;
     }
-    if (tmin < best || (tmin == best && rank > bestRank)) {
+    if (closer(tmin, rank)) {
       best = tmin;
       bestRank = rank;
       hit.collider = c;
@@ -450,15 +486,23 @@ bool Physics::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float 
   float z0 = origin.z, z1 = origin.z + d.z * maxDistance;
   float lo = std::min(z0, z1) - kSlack, hi = std::max(z0, z1) + kSlack;
   const auto& sz = statics_.items;
-  for (size_t k = statics_.LowerBound(lo - statics_.maxLengthZ); k < sz.size() && statics_.minZ[k] <= hi; ++k)
-    if (sz[k]->cached_.max.z >= lo) test(sz[k], rank++);
+  for (size_t k = statics_.LowerBound(lo - statics_.maxLengthZ); k < sz.size() && statics_.minZ[k] <= hi; ++k) {
+    const Bounds& b = statics_.box[k];
+    if (b.max.z < lo || (boundedSpan && Apart(b, span))) continue;
+    long long r = rank++;
+    if (!beaten(statics_, k, r)) test(sz[k], r);
+  }
   // Bodies by where they are now: a body that does not reach the ray's z span cannot be hit.
   Settle(movedBodies_, bodies_);
   constexpr long long kBodies = 1LL << 40, kFresh = 2LL << 40;
   const auto& bz = bodies_.items;
   for (size_t k = bodies_.LowerBound(span.min.z - bodies_.maxLengthZ);
-       k < bz.size() && bodies_.minZ[k] <= span.max.z; ++k)
-    if (bz[k]->cached_.max.z >= span.min.z) test(bz[k], kBodies + bz[k]->order_);
+       k < bz.size() && bodies_.minZ[k] <= span.max.z; ++k) {
+    const Bounds& b = bodies_.box[k];
+    if (b.max.z < span.min.z || (boundedSpan && Apart(b, span))) continue;
+    long long r = kBodies + bz[k]->order_;
+    if (!beaten(bodies_, k, r)) test(bz[k], r);
+  }
   for (size_t k = 0; k < fresh_.size(); ++k) test(fresh_[k], kFresh + static_cast<long long>(k));
   return found;
 }
@@ -469,8 +513,13 @@ void Physics::Shift(float dz) {
     c->cached_.max.z += dz;
     c->sphereCentre_.z += dz;
   }
-  for (float& z : statics_.minZ) z += dz;
-  for (float& z : bodies_.minZ) z += dz;
+  for (ZList* list : {&statics_, &bodies_}) {
+    for (float& z : list->minZ) z += dz;
+    for (Bounds& b : list->box) {
+      b.min.z += dz;
+      b.max.z += dz;
+    }
+  }
 }
 
 bool Physics::RaycastCurrent(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance, int layerMask) {

@@ -175,6 +175,11 @@ class Physics {
   struct ZList {
     std::vector<Collider*> items;
     std::vector<float> minZ;  // the items' min z, side by side for the searches
+    // The items' boxes as last taken, side by side too, so that a search passes over the
+    // ones it cannot meet without reading the colliders; a collider that moved since is given
+    // a box that meets everything until its shape is taken again.
+    std::vector<Bounds> box;
+    std::vector<uint8_t> boxCurrent;  // 1: a box collider whose box here is its shape now
     float maxLengthZ = 0;
     bool maxStale = false;
     void Insert(Collider* c);
@@ -182,6 +187,7 @@ class Physics {
     void Resort(Collider* c, float oldLengthZ);
     size_t LowerBound(float z) const;
     void RecomputeMax();
+    void Unknown(Collider* c);  // its box is out of date
   };
   static bool Before(const Collider* a, const Collider* b);
   void Refresh();
