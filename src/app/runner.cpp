@@ -16,7 +16,9 @@ namespace app {
 using engine::Input;
 
 Runner::Runner(RunnerOptions options, std::unique_ptr<engine::Platform> platform)
-    : options_(std::move(options)), platform_(std::move(platform)), automation_(automation::Install(*this)) {}
+    : options_(std::move(options)), platform_(std::move(platform)), automation_(automation::Install(*this)) {
+  engine::Application::drawsFrames = platform_->HasWindow();
+}
 
 Runner::~Runner() { engine::SceneManager::Shutdown(); }
 

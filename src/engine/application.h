@@ -6,6 +6,9 @@ namespace engine {
 
 struct Application {
   static inline bool quitRequested = false;
+  // Whether every frame is drawn (a window shows the game); the headless game draws none,
+  // so work that only keeps pictures current may wait until something reads its result.
+  static inline bool drawsFrames = false;
   static void Quit() { quitRequested = true; }
 };
 

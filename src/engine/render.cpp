@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/application.h"
 #include "engine/assets.h"
 #include "engine/input.h"
 #include "engine/json_fields.h"
@@ -386,7 +387,9 @@ RenderRegistry& RenderRegistry::Get() {
 
 void UpdateRenderEffects(float dt) {
   auto& r = RenderRegistry::Get();
-  for (size_t i = 0; i < r.trails.size(); ++i) r.trails[i]->Record();
+  // A trail is only a picture of where its object was: without frames to draw, none is kept.
+  if (Application::drawsFrames)
+    for (size_t i = 0; i < r.trails.size(); ++i) r.trails[i]->Record();
   if (dt > 0)
     for (size_t i = 0; i < r.particles.size(); ++i) r.particles[i]->Simulate(dt);
 }

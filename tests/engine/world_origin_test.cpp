@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "engine/application.h"
 #include "engine/game_object.h"
 #include "engine/physics.h"
 #include "engine/render.h"
@@ -52,6 +53,10 @@ TEST_F(WorldOriginTest, AShiftMovesTheWorldByWholeStepsAndKeepsGameCoordinates) 
   GameObject* canvas = Make("Canvas");
   canvas->AddComponent<RectTransform>();
   canvas->transform().SetLocalPosition({0, 0, 2500});
+  struct Drawn {  // trails keep points only for frames that are drawn
+    Drawn() { Application::drawsFrames = true; }
+    ~Drawn() { Application::drawsFrames = false; }
+  } drawn;
   GameObject* trailObj = Make("Trail", ball);
   auto* trail = trailObj->AddComponent<TrailRenderer>();
   trail->time = 10;

@@ -4,9 +4,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
+#include "engine/application.h"
 #include "engine/physics.h"
 #include "game/foundation/pool.h"
+#include "game/track/diamonds.h"
 #include "game/track/item.h"
 #include "game/track/item_info.h"
 #include "game/track/item_pool.h"
@@ -443,4 +446,60 @@ TEST_F(TrackTest, ASegmentSpawnsOneRivalPerMarkerAFrameLaterAndHandsThemBackOnce
   s->DelAis();
   EXPECT_TRUE(s->_ais.empty());
   EXPECT_EQ(manager->_tmpAis.size(), 3u) << "each rival queued once";
+}
+
+// A diamond group out of every body's reach turns only in count when no frame is drawn, and
+// makes its turns up when a body comes near: frame by frame, the group's turn and its
+// diamond's box are then the same to the bit as those of a group that turned every frame
+// (a window game), and a reader such as the autopilot can make it catch up at any time.
+TEST_F(TrackTest, AFarDiamondGroupTurnsLateToTheSameAngleAsOneThatTurnedEveryFrame) {
+  const std::string group = R"({"name": "DiamondGroup", "components": [{"type": "Diamonds", "Obj": "Gems"}],
+    "children": [{"name": "Gems", "children": [{"name": "Gem", "layer": "Diamonds", "position": [0, 0.55, 0],
+      "scale": [0.5, 0.5, 0.5], "components": [{"type": "BoxCollider", "size": [1.2, 1.2, 1.2], "isTrigger": true}]}]}]})";
+  struct Seen {
+    engine::Quaternion turn;
+    engine::Bounds box;
+    int owed;
+  };
+  auto play = [&](bool drawn) {
+    engine::Application::drawsFrames = drawn;
+    SetUp();
+    engine::GameObject* body = Make("Body");
+    body->AddComponent<engine::Rigidbody>();
+    body->AddComponent<engine::SphereCollider>()->radius = 0.4f;
+    std::vector<Diamonds*> groups;
+    for (float z : {3.0f, 120.0f}) {
+      engine::GameObject* g = Spawn(group);
+      g->transform().SetPosition({0, 0, z});
+      groups.push_back(g->GetComponent<Diamonds>());
+    }
+    std::vector<Seen> seen;
+    for (int frame = 0; frame < 300; ++frame) {
+      body->transform().SetPosition({0, 0.5f, std::min(0.5f * static_cast<float>(frame), 118.0f)});
+      Step();
+      if (frame == 100) groups[1]->CatchUp();  // read from outside, far away
+      for (Diamonds* d : groups) {
+        engine::Transform& gems = *d->transform().Find("Gems");
+        seen.push_back({gems.localRotation(), gems.GetChild(0)->gameObject().GetComponent<engine::Collider>()->bounds(),
+                        d->owedTurns()});
+      }
+    }
+    TearDown();
+    engine::Application::drawsFrames = false;
+    return seen;
+  };
+  std::vector<Seen> everyFrame = play(true), late = play(false);
+  ASSERT_EQ(everyFrame.size(), late.size());
+  int owedAtMost = 0;
+  for (size_t i = 0; i < late.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(everyFrame[i].owed, 0);
+    owedAtMost = std::max(owedAtMost, late[i].owed);
+    if (late[i].owed > 0) continue;  // not looked at by anything while it owes turns
+    const engine::Quaternion &a = everyFrame[i].turn, &b = late[i].turn;
+    EXPECT_TRUE(a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w);
+    EXPECT_EQ(std::memcmp(&everyFrame[i].box, &late[i].box, sizeof(engine::Bounds)), 0);
+  }
+  EXPECT_GT(owedAtMost, 50) << "the far group waited";
+  EXPECT_EQ(late.back().owed, 0) << "the body came to the far group";
 }

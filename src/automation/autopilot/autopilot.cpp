@@ -16,6 +16,7 @@
 #include "engine/time.h"
 #include "game/run/layer.h"
 #include "game/run/player_control.h"
+#include "game/track/diamonds.h"
 #include "game/track/item_info.h"
 #include "game/track/item_pool.h"
 #include "game/track/road.h"
@@ -141,7 +142,7 @@ const Autopilot::SegInfo& Autopilot::Info(RoadPerfad& segment) {
   for (engine::Collider* c : cols) {
     int layer = c->gameObject().layer;
     if (layer == Layer::Item_Jump) info.picks.push_back({c, Pad});
-    else if (layer == Layer::Diamonds) info.picks.push_back({c, Diamond});
+    else if (layer == Layer::Diamonds) info.picks.push_back({c, Diamond, c->gameObject().GetComponentInParent<Diamonds>()});
     else if (layer == Layer::IncreaseSpeed) info.picks.push_back({c, Boost});
     if (layer != Layer::Item_Obs) continue;
     // The obstacle that moves this piece: the nearest one above it (up to the segment) that
@@ -185,6 +186,7 @@ void Autopilot::Gather(PlayerControl&, float z0, float v) {
     }
     for (const PickRef& p : info.picks) {
       if (!p.col->enabled || !p.col->gameObject().activeInHierarchy()) continue;
+      if (p.turning) p.turning->CatchUp();
       engine::Bounds b = p.col->bounds();
       if (b.max.z < zLo || b.min.z > zHi) continue;
       float value = p.kind == Diamond ? diamondValue : (p.kind == Boost ? -boostCost : 0);

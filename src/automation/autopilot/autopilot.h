@@ -25,6 +25,7 @@ class Collider;
 class Scene;
 class Transform;
 }  // namespace engine
+class Diamonds;
 class PlayerControl;
 class RoadPerfad;
 class Hazard;
@@ -65,6 +66,7 @@ class Autopilot {
   struct PickRef {
     engine::Collider* col;
     PickKind kind;
+    Diamonds* turning = nullptr;  // the group that turns a diamond, made to catch up before it is read
   };
   struct SegInfo {
     std::vector<HazardRef> hazards;

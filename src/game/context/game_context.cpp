@@ -31,6 +31,7 @@ void GameContext::Vibrate() {
 }
 
 void GameContext::BeforeRender() {
+  run_.ForgetReach();
   events_.Deliver();
   store_.Flush();
 }

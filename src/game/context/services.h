@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/math.h"
@@ -219,6 +220,14 @@ class RunQueries {
   bool RivalManagerExists() const;
   engine::Ref<AIPlayer> SpawnRival(engine::Vector3 at);
   void SetRivalRun(AIPlayer& rival, float speed, float checkDis);
+  // The longest wall ray any rival of the scene was given (noted before it casts one).
+  void NoteRivalRay(float length) { longestRivalRay_ = length > longestRivalRay_ ? length : longestRivalRay_; }
+  // Whether anything can meet a thing at z this frame: a body (the ball, a rival, parked or
+  // running) or a rival's wall ray. Worked out at the first question of a frame, from where
+  // the bodies are then (they move about a unit a frame: the margin covers that, and the
+  // size of what asks); forgotten before the frame is drawn. True without bodies.
+  bool InReachOfBodies(float z);
+  void ForgetReach() { reachKnown_ = false; }
   bool RivalQueued(const AIPlayer* rival) const;  // AIPlayer.isDel
   void ReleaseRival(AIPlayer* rival);             // AIManager.PutAIPlayer
   void RecoverRivals();                           // AIManager.RecoveryV3
@@ -232,6 +241,9 @@ class RunQueries {
 
  private:
   GameContext& ctx_;
+  float longestRivalRay_ = 0;
+  bool reachKnown_ = false;
+  std::vector<std::pair<float, float>> reach_;  // stretches of z, in rising order, apart
 };
 
 // What the rest of the game asks of the track: the builder (Road) and the pickups

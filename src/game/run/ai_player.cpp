@@ -39,6 +39,7 @@ void AIPlayer::Reflect(engine::FieldVisitor& v) {
 
 void AIPlayer::Start() {
   BasePlayer::Start();
+  GameContext::Of(*this).run().NoteRivalRay(_dis);
   playerIndex = engine::Random::Range(0, 60);  // 0 to 59
   UserData* u = GameContext::Of(*this).profile();
   if (!u) return;
@@ -64,6 +65,11 @@ void AIPlayer::Start() {
       m = own;
     }
   }
+}
+
+void AIPlayer::SetCheckDis(float d) {
+  _dis = d;
+  GameContext::Of(*this).run().NoteRivalRay(_dis);  // before the first ray of that length
 }
 
 void AIPlayer::SteerLeft() {

@@ -34,7 +34,7 @@ class AIPlayer : public BasePlayer {
   void ResetPos();
   void SetStatus(bool isStart);
   void SetSpeed(float s) { playerSpeed = s; }
-  void SetCheckDis(float d) { _dis = d; }
+  void SetCheckDis(float d);
   void Name();
 
   void Reflect(engine::FieldVisitor& v) override;

@@ -1,4 +1,8 @@
+#include <algorithm>
+
 #include "engine/game_object.h"
+#include "engine/physics.h"
+#include "engine/scene.h"
 #include "game/context/game_context.h"
 #include "game/run/ai_manager.h"
 #include "game/run/ai_player.h"
@@ -60,6 +64,35 @@ engine::Ref<AIPlayer> RunQueries::SpawnRival(engine::Vector3 at) {
   ai->gameObject().SetActive(true);
   ai->SetStatus(true);
   return engine::Ref<AIPlayer>(ai);
+}
+
+bool RunQueries::InReachOfBodies(float z) {
+  constexpr float kMargin = 5;
+  if (!reachKnown_) {
+    reachKnown_ = true;
+    reach_.clear();
+    const auto& bodies = ctx_.scene().physics().bodiesByZ();
+    if (reach_.capacity() < bodies.size()) reach_.reserve(std::max<size_t>(64, bodies.size()));
+    for (const engine::Collider* b : bodies) {
+      engine::Bounds box = b->bounds();
+      reach_.emplace_back(box.min.z - kMargin, box.max.z + longestRivalRay_ + kMargin);
+    }
+    std::sort(reach_.begin(), reach_.end());
+    size_t kept = 0;  // overlapping stretches made one
+    for (size_t i = 1; i < reach_.size(); ++i) {
+      if (reach_[i].first <= reach_[kept].second)
+        reach_[kept].second = std::max(reach_[kept].second, reach_[i].second);
+      else
+        reach_[++kept] = reach_[i];
+    }
+    if (!reach_.empty()) reach_.resize(kept + 1);
+  }
+  if (reach_.empty()) return true;
+  for (const auto& [lo, hi] : reach_) {
+    if (z < lo) return false;
+    if (z <= hi) return true;
+  }
+  return false;
 }
 
 void RunQueries::SetRivalRun(AIPlayer& rival, float speed, float checkDis) {

@@ -1,7 +1,9 @@
 #include "game/track/diamonds.h"
 
+#include "engine/application.h"
 #include "engine/game_object.h"
 #include "engine/reflect.h"
+#include "game/context/game_context.h"
 
 ROLLRUN_COMPONENT(Diamonds);
 
@@ -18,11 +20,42 @@ void Diamonds::OnEnable() {
   }
 }
 
-void Diamonds::Update() {
-  // 3 degrees a frame about its own y axis, backwards.
+namespace {
+// 3 degrees a frame about its own y axis, backwards.
+const engine::Quaternion& Turn() {
   static const engine::Quaternion kTurn = engine::Quaternion::Euler(0, -3, 0);
-  if (engine::GameObject* group = Obj.get()) {
-    engine::Transform& t = group->transform();
-    t.SetLocalRotation(t.localRotation() * kTurn);
+  return kTurn;
+}
+}  // namespace
+
+// Without frames to draw, what no body can meet needs no turning until it can.
+bool Diamonds::InReach() {
+  return engine::Application::drawsFrames || GameContext::Of(*this).run().InReachOfBodies(transform().position().z);
+}
+
+void Diamonds::Update() {
+  engine::GameObject* group = Obj.get();
+  if (!group) return;
+  if (!InReach()) {
+    ++owedTurns_;
+    return;
   }
+  CatchUp();
+  engine::Transform& t = group->transform();
+  t.SetLocalRotation(t.localRotation() * Turn());
+}
+
+void Diamonds::CatchUp() {
+  if (owedTurns_ == 0) return;
+  engine::GameObject* group = Obj.get();
+  if (!group) {
+    owedTurns_ = 0;
+    return;
+  }
+  // Each turn as a frame's Update makes it: the product, then the rotation's normalising.
+  engine::Transform& t = group->transform();
+  engine::Quaternion q = t.localRotation();
+  for (int i = 1; i < owedTurns_; ++i) q = (q * Turn()).normalized();
+  t.SetLocalRotation(q * Turn());
+  owedTurns_ = 0;
 }

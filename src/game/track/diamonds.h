@@ -1,5 +1,11 @@
 // Diamonds: a spinning group of diamonds on a segment. Each laying shows every diamond of
 // the group again (the ball hides the ones it picks up) and the group's effect.
+//
+// When no frame is drawn (the headless game), a group out of reach of every ball and of the
+// rivals' rays does not turn each frame: it counts the turns it owes and makes them up, one
+// by one with the same sums, the first frame it comes into reach or when something reads it
+// (CatchUp). Its diamonds are then exactly where they would be had they turned every frame,
+// and the frames in between cost nothing for them: no new boxes for the physics, no matrices.
 #pragma once
 #include "engine/component.h"
 #include "engine/object.h"
@@ -12,4 +18,11 @@ class Diamonds : public engine::Behaviour {
   void Reflect(engine::FieldVisitor& v) override;
   void OnEnable() override;
   void Update() override;
+  // Makes up the turns owed; for whoever is about to read the diamonds' places.
+  void CatchUp();
+  int owedTurns() const { return owedTurns_; }
+
+ private:
+  bool InReach();
+  int owedTurns_ = 0;
 };

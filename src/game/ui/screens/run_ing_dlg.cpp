@@ -173,7 +173,7 @@ void RunIngDlg::Update() {
   MoveRunMi();
 
   if (GameContext::Of(*this).run().BallExists()) {
-    SetText(RunMi, std::to_string(GameContext::Of(*this).run().Score()) + "M");
+    ShowNumber(RunMi, shownScore_, GameContext::Of(*this).run().Score(), "M");
     // A ball stopped past the end line keeps its finishing place on show; a death hides the
     // place with its pill, so no empty pill is left behind.
     if (GameContext::Of(*this).run().Dead()) {
@@ -189,7 +189,7 @@ void RunIngDlg::Update() {
   UserData* p = GameContext::Of(*this).profile();
   if (p && (maxScore == 0 || GameContext::Of(*this).run().Score() >= maxScore)) p->SetNewScore(true);
 
-  SetText(rankNumText, Ordinal(rankNum));
+  if (engine::Text* x = rankNumText.get(); x && x->text != PlaceLabel(rankNum)) x->text = PlaceLabel(rankNum);
 
   int t = p ? p->transcendNun() : 0;
   if (_transcendnum < t) {
@@ -198,11 +198,29 @@ void RunIngDlg::Update() {
   } else if (_transcendnum > t) {
     if (engine::Animation* a = TranscendAnim.get()) a->Play("TranscendAnim2");
   }
-  SetText(transcendText, std::to_string(t));
+  ShowNumber(transcendText, shownTranscend_, t, "");
   _transcendnum = t;
   if (engine::Text* x = transcendText.get()) x->transform().SetLocalScale(start_v3);
 
-  if (p) SetText(pigNum, std::to_string(p->pigNumDay()));
+  if (p) ShowNumber(pigNum, shownPigs_, p->pigNumDay(), "");
+}
+
+void RunIngDlg::ShowNumber(const engine::Ref<engine::Text>& text, ShownNumber& shown, int value, const char* suffix) {
+  engine::Text* x = text.get();
+  if (!x) return;
+  if (!shown.shown || shown.value != value) {
+    shown.label = std::to_string(value);
+    shown.label += suffix;
+    shown.value = value;
+    shown.shown = true;
+  }
+  if (x->text != shown.label) x->text = shown.label;
+}
+
+const std::string& RunIngDlg::PlaceLabel(int place) {
+  if (place < 0) place = 0;
+  while (placeLabels_.size() <= static_cast<size_t>(place)) placeLabels_.push_back(Ordinal(static_cast<int>(placeLabels_.size())));
+  return placeLabels_[static_cast<size_t>(place)];
 }
 
 void RunIngDlg::MoveRunMi() {
@@ -251,21 +269,22 @@ void RunIngDlg::EndlessSliderInfo() {
       }
   }
   auto& e = endlessSliderObj;
-  auto sprite = [&](int i) -> std::string {
-    return i >= 0 && static_cast<size_t>(i) < e.LvSpriteList.size() ? e.LvSpriteList[static_cast<size_t>(i)] : std::string();
+  static const std::string kNone;
+  auto sprite = [&](int i) -> const std::string& {
+    return i >= 0 && static_cast<size_t>(i) < e.LvSpriteList.size() ? e.LvSpriteList[static_cast<size_t>(i)] : kNone;
   };
   if (_index == 6) {
     if (engine::Image* n = e.NextLvImg.get()) n->gameObject().SetActive(false);
     if (engine::Slider* sl = e.endlessSlider.get()) sl->SetValue(1);
   } else {
     if (engine::Image* n = e.NextLvImg.get()) {
-      n->sprite = sprite(_index2);
+      if (n->sprite != sprite(_index2)) n->sprite = sprite(_index2);
       n->gameObject().SetActive(true);
     }
     if (_value != 0 && _score / _value <= 1)
       if (engine::Slider* sl = e.endlessSlider.get()) sl->SetValue(_score / _value);
   }
-  if (engine::Image* n = e.NowLvImg.get()) n->sprite = sprite(_index);
+  if (engine::Image* n = e.NowLvImg.get(); n && n->sprite != sprite(_index)) n->sprite = sprite(_index);
 }
 
 void RunIngDlg::_Ranking() {
@@ -275,17 +294,19 @@ void RunIngDlg::_Ranking() {
   if (numlist.size() != n + 1) numlist.assign(n + 1, runingRankData{1});
   GameObject* root = GameContext::Of(*this).run().BallRoot();
   float ballZ = root ? root->transform().position().z : 0;
-  for (size_t i = 0; i < n; ++i) numlist[i].score = scratch_[i]->position().z;
+  rivalZ_.resize(n);
+  for (size_t i = 0; i < n; ++i) numlist[i].score = rivalZ_[i] = scratch_[i]->position().z;
   numlist[n].score = ballZ;
   std::sort(numlist.begin(), numlist.end(),
             [](const runingRankData& a, const runingRankData& b) { return a.CompareTo(&b) < 0; });
   for (size_t pos = 0; pos < numlist.size(); ++pos) {
     float z = numlist[pos].score;
-    std::string label = Ordinal(static_cast<int>(pos) + 1);
+    const std::string& label = PlaceLabel(static_cast<int>(pos) + 1);
     if (std::abs(z - ballZ) < std::numeric_limits<float>::denorm_min()) rankNum = static_cast<int>(pos) + 1;
-    for (engine::Transform* rival : scratch_)
-      if (std::abs(rival->position().z - z) < std::numeric_limits<float>::denorm_min())
-        if (engine::TextMesh* t = GameContext::Of(*this).run().RivalRankText(*rival)) t->text = label;
+    for (size_t i = 0; i < n; ++i)
+      if (std::abs(rivalZ_[i] - z) < std::numeric_limits<float>::denorm_min())
+        if (engine::TextMesh* t = GameContext::Of(*this).run().RivalRankText(*scratch_[i]); t && t->text != label)
+          t->text = label;
   }
 }
 

@@ -102,7 +102,19 @@ class RunIngDlg : public UIDlg, public RunHud {
  private:
   bool ResultShown() const;
   void ShowPlace(bool on);  // the place label and its pill
+  const std::string& PlaceLabel(int place);  // "1st", "2nd"...: made once each
+  // Shows `value` followed by `suffix` on `text`; the label is made again only when the value
+  // (or the label, changed by someone else) is not what was last shown.
+  struct ShownNumber {
+    int value = 0;
+    std::string label;
+    bool shown = false;
+  };
+  static void ShowNumber(const engine::Ref<engine::Text>& text, ShownNumber& shown, int value, const char* suffix);
   std::vector<engine::Transform*> scratch_;
+  std::vector<float> rivalZ_;
+  std::vector<std::string> placeLabels_;
+  ShownNumber shownScore_, shownTranscend_, shownPigs_;
 };
 
 // On the resume count-down: its clip's last event calls Hide, which ends the pause.
