@@ -88,11 +88,18 @@ bool RunQueries::InReachOfBodies(float z) {
     if (!reach_.empty()) reach_.resize(kept + 1);
   }
   if (reach_.empty()) return true;
-  for (const auto& [lo, hi] : reach_) {
-    if (z < lo) return false;
-    if (z <= hi) return true;
+  // The last stretch that starts at or before z, if any, holds z or nothing does.
+  size_t lo = 0, n = reach_.size();
+  while (n > 0) {
+    size_t half = n / 2;
+    if (reach_[lo + half].first <= z) {
+      lo += half + 1;
+      n -= half + 1;
+    } else {
+      n = half;
+    }
   }
-  return false;
+  return lo > 0 && z <= reach_[lo - 1].second;
 }
 
 void RunQueries::SetRivalRun(AIPlayer& rival, float speed, float checkDis) {
