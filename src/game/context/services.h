@@ -223,7 +223,7 @@ class RunQueries {
   // The longest wall ray any rival of the scene was given (noted before it casts one).
   void NoteRivalRay(float length) { longestRivalRay_ = length > longestRivalRay_ ? length : longestRivalRay_; }
   // Whether anything can meet a thing at z this frame: a body (the ball, a rival, parked or
-  // running) or a rival's wall ray. Worked out at the first question of a frame, from where
+  // running) or a running rival's wall ray. Worked out at the first question of a frame, from where
   // the bodies are then (they move about a unit a frame: the margin covers that, and the
   // size of what asks); forgotten before the frame is drawn. True without bodies.
   bool InReachOfBodies(float z);

@@ -75,7 +75,12 @@ bool RunQueries::InReachOfBodies(float z) {
     if (reach_.capacity() < bodies.size()) reach_.reserve(std::max<size_t>(64, bodies.size()));
     for (const engine::Collider* b : bodies) {
       engine::Bounds box = b->bounds();
-      reach_.emplace_back(box.min.z - kMargin, box.max.z + longestRivalRay_ + kMargin);
+      // A parked rival casts no ray until it has started (at a frame's routines, before the
+      // next frame asks again).
+      engine::Rigidbody* body = b->attachedRigidbody();
+      auto* rival = body ? body->gameObject().GetComponent<AIPlayer>() : nullptr;
+      float ahead = rival && !rival->_isStart ? 0 : longestRivalRay_;
+      reach_.emplace_back(box.min.z - kMargin, box.max.z + ahead + kMargin);
     }
     std::sort(reach_.begin(), reach_.end());
     size_t kept = 0;  // overlapping stretches made one
