@@ -72,7 +72,12 @@ void BasePlayer::Update() {
   transform().Translate({0, 0, v * dt});
   engine::GameObject* b = ball.get();
   if (!b) return;
-  b->transform().Rotate({rotationSpeed, 0, 0});
+  // The roll, kept for the speed it was made for.
+  if (rollFor_ != rotationSpeed) {
+    roll_ = engine::Quaternion::Euler({rotationSpeed, 0, 0});
+    rollFor_ = rotationSpeed;
+  }
+  b->transform().SetLocalRotation(b->transform().localRotation() * roll_);
   if (engine::TextMesh* label = rankNumText.get())
     label->transform().SetLocalPosition(b->transform().localPosition() + Vector3{0, 0.5f, 0});
 }

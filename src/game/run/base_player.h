@@ -45,4 +45,8 @@ class BasePlayer : public engine::Behaviour {
   void RightStep();
   void RiseStep();
   void FallStep();
+
+ private:
+  float rollFor_ = -1e30f;  // the rotationSpeed roll_ was made for
+  engine::Quaternion roll_{};
 };

@@ -18,15 +18,15 @@ void Transcend::Update() {
   if (!u || !player || player->death || !player->Ball) return;
   float a = transform().position().z;
   float b = player->Ball->transform().position().z;
-  bool levelDone = u->gameType() == "Checkpoint" && u->NowCheckpointOk().ok;
+  auto levelDone = [u] { return u->gameType() == "Checkpoint" && u->NowCheckpointOk().ok; };
   if (a < b && changeAdd) {
     changeAdd = false;
-    if (GameContext::Of(*this).runHud() && !levelDone) {
+    if (GameContext::Of(*this).runHud() && !levelDone()) {
       GameContext::Of(*this).events().Enqueue(RivalOvertaken{true, u->AddOvertake(1)});
     }
   } else if (a > b && !changeAdd) {
     changeAdd = true;
-    if (GameContext::Of(*this).runHud() && u->transcendNun() > 0 && !levelDone) {
+    if (GameContext::Of(*this).runHud() && u->transcendNun() > 0 && !levelDone()) {
       GameContext::Of(*this).events().Enqueue(RivalOvertaken{false, u->AddOvertake(-1)});
     }
   }
