@@ -226,7 +226,19 @@ class RunQueries {
   // running) or a running rival's wall ray. Worked out at the first question of a frame, from where
   // the bodies are then (they move about a unit a frame: the margin covers that, and the
   // size of what asks); forgotten before the frame is drawn. True without bodies.
-  bool InReachOfBodies(float z);
+  bool InReachOfBodies(float z) {
+    if (!reachKnown_) LearnReach();
+    if (reach_.empty()) return true;
+    // The last stretch that starts at or before z, if any, holds z or nothing does.
+    size_t lo = 0, n = reach_.size();
+    while (n > 0) {
+      size_t half = n / 2;
+      bool right = reach_[lo + half].first <= z;
+      lo = right ? lo + half + 1 : lo;
+      n = right ? n - half - 1 : half;
+    }
+    return lo > 0 && z <= reach_[lo - 1].second;
+  }
   void ForgetReach() { reachKnown_ = false; }
   bool RivalQueued(const AIPlayer* rival) const;  // AIPlayer.isDel
   void ReleaseRival(AIPlayer* rival);             // AIManager.PutAIPlayer
@@ -240,6 +252,7 @@ class RunQueries {
   bool IsEndless() const;
 
  private:
+  void LearnReach();
   GameContext& ctx_;
   float longestRivalRay_ = 0;
   bool reachKnown_ = false;

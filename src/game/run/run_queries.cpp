@@ -66,45 +66,30 @@ engine::Ref<AIPlayer> RunQueries::SpawnRival(engine::Vector3 at) {
   return engine::Ref<AIPlayer>(ai);
 }
 
-bool RunQueries::InReachOfBodies(float z) {
+void RunQueries::LearnReach() {
   constexpr float kMargin = 5;
-  if (!reachKnown_) {
-    reachKnown_ = true;
-    reach_.clear();
-    const auto& bodies = ctx_.scene().physics().bodiesByZ();
-    if (reach_.capacity() < bodies.size()) reach_.reserve(std::max<size_t>(64, bodies.size()));
-    for (const engine::Collider* b : bodies) {
-      engine::Bounds box = b->bounds();
-      // A parked rival casts no ray until it has started (at a frame's routines, before the
-      // next frame asks again).
-      engine::Rigidbody* body = b->attachedRigidbody();
-      auto* rival = body ? body->gameObject().GetComponent<AIPlayer>() : nullptr;
-      float ahead = rival && !rival->_isStart ? 0 : longestRivalRay_;
-      reach_.emplace_back(box.min.z - kMargin, box.max.z + ahead + kMargin);
-    }
-    std::sort(reach_.begin(), reach_.end());
-    size_t kept = 0;  // overlapping stretches made one
-    for (size_t i = 1; i < reach_.size(); ++i) {
-      if (reach_[i].first <= reach_[kept].second)
-        reach_[kept].second = std::max(reach_[kept].second, reach_[i].second);
-      else
-        reach_[++kept] = reach_[i];
-    }
-    if (!reach_.empty()) reach_.resize(kept + 1);
+  reachKnown_ = true;
+  reach_.clear();
+  const auto& bodies = ctx_.scene().physics().bodiesByZ();
+  if (reach_.capacity() < bodies.size()) reach_.reserve(std::max<size_t>(64, bodies.size()));
+  for (const engine::Collider* b : bodies) {
+    engine::Bounds box = b->bounds();
+    // A parked rival casts no ray until it has started (at a frame's routines, before the
+    // next frame asks again).
+    engine::Rigidbody* body = b->attachedRigidbody();
+    auto* rival = body ? body->gameObject().GetComponent<AIPlayer>() : nullptr;
+    float ahead = rival && !rival->_isStart ? 0 : longestRivalRay_;
+    reach_.emplace_back(box.min.z - kMargin, box.max.z + ahead + kMargin);
   }
-  if (reach_.empty()) return true;
-  // The last stretch that starts at or before z, if any, holds z or nothing does.
-  size_t lo = 0, n = reach_.size();
-  while (n > 0) {
-    size_t half = n / 2;
-    if (reach_[lo + half].first <= z) {
-      lo += half + 1;
-      n -= half + 1;
-    } else {
-      n = half;
-    }
+  std::sort(reach_.begin(), reach_.end());
+  size_t kept = 0;  // overlapping stretches made one
+  for (size_t i = 1; i < reach_.size(); ++i) {
+    if (reach_[i].first <= reach_[kept].second)
+      reach_[kept].second = std::max(reach_[kept].second, reach_[i].second);
+    else
+      reach_[++kept] = reach_[i];
   }
-  return lo > 0 && z <= reach_[lo - 1].second;
+  if (!reach_.empty()) reach_.resize(kept + 1);
 }
 
 void RunQueries::SetRivalRun(AIPlayer& rival, float speed, float checkDis) {
