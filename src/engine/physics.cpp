@@ -214,8 +214,32 @@ void Physics::ZList::Unknown(Collider* c) {
   boxCurrent[static_cast<size_t>(c->slot_)] = 0;
 }
 
-size_t Physics::ZList::LowerBound(float z) const {
-  return static_cast<size_t>(std::lower_bound(minZ.begin(), minZ.end(), z) - minZ.begin());
+size_t Physics::ZList::LowerBound(float z, size_t& hint) const {
+  const float* a = minZ.data();
+  const size_t n = minZ.size();
+  size_t h = std::min(hint, n);
+  size_t lo = 0, hi = n;  // the answer lies in [lo, hi]
+  if (h < n && a[h] < z) {
+    lo = h + 1;
+    for (size_t step = 1; h + step < n; step *= 2) {
+      if (!(a[h + step] < z)) {
+        hi = h + step;
+        break;
+      }
+      lo = h + step + 1;
+    }
+  } else {
+    hi = h;
+    for (size_t step = 1; step <= h; step *= 2) {
+      if (a[h - step] < z) {
+        lo = h - step + 1;
+        break;
+      }
+      hi = h - step;
+    }
+  }
+  hint = static_cast<size_t>(std::lower_bound(a + lo, a + hi, z) - a);
+  return hint;
 }
 
 void Physics::ZList::RecomputeMax() {
@@ -381,7 +405,7 @@ void Physics::Step() {
     float lo = body->cached_.min.z - statics_.maxLengthZ;
     float hi = body->cached_.max.z;
     const Bounds& bb = body->cached_;
-    for (size_t k = statics_.LowerBound(lo); k < sz.size() && statics_.minZ[k] <= hi; ++k)
+    for (size_t k = statics_.LowerBound(lo, stepHint_); k < sz.size() && statics_.minZ[k] <= hi; ++k)
       if (!Apart(statics_.box[k], bb) && sz[k]->enabled) consider(body, sz[k]);
     for (; pair < bodyPairs_.size() && bodyPairs_[pair].first == body; ++pair)
       consider(body, bodyPairs_[pair].second);
@@ -486,7 +510,7 @@ bool Physics::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float 
   float z0 = origin.z, z1 = origin.z + d.z * maxDistance;
   float lo = std::min(z0, z1) - kSlack, hi = std::max(z0, z1) + kSlack;
   const auto& sz = statics_.items;
-  for (size_t k = statics_.LowerBound(lo - statics_.maxLengthZ); k < sz.size() && statics_.minZ[k] <= hi; ++k) {
+  for (size_t k = statics_.LowerBound(lo - statics_.maxLengthZ, rayStaticHint_); k < sz.size() && statics_.minZ[k] <= hi; ++k) {
     const Bounds& b = statics_.box[k];
     if (b.max.z < lo || (boundedSpan && Apart(b, span))) continue;
     long long r = rank++;
@@ -496,7 +520,7 @@ bool Physics::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float 
   Settle(movedBodies_, bodies_);
   constexpr long long kBodies = 1LL << 40, kFresh = 2LL << 40;
   const auto& bz = bodies_.items;
-  for (size_t k = bodies_.LowerBound(span.min.z - bodies_.maxLengthZ);
+  for (size_t k = bodies_.LowerBound(span.min.z - bodies_.maxLengthZ, rayBodyHint_);
        k < bz.size() && bodies_.minZ[k] <= span.max.z; ++k) {
     const Bounds& b = bodies_.box[k];
     if (b.max.z < span.min.z || (boundedSpan && Apart(b, span))) continue;

@@ -185,7 +185,11 @@ class Physics {
     void Insert(Collider* c);
     void Remove(Collider* c);
     void Resort(Collider* c, float oldLengthZ);
-    size_t LowerBound(float z) const;
+    // The first item whose min z is not below z, searched outwards from `hint` (the answer
+    // of the caller's previous search, which it is set to): the searches of one pass go along
+    // the track, so each lands near the last and reads a few neighbours instead of the
+    // whole list's halves.
+    size_t LowerBound(float z, size_t& hint) const;
     void RecomputeMax();
     void Unknown(Collider* c);  // its box is out of date
   };
@@ -207,6 +211,8 @@ class Physics {
     Collider* b;
   };
   std::vector<Event> events_;
+  // Where the last search of each kind ended in its list.
+  size_t stepHint_ = 0, rayStaticHint_ = 0, rayBodyHint_ = 0;
 };
 
 template <class T>
