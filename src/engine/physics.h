@@ -175,11 +175,19 @@ class Physics {
   struct ZList {
     std::vector<Collider*> items;
     std::vector<float> minZ;  // the items' min z, side by side for the searches
-    // The items' boxes as last taken, side by side too, so that a search passes over the
-    // ones it cannot meet without reading the colliders; a collider that moved since is given
-    // a box that meets everything until its shape is taken again.
+    // The items' shapes as last taken, side by side too, so that a search passes over the
+    // ones it cannot meet, and a ray finds where it meets one, without reading the colliders;
+    // a collider that moved since is given a box that meets everything until its shape is
+    // taken again.
+    struct Sphere {
+      Vector3 centre;
+      float radius;
+    };
+    enum Known : uint8_t { kMoved, kBox, kSphere };  // what of the shape here is its shape now
     std::vector<Bounds> box;
-    std::vector<uint8_t> boxCurrent;  // 1: a box collider whose box here is its shape now
+    std::vector<Sphere> sphere;  // for sphere colliders
+    std::vector<int> order;      // the items' registration places, while their shape is known
+    std::vector<Known> known;
     float maxLengthZ = 0;
     bool maxStale = false;
     void Insert(Collider* c);
@@ -193,7 +201,6 @@ class Physics {
     void RecomputeMax();
     void Unknown(Collider* c);  // its box is out of date
   };
-  static bool Before(const Collider* a, const Collider* b);
   void Refresh();
   void Take(Collider* c);  // takes the current shape
   void Queue(Collider* c);  // its shape is to be taken again
