@@ -561,6 +561,28 @@ bool Physics::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float 
   return found;
 }
 
+void Physics::TearDown() {
+  for (ZList* list : {&statics_, &bodies_}) {
+    for (Collider* c : list->items) c->slot_ = -1;
+    list->items.clear();
+    list->minZ.clear();
+    list->box.clear();
+    list->sphere.clear();
+    list->order.clear();
+    list->known.clear();
+    list->maxLengthZ = 0;
+    list->maxStale = false;
+  }
+  for (auto* moved : {&movedStatics_, &movedBodies_}) {
+    for (Collider* c : *moved) c->queued_ = false;
+    moved->clear();
+  }
+  // Each one is still in the registration list, which is all a ray cast reads now.
+  fresh_.clear();
+  bodyOrder_.clear();
+  stepped_ = false;
+}
+
 void Physics::Shift(float dz) {
   for (Collider* c : colliders_) {
     c->cached_.min.z += dz;

@@ -158,6 +158,10 @@ class Physics {
   // The object's transform (or one above it) moved: its colliders' shapes are out of date.
   void Moved(GameObject& object);
   void Edited(Collider& c);  // a field of its shape was assigned
+  // The scene is being torn down: the z lists are dropped at once instead of kept up as each
+  // collider goes (each removal would shift the rest of its list). Ray casts until the next
+  // step look at every collider, as before the first step.
+  void TearDown();
   // Every collider moved by dz along z (the world's origin moved): the cached shapes and the
   // z lists move with them, so ray casts before the next step still find their neighbours.
   void Shift(float dz);
