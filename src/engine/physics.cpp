@@ -152,18 +152,14 @@ void Rigidbody::Reflect(FieldVisitor& v) {
 
 Transform* RaycastHit::transform() const { return collider ? &collider->transform() : nullptr; }
 
-// The z lists' order: min z, then registration place, as a stable sort of the registration
-// list would give.
-bool Physics::Before(const Collider* a, const Collider* b) {
-  return a->cached_.min.z < b->cached_.min.z || (a->cached_.min.z == b->cached_.min.z && a->order_ < b->order_);
-}
-
 void Physics::ZList::Insert(Collider* c) {
   c->slot_ = static_cast<int>(items.size());
   items.push_back(c);
   minZ.push_back(c->cached_.min.z);
   box.push_back(c->cached_);
-  boxCurrent.push_back(0);
+  sphere.push_back({});
+  order.push_back(c->order_);
+  known.push_back(kMoved);
   Resort(c, c->cached_.max.z - c->cached_.min.z);
 }
 
@@ -174,7 +170,9 @@ void Physics::ZList::Remove(Collider* c) {
   items.erase(items.begin() + static_cast<std::ptrdiff_t>(at));
   minZ.erase(minZ.begin() + static_cast<std::ptrdiff_t>(at));
   box.erase(box.begin() + static_cast<std::ptrdiff_t>(at));
-  boxCurrent.erase(boxCurrent.begin() + static_cast<std::ptrdiff_t>(at));
+  sphere.erase(sphere.begin() + static_cast<std::ptrdiff_t>(at));
+  order.erase(order.begin() + static_cast<std::ptrdiff_t>(at));
+  known.erase(known.begin() + static_cast<std::ptrdiff_t>(at));
   for (size_t i = at; i < items.size(); ++i) items[i]->slot_ = static_cast<int>(i);
   c->slot_ = -1;
 }
@@ -190,32 +188,70 @@ void Physics::ZList::Resort(Collider* c, float oldLengthZ) {
     items[to] = items[from];
     minZ[to] = minZ[from];
     box[to] = box[from];
-    boxCurrent[to] = boxCurrent[from];
+    sphere[to] = sphere[from];
+    order[to] = order[from];
+    known[to] = known[from];
     items[to]->slot_ = static_cast<int>(to);
   };
-  while (i > 0 && Before(c, items[i - 1])) {
+  // The lists' order: min z, then registration place, as a stable sort of the registration
+  // list would give. The neighbours' min z is read from the list (where it is theirs: a shape
+  // is taken only just before its collider is put in its place), so that a collider staying
+  // where it is reads no other collider.
+  const float z = c->cached_.min.z;
+  auto goesBefore = [&](size_t j) { return z < minZ[j] || (z == minZ[j] && c->order_ < items[j]->order_); };
+  auto goesAfter = [&](size_t j) { return minZ[j] < z || (minZ[j] == z && items[j]->order_ < c->order_); };
+  while (i > 0 && goesBefore(i - 1)) {
     shift(i - 1, i);
     --i;
   }
-  while (i + 1 < items.size() && Before(items[i + 1], c)) {
+  while (i + 1 < items.size() && goesAfter(i + 1)) {
     shift(i + 1, i);
     ++i;
   }
   items[i] = c;
   minZ[i] = c->cached_.min.z;
   box[i] = c->cached_;
-  boxCurrent[i] = c->IsSphere() ? 0 : 1;
+  order[i] = c->order_;
+  known[i] = kBox;
+  if (c->IsSphere()) {
+    sphere[i] = {c->sphereCentre_, c->radius_};
+    known[i] = kSphere;
+  }
   c->slot_ = static_cast<int>(i);
 }
 
 void Physics::ZList::Unknown(Collider* c) {
   constexpr float kFar = std::numeric_limits<float>::infinity();
   box[static_cast<size_t>(c->slot_)] = {{-kFar, -kFar, -kFar}, {kFar, kFar, kFar}};
-  boxCurrent[static_cast<size_t>(c->slot_)] = 0;
+  known[static_cast<size_t>(c->slot_)] = kMoved;
 }
 
-size_t Physics::ZList::LowerBound(float z) const {
-  return static_cast<size_t>(std::lower_bound(minZ.begin(), minZ.end(), z) - minZ.begin());
+size_t Physics::ZList::LowerBound(float z, size_t& hint) const {
+  const float* a = minZ.data();
+  const size_t n = minZ.size();
+  size_t h = std::min(hint, n);
+  size_t lo = 0, hi = n;  // the answer lies in [lo, hi]
+  if (h < n && a[h] < z) {
+    lo = h + 1;
+    for (size_t step = 1; h + step < n; step *= 2) {
+      if (!(a[h + step] < z)) {
+        hi = h + step;
+        break;
+      }
+      lo = h + step + 1;
+    }
+  } else {
+    hi = h;
+    for (size_t step = 1; step <= h; step *= 2) {
+      if (a[h - step] < z) {
+        lo = h - step + 1;
+        break;
+      }
+      hi = h - step;
+    }
+  }
+  hint = static_cast<size_t>(std::lower_bound(a + lo, a + hi, z) - a);
+  return hint;
 }
 
 void Physics::ZList::RecomputeMax() {
@@ -229,11 +265,15 @@ Physics::Physics() {
   statics_.items.reserve(1024);
   statics_.minZ.reserve(1024);
   statics_.box.reserve(1024);
-  statics_.boxCurrent.reserve(1024);
+  statics_.sphere.reserve(1024);
+  statics_.order.reserve(1024);
+  statics_.known.reserve(1024);
   bodies_.items.reserve(64);
   bodies_.minZ.reserve(64);
   bodies_.box.reserve(64);
-  bodies_.boxCurrent.reserve(64);
+  bodies_.sphere.reserve(64);
+  bodies_.order.reserve(64);
+  bodies_.known.reserve(64);
   bodyOrder_.reserve(64);
   bodyPairs_.reserve(64);
   movedStatics_.reserve(1024);
@@ -381,7 +421,7 @@ void Physics::Step() {
     float lo = body->cached_.min.z - statics_.maxLengthZ;
     float hi = body->cached_.max.z;
     const Bounds& bb = body->cached_;
-    for (size_t k = statics_.LowerBound(lo); k < sz.size() && statics_.minZ[k] <= hi; ++k)
+    for (size_t k = statics_.LowerBound(lo, stepHint_); k < sz.size() && statics_.minZ[k] <= hi; ++k)
       if (!Apart(statics_.box[k], bb) && sz[k]->enabled) consider(body, sz[k]);
     for (; pair < bodyPairs_.size() && bodyPairs_[pair].first == body; ++pair)
       consider(body, bodyPairs_[pair].second);
@@ -429,12 +469,28 @@ bool Physics::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float 
     return true;
   };
   auto closer = [&](float t, long long rank) { return t < best || (t == best && rank > bestRank); };
-  // A box of the lists whose box there is current and that the ray misses, or meets no nearer
-  // than the best hit so far, is passed over without reading its collider.
-  auto beaten = [&](const ZList& list, size_t k, long long rank) {
-    if (!list.boxCurrent[k]) return false;
-    float t = 0;
-    return !boxHit(list.box[k], t, best) || !closer(t, rank);
+  // Where the ray enters the sphere, or false when it misses it or meets it beyond the best.
+  auto sphereHit = [&](Vector3 sc, float r, float& tmin) {
+    Vector3 m = origin - sc;
+    float bq = Vector3::Dot(m, d), cq = m.sqrMagnitude() - r * r;
+    if (cq > 0 && bq > 0) return false;
+    float disc = bq * bq - cq;
+    if (disc < 0) return false;
+    float t = -bq - std::sqrt(disc);
+    if (t < 0) t = 0;
+    if (t > best) return false;
+    tmin = t;
+    return true;
+  };
+  auto take = [&](Collider* c, float t, long long rank) {
+    if (closer(t, rank)) {
+      best = t;
+      bestRank = rank;
+      hit.collider = c;
+      hit.distance = t;
+      hit.point = origin + d * t;
+      found = true;
+    }
   };
   auto test = [&](Collider* c, long long rank) {
     if (!c->enabled) return;
@@ -454,27 +510,27 @@ bool Physics::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float 
       c->WorldShape(b, sc, r);
     }
     float tmin = 0, tmax = best;
-    if (c->IsSphere()) {
-      Vector3 m = origin - sc;
-      float bq = Vector3::Dot(m, d), cq = m.sqrMagnitude() - r * r;
-      if (cq > 0 && bq > 0) return;
-      float disc = bq * bq - cq;
-      if (disc < 0) return;
-      float t = -bq - std::sqrt(disc);
-      if (t < 0) t = 0;
-      if (t > best) return;
-      tmin = t;
-    } else if (!boxHit(b, tmin, tmax)) {
-      return;
+    if (c->IsSphere() ? !sphereHit(sc, r, tmin) : !boxHit(b, tmin, tmax)) return;
+    take(c, tmin, rank);
+  };
+  // An item of the lists, already known to lie in the ray's box (when that is bounded). One
+  // whose shape there is its shape now is met or passed over from the list alone; its
+  // collider is read (for its switch and layer) only when the ray meets it nearer than the
+  // best hit so far.
+  auto look = [&](const ZList& list, size_t k, long long rank) {
+    Collider* c = list.items[k];
+    float t = 0, tmax = best;
+    switch (list.known[k]) {
+      case ZList::kMoved: test(c, rank); return;
+      case ZList::kBox:
+        if (!boxHit(list.box[k], t, tmax)) return;
+        break;
+      case ZList::kSphere:
+        if (!sphereHit(list.sphere[k].centre, list.sphere[k].radius, t)) return;
+        break;
     }
-    if (closer(tmin, rank)) {
-      best = tmin;
-      bestRank = rank;
-      hit.collider = c;
-      hit.distance = tmin;
-      hit.point = origin + d * tmin;
-      found = true;
-    }
+    if (!closer(t, rank) || !c->enabled || !((1 << c->gameObject().layer) & layerMask)) return;
+    take(c, t, rank);
   };
   long long rank = 0;
   if (!stepped_ || !(maxDistance <= kShortRay)) {
@@ -486,25 +542,45 @@ bool Physics::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float 
   float z0 = origin.z, z1 = origin.z + d.z * maxDistance;
   float lo = std::min(z0, z1) - kSlack, hi = std::max(z0, z1) + kSlack;
   const auto& sz = statics_.items;
-  for (size_t k = statics_.LowerBound(lo - statics_.maxLengthZ); k < sz.size() && statics_.minZ[k] <= hi; ++k) {
+  for (size_t k = statics_.LowerBound(lo - statics_.maxLengthZ, rayStaticHint_); k < sz.size() && statics_.minZ[k] <= hi; ++k) {
     const Bounds& b = statics_.box[k];
     if (b.max.z < lo || (boundedSpan && Apart(b, span))) continue;
-    long long r = rank++;
-    if (!beaten(statics_, k, r)) test(sz[k], r);
+    look(statics_, k, rank++);
   }
   // Bodies by where they are now: a body that does not reach the ray's z span cannot be hit.
   Settle(movedBodies_, bodies_);
   constexpr long long kBodies = 1LL << 40, kFresh = 2LL << 40;
   const auto& bz = bodies_.items;
-  for (size_t k = bodies_.LowerBound(span.min.z - bodies_.maxLengthZ);
+  for (size_t k = bodies_.LowerBound(span.min.z - bodies_.maxLengthZ, rayBodyHint_);
        k < bz.size() && bodies_.minZ[k] <= span.max.z; ++k) {
     const Bounds& b = bodies_.box[k];
     if (b.max.z < span.min.z || (boundedSpan && Apart(b, span))) continue;
-    long long r = kBodies + bz[k]->order_;
-    if (!beaten(bodies_, k, r)) test(bz[k], r);
+    look(bodies_, k, kBodies + (bodies_.known[k] == ZList::kMoved ? bz[k]->order_ : bodies_.order[k]));
   }
   for (size_t k = 0; k < fresh_.size(); ++k) test(fresh_[k], kFresh + static_cast<long long>(k));
   return found;
+}
+
+void Physics::TearDown() {
+  for (ZList* list : {&statics_, &bodies_}) {
+    for (Collider* c : list->items) c->slot_ = -1;
+    list->items.clear();
+    list->minZ.clear();
+    list->box.clear();
+    list->sphere.clear();
+    list->order.clear();
+    list->known.clear();
+    list->maxLengthZ = 0;
+    list->maxStale = false;
+  }
+  for (auto* moved : {&movedStatics_, &movedBodies_}) {
+    for (Collider* c : *moved) c->queued_ = false;
+    moved->clear();
+  }
+  // Each one is still in the registration list, which is all a ray cast reads now.
+  fresh_.clear();
+  bodyOrder_.clear();
+  stepped_ = false;
 }
 
 void Physics::Shift(float dz) {
@@ -519,6 +595,7 @@ void Physics::Shift(float dz) {
       b.min.z += dz;
       b.max.z += dz;
     }
+    for (ZList::Sphere& b : list->sphere) b.centre.z += dz;
   }
 }
 

@@ -158,6 +158,10 @@ class Physics {
   // The object's transform (or one above it) moved: its colliders' shapes are out of date.
   void Moved(GameObject& object);
   void Edited(Collider& c);  // a field of its shape was assigned
+  // The scene is being torn down: the z lists are dropped at once instead of kept up as each
+  // collider goes (each removal would shift the rest of its list). Ray casts until the next
+  // step look at every collider, as before the first step.
+  void TearDown();
   // Every collider moved by dz along z (the world's origin moved): the cached shapes and the
   // z lists move with them, so ray casts before the next step still find their neighbours.
   void Shift(float dz);
@@ -175,21 +179,32 @@ class Physics {
   struct ZList {
     std::vector<Collider*> items;
     std::vector<float> minZ;  // the items' min z, side by side for the searches
-    // The items' boxes as last taken, side by side too, so that a search passes over the
-    // ones it cannot meet without reading the colliders; a collider that moved since is given
-    // a box that meets everything until its shape is taken again.
+    // The items' shapes as last taken, side by side too, so that a search passes over the
+    // ones it cannot meet, and a ray finds where it meets one, without reading the colliders;
+    // a collider that moved since is given a box that meets everything until its shape is
+    // taken again.
+    struct Sphere {
+      Vector3 centre;
+      float radius;
+    };
+    enum Known : uint8_t { kMoved, kBox, kSphere };  // what of the shape here is its shape now
     std::vector<Bounds> box;
-    std::vector<uint8_t> boxCurrent;  // 1: a box collider whose box here is its shape now
+    std::vector<Sphere> sphere;  // for sphere colliders
+    std::vector<int> order;      // the items' registration places, while their shape is known
+    std::vector<Known> known;
     float maxLengthZ = 0;
     bool maxStale = false;
     void Insert(Collider* c);
     void Remove(Collider* c);
     void Resort(Collider* c, float oldLengthZ);
-    size_t LowerBound(float z) const;
+    // The first item whose min z is not below z, searched outwards from `hint` (the answer
+    // of the caller's previous search, which it is set to): the searches of one pass go along
+    // the track, so each lands near the last and reads a few neighbours instead of the
+    // whole list's halves.
+    size_t LowerBound(float z, size_t& hint) const;
     void RecomputeMax();
     void Unknown(Collider* c);  // its box is out of date
   };
-  static bool Before(const Collider* a, const Collider* b);
   void Refresh();
   void Take(Collider* c);  // takes the current shape
   void Queue(Collider* c);  // its shape is to be taken again
@@ -207,6 +222,8 @@ class Physics {
     Collider* b;
   };
   std::vector<Event> events_;
+  // Where the last search of each kind ended in its list.
+  size_t stepHint_ = 0, rayStaticHint_ = 0, rayBodyHint_ = 0;
 };
 
 template <class T>

@@ -58,6 +58,7 @@ Scene::Scene(std::string name) : name_(std::move(name)), physics_(std::make_uniq
 
 Scene::~Scene() {
   if (context_) context_->Suspend();
+  physics_->TearDown();  // its lists would otherwise be kept up for every collider that goes
   // Tear down every root; behaviours get OnDisable and OnDestroy as usual.
   for (GameObject* root : Roots()) DestroyImmediate(root);
   objects_.clear();

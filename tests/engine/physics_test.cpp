@@ -125,6 +125,42 @@ TEST_F(PhysicsTest, RaycastFindsNearestOnMaskedLayers) {
 }
 
 namespace {
+// Looks ahead as it goes: what a ray from the origin meets while the scene is torn down.
+class LastLook : public Behaviour {
+ public:
+  std::string* seen = nullptr;
+  void OnDestroy() override {
+    RaycastHit hit;
+    *seen = Physics::RaycastCurrent({0, 0, 0}, {0, 0, 1}, hit, 10) ? hit.collider->gameObject().name : "";
+  }
+};
+}  // namespace
+
+// A scene torn down drops its physics lists at once; a ray cast from a hook on the way still
+// meets exactly the colliders not yet gone (objects go in the order they were made).
+TEST_F(PhysicsTest, RaysDuringTeardownMeetWhatIsLeft) {
+  struct Case {
+    int lookerAt;  // made before this many of the boxes
+    const char* seen;
+  };
+  for (Case c : {Case{0, "Near"}, Case{1, "Far"}, Case{2, ""}}) {
+    SCOPED_TRACE(c.lookerAt);
+    SetUp();
+    body->transform().SetLocalPosition({0, 5, 0});  // out of the ray's way
+    std::string seen = "none yet";
+    auto looker = [&] { Make("Looker")->AddComponent<LastLook>()->seen = &seen; };
+    if (c.lookerAt == 0) looker();
+    Box("Near", {0, 0, 3}, {1, 1, 1});
+    if (c.lookerAt == 1) looker();
+    Box("Far", {0, 0, 6}, {1, 1, 1});
+    if (c.lookerAt == 2) looker();
+    Step(2);
+    TearDown();
+    EXPECT_EQ(seen, c.seen);
+  }
+}
+
+namespace {
 // Hears enter events into one shared log: (who heard, from whom), in delivery order.
 class Listener : public Behaviour {
  public:
