@@ -276,6 +276,7 @@ Physics::Physics() {
   bodies_.known.reserve(64);
   bodyOrder_.reserve(64);
   bodyPairs_.reserve(64);
+  bodyStart_.reserve(64);
   movedStatics_.reserve(1024);
   movedBodies_.reserve(64);
   contacts_.reserve(256);
@@ -414,14 +415,18 @@ void Physics::Step() {
     return x.first->order_ != y.first->order_ ? x.first->order_ < y.first->order_
                                               : x.second->order_ < y.second->order_;
   });
+  // Where each body's statics start, found in the bodies' z order so that each search
+  // starts where the last one ended; the bodies are then taken in registration order.
+  bodyStart_.resize(bz.size());
+  size_t hint = 0;
+  for (size_t i = 0; i < bz.size(); ++i) bodyStart_[i] = statics_.LowerBound(bz[i]->cached_.min.z - statics_.maxLengthZ, hint);
   const auto& sz = statics_.items;
   size_t pair = 0;
   for (Collider* body : bodyOrder_) {
     if (!body->enabled) continue;
-    float lo = body->cached_.min.z - statics_.maxLengthZ;
     float hi = body->cached_.max.z;
     const Bounds& bb = body->cached_;
-    for (size_t k = statics_.LowerBound(lo, stepHint_); k < sz.size() && statics_.minZ[k] <= hi; ++k)
+    for (size_t k = bodyStart_[static_cast<size_t>(body->slot_)]; k < sz.size() && statics_.minZ[k] <= hi; ++k)
       if (!Apart(statics_.box[k], bb) && sz[k]->enabled) consider(body, sz[k]);
     for (; pair < bodyPairs_.size() && bodyPairs_[pair].first == body; ++pair)
       consider(body, bodyPairs_[pair].second);

@@ -222,8 +222,9 @@ class Physics {
     Collider* b;
   };
   std::vector<Event> events_;
-  // Where the last search of each kind ended in its list.
-  size_t stepHint_ = 0, rayStaticHint_ = 0, rayBodyHint_ = 0;
+  // Where the last ray's search of each list ended.
+  size_t rayStaticHint_ = 0, rayBodyHint_ = 0;
+  std::vector<size_t> bodyStart_;  // by a body's z place: where its statics start, each step
 };
 
 template <class T>
