@@ -5,11 +5,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 #include "engine/application.h"
 #include "engine/physics.h"
 #include "game/foundation/pool.h"
 #include "game/track/diamonds.h"
+#include "game/track/riser.h"
+#include "game/track/swaying_wall.h"
 #include "game/track/item.h"
 #include "game/track/item_info.h"
 #include "game/track/item_pool.h"
@@ -448,18 +451,29 @@ TEST_F(TrackTest, ASegmentSpawnsOneRivalPerMarkerAFrameLaterAndHandsThemBackOnce
   EXPECT_EQ(manager->_tmpAis.size(), 3u) << "each rival queued once";
 }
 
-// A diamond group out of every body's reach turns only in count when no frame is drawn, and
-// makes its turns up when a body comes near: frame by frame, the group's turn and its
-// diamond's box are then the same to the bit as those of a group that turned every frame
-// (a window game), and a reader such as the autopilot can make it catch up at any time.
-TEST_F(TrackTest, AFarDiamondGroupTurnsLateToTheSameAngleAsOneThatTurnedEveryFrame) {
+// What only moves (a diamond group turning, a swaying wall, a riser) waits when no frame is
+// drawn and no body can reach it, and makes up what it owes when a body comes near, when a
+// reader such as the autopilot asks it to, or when it is shown again: frame by frame its
+// pieces' boxes are then the same to the bit as in a game that moved them every frame (a
+// window game).
+TEST_F(TrackTest, WhatWaitsOutOfReachIsWhereItWouldHaveBeenWhenReachedOrRead) {
   const std::string group = R"({"name": "DiamondGroup", "components": [{"type": "Diamonds", "Obj": "Gems"}],
     "children": [{"name": "Gems", "children": [{"name": "Gem", "layer": "Diamonds", "position": [0, 0.55, 0],
       "scale": [0.5, 0.5, 0.5], "components": [{"type": "BoxCollider", "size": [1.2, 1.2, 1.2], "isTrigger": true}]}]}]})";
+  const std::string sway = R"({"name": "Sway", "components": [{"type": "WallFirst", "speed": 7, "distance": 10}],
+    "children": [{"name": "w", "position": [0.5, 0, 0], "components": [{"type": "BoxCollider", "isTrigger": true}]}]})";
+  const std::string riser = R"({"name": "Riser", "components": [{"type": "WallTest", "ori": "Ori", "des": "Des"}],
+    "children": [{"name": "Ori"}, {"name": "Des", "position": [0, 1.7, 0]},
+                 {"name": "w", "components": [{"type": "BoxCollider", "isTrigger": true}]}]})";
+  struct Piece {
+    engine::GameObject* root;
+    engine::Collider* collider;
+    std::function<bool()> waiting;
+    std::function<void()> catchUp;
+  };
   struct Seen {
-    engine::Quaternion turn;
     engine::Bounds box;
-    int owed;
+    bool waiting;
   };
   auto play = [&](bool drawn) {
     engine::Application::drawsFrames = drawn;
@@ -467,22 +481,37 @@ TEST_F(TrackTest, AFarDiamondGroupTurnsLateToTheSameAngleAsOneThatTurnedEveryFra
     engine::GameObject* body = Make("Body");
     body->AddComponent<engine::Rigidbody>();
     body->AddComponent<engine::SphereCollider>()->radius = 0.4f;
-    std::vector<Diamonds*> groups;
+    std::vector<Piece> pieces;
     for (float z : {3.0f, 120.0f}) {
       engine::GameObject* g = Spawn(group);
       g->transform().SetPosition({0, 0, z});
-      groups.push_back(g->GetComponent<Diamonds>());
+      auto* d = g->GetComponent<Diamonds>();
+      pieces.push_back({g, g->transform().Find("Gems/Gem")->gameObject().GetComponent<engine::Collider>(),
+                        [d] { return d->owedTurns() > 0; }, [d] { d->CatchUp(); }});
+      engine::GameObject* s = Spawn(sway);
+      s->transform().SetPosition({0, 0, z + 1});
+      auto* sw = s->GetComponent<SwayingWall>();
+      pieces.push_back({s, s->transform().Find("w")->gameObject().GetComponent<engine::Collider>(),
+                        [sw] { return sw->owedSteps() > 0; }, [sw] { sw->CatchUp(); }});
+      engine::GameObject* r = Spawn(riser);
+      r->transform().SetPosition({-1, 0.25f, z + 2});
+      auto* wt = r->GetComponent<WallTest>();
+      pieces.push_back({r, r->transform().Find("w")->gameObject().GetComponent<engine::Collider>(),
+                        [wt] { return wt->waiting(); }, [wt] { wt->CatchUp(); }});
     }
     std::vector<Seen> seen;
     for (int frame = 0; frame < 300; ++frame) {
       body->transform().SetPosition({0, 0.5f, std::min(0.5f * static_cast<float>(frame), 118.0f)});
-      Step();
-      if (frame == 100) groups[1]->CatchUp();  // read from outside, far away
-      for (Diamonds* d : groups) {
-        engine::Transform& gems = *d->transform().Find("Gems");
-        seen.push_back({gems.localRotation(), gems.GetChild(0)->gameObject().GetComponent<engine::Collider>()->bounds(),
-                        d->owedTurns()});
+      if (frame == 150)
+        for (size_t i = 3; i < pieces.size(); ++i) pieces[i].root->SetActive(false);  // the far ones laid again
+      if (frame == 160) {
+        for (size_t i = 3; i < pieces.size(); ++i) pieces[i].root->SetActive(true);
+        for (const Piece& p : pieces) seen.push_back({p.collider->bounds(), p.waiting()});  // as shown again
       }
+      Step();
+      if (frame == 100)
+        for (size_t i = 3; i < pieces.size(); ++i) pieces[i].catchUp();  // read from outside, far away
+      for (const Piece& p : pieces) seen.push_back({p.collider->bounds(), p.waiting()});
     }
     TearDown();
     engine::Application::drawsFrames = false;
@@ -490,16 +519,26 @@ TEST_F(TrackTest, AFarDiamondGroupTurnsLateToTheSameAngleAsOneThatTurnedEveryFra
   };
   std::vector<Seen> everyFrame = play(true), late = play(false);
   ASSERT_EQ(everyFrame.size(), late.size());
-  int owedAtMost = 0;
+  constexpr size_t kPieces = 6;  // near the body's start: 0 to 2; far: 3 to 5
+  std::vector<int> waited(kPieces, 0), waitedAtFirst(kPieces, 0);
   for (size_t i = 0; i < late.size(); ++i) {
-    SCOPED_TRACE(i);
-    EXPECT_EQ(everyFrame[i].owed, 0);
-    owedAtMost = std::max(owedAtMost, late[i].owed);
-    if (late[i].owed > 0) continue;  // not looked at by anything while it owes turns
-    const engine::Quaternion &a = everyFrame[i].turn, &b = late[i].turn;
-    EXPECT_TRUE(a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w);
+    SCOPED_TRACE("sample " + std::to_string(i / kPieces) + ", piece " + std::to_string(i % kPieces));
+    EXPECT_FALSE(everyFrame[i].waiting);
+    if (late[i].waiting) {
+      ++waited[i % kPieces];
+      if (i / kPieces < 10) ++waitedAtFirst[i % kPieces];
+      continue;  // not looked at by anything while it waits
+    }
     EXPECT_EQ(std::memcmp(&everyFrame[i].box, &late[i].box, sizeof(engine::Bounds)), 0);
   }
-  EXPECT_GT(owedAtMost, 50) << "the far group waited";
-  EXPECT_EQ(late.back().owed, 0) << "the body came to the far group";
+  for (size_t p = 0; p < kPieces; ++p) {
+    SCOPED_TRACE("piece " + std::to_string(p));
+    if (p < 3) {
+      EXPECT_EQ(waitedAtFirst[p], 0) << "next to the body at first";
+      EXPECT_GT(waited[p], 50) << "left behind by the body";
+    } else {
+      EXPECT_GT(waited[p], 50) << "far away at first";
+      EXPECT_FALSE(late[late.size() - kPieces + p].waiting) << "the body came near";
+    }
+  }
 }

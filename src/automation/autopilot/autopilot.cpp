@@ -151,7 +151,7 @@ const Autopilot::SegInfo& Autopilot::Info(RoadPerfad& segment) {
     engine::Transform* t = &c->transform();
     for (engine::Transform* a = t; a && !h.mover; a = a == root ? nullptr : a->parent())
       for (auto& comp : a->gameObject().components())
-        if (auto* hz = dynamic_cast<const Hazard*>(comp.get()); hz && hz->Moves(*t)) {
+        if (auto* hz = dynamic_cast<Hazard*>(comp.get()); hz && hz->Moves(*t)) {
           h.mover = hz;
           break;
         }
@@ -177,6 +177,7 @@ void Autopilot::Gather(PlayerControl&, float z0, float v) {
     const SegInfo& info = Info(*s);
     for (const HazardRef& h : info.hazards) {
       if (!h.col->enabled || !h.col->gameObject().activeInHierarchy()) continue;
+      if (h.mover) h.mover->CatchUp();
       HazardBox now = HazardBox::Of(h.col->bounds());
       // Over the whole window: the ball covers it in at most window seconds.
       HazardBox w = h.mover ? h.mover->Reach(h.col->transform(), now, 0, window, z0, v) : now;

@@ -60,7 +60,7 @@ class Autopilot {
   // A deadly collider and the obstacle that moves it (none: it stands still).
   struct HazardRef {
     engine::Collider* col;
-    const Hazard* mover;
+    Hazard* mover;  // made to catch up before the piece is read
   };
   enum PickKind { Pad, Diamond, Boost };
   struct PickRef {

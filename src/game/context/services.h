@@ -240,6 +240,10 @@ class RunQueries {
     return lo > 0 && z <= reach_[lo - 1].second;
   }
   void ForgetReach() { reachKnown_ = false; }
+  // Whether work that only moves `thing` may wait this frame: no frame is drawn and nothing
+  // can meet it. What waits keeps count of what it owes and makes it up exactly before it is
+  // met or read.
+  bool MayWait(const engine::Component& thing);
   bool RivalQueued(const AIPlayer* rival) const;  // AIPlayer.isDel
   void ReleaseRival(AIPlayer* rival);             // AIManager.PutAIPlayer
   void RecoverRivals();                           // AIManager.RecoveryV3

@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "engine/application.h"
 #include "engine/game_object.h"
 #include "engine/physics.h"
 #include "engine/scene.h"
@@ -64,6 +65,10 @@ engine::Ref<AIPlayer> RunQueries::SpawnRival(engine::Vector3 at) {
   ai->gameObject().SetActive(true);
   ai->SetStatus(true);
   return engine::Ref<AIPlayer>(ai);
+}
+
+bool RunQueries::MayWait(const engine::Component& thing) {
+  return !engine::Application::drawsFrames && !InReachOfBodies(thing.transform().position().z);
 }
 
 void RunQueries::LearnReach() {

@@ -1,6 +1,5 @@
 #include "game/track/diamonds.h"
 
-#include "engine/application.h"
 #include "engine/game_object.h"
 #include "engine/reflect.h"
 #include "game/context/game_context.h"
@@ -28,15 +27,10 @@ const engine::Quaternion& Turn() {
 }
 }  // namespace
 
-// Without frames to draw, what no body can meet needs no turning until it can.
-bool Diamonds::InReach() {
-  return engine::Application::drawsFrames || GameContext::Of(*this).run().InReachOfBodies(transform().position().z);
-}
-
 void Diamonds::Update() {
   engine::GameObject* group = Obj.get();
   if (!group) return;
-  if (!InReach()) {
+  if (GameContext::Of(*this).run().MayWait(*this)) {
     ++owedTurns_;
     return;
   }

@@ -23,6 +23,5 @@ class Diamonds : public engine::Behaviour {
   int owedTurns() const { return owedTurns_; }
 
  private:
-  bool InReach();
   int owedTurns_ = 0;
 };

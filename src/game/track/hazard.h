@@ -28,6 +28,9 @@ class Hazard {
   // units per second (obstacles that arm by distance start when it gets near).
   virtual HazardBox Reach(const engine::Transform& piece, const HazardBox& now, float t0, float t1, float ballZ,
                           float speed) const = 0;
+  // Brings an obstacle that waited out of every body's reach (a headless game's frames) up to
+  // now, as if it had moved every frame; for anyone about to read where its pieces are.
+  virtual void CatchUp() {}
 };
 
 // A wall swaying up and down by a tenth of `distance` around `rest` (local y), now at

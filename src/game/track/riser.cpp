@@ -7,6 +7,7 @@
 #include "engine/log.h"
 #include "engine/reflect.h"
 #include "engine/time.h"
+#include "game/context/game_context.h"
 
 ROLLRUN_COMPONENT(WallTest);
 
@@ -25,6 +26,7 @@ void WallTest::Reflect(engine::FieldVisitor& v) {
 }
 
 void WallTest::OnEnable() {
+  CatchUp();  // the height it had when it was last shown
   engine::Debug::LogDetail(engine::LogLevel::Error, std::to_string(transform().position().y));
 }
 
@@ -37,9 +39,25 @@ void WallTest::Start() {
 float WallTest::Length() const { return (ori && des) ? engine::Vector3::Distance(ori->position(), des->position()) : 0; }
 
 void WallTest::Update() {
+  if (GameContext::Of(*this).run().MayWait(*this)) {
+    waiting_ = true;
+    waitedTime_ = engine::Time::time;
+    return;
+  }
+  waiting_ = false;
+  MoveFor(engine::Time::time);
+}
+
+void WallTest::CatchUp() {
+  if (!waiting_) return;
+  waiting_ = false;
+  MoveFor(waitedTime_);
+}
+
+void WallTest::MoveFor(double time) {
   float length = Length();
   engine::Vector3 p = transform().position();
-  p.y = y + PingPong(static_cast<float>(engine::Time::time) * 5, length);
+  p.y = y + PingPong(static_cast<float>(time) * 5, length);
   transform().SetPosition(p);
 }
 

@@ -21,8 +21,15 @@ class WallTest : public engine::Behaviour, public Hazard {
   bool Moves(const engine::Transform& piece) const override;
   HazardBox Reach(const engine::Transform& piece, const HazardBox& now, float t0, float t1, float ballZ,
                   float speed) const override;
+  void CatchUp() override;
+  bool waiting() const { return waiting_; }
 
  private:
   bool seen_ = false;  // Start has taken the starting height (which may well be zero)
   float Length() const;
+  void MoveFor(double time);
+  // Out of every body's reach in a headless game the riser waits: it notes the time of the
+  // frame it let pass and takes its height for that time when reached or read.
+  bool waiting_ = false;
+  double waitedTime_ = 0;
 };

@@ -5,6 +5,7 @@
 #include "engine/game_object.h"
 #include "engine/reflect.h"
 #include "engine/time.h"
+#include "game/context/game_context.h"
 
 ROLLRUN_COMPONENT(WallFirst);
 ROLLRUN_COMPONENT(WallSecond);
@@ -22,7 +23,14 @@ void SwayingWall::Start() {
 
 void SwayingWall::Update() {
   if (engine::Time::timeScale != 1) return;
-  radian += PhaseStep();
+  ++owedSteps_;
+  if (!GameContext::Of(*this).run().MayWait(*this)) CatchUp();
+}
+
+void SwayingWall::CatchUp() {
+  if (owedSteps_ == 0) return;
+  // Every step of the phase as a frame makes it; the height depends on the last one only.
+  for (; owedSteps_ > 0; --owedSteps_) radian += PhaseStep();
   float a = std::cos(radian) * distance * 0.1f;
   engine::Vector3 p = transform().localPosition();
   p.y = speed > 0 ? oldPos.y + a : oldPos.y - a;
