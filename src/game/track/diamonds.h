@@ -24,4 +24,5 @@ class Diamonds : public engine::Behaviour {
 
  private:
   int owedTurns_ = 0;
+  int turns_ = 0;  // turns made to the group since it was made
 };
