@@ -3,28 +3,37 @@
 namespace engine {
 
 Quaternion Quaternion::Euler(float ex, float ey, float ez) {
-  // The same turn is asked for again and again (a ball's spin each frame): the last answer
-  // is kept, for the same bits of the angles (-0 and 0 differ in their sines).
-  static thread_local bool kept = false;
-  static thread_local float last[3];
-  static thread_local Quaternion lastQ;
+  // The same few turns are asked for again and again (the balls' spins, dials turning each
+  // frame): the last few answers are kept, for the same bits of the angles (-0 and 0 differ
+  // in their sines).
+  struct Kept {
+    float angles[3];
+    Quaternion q;
+  };
+  constexpr int kKept = 4;
+  static thread_local Kept kept[kKept];
+  static thread_local int count = 0, next = 0;
   const float now[3] = {ex, ey, ez};
-  if (kept && std::memcmp(now, last, sizeof now) == 0) return lastQ;
+  for (int i = 0; i < count; ++i)
+    if (std::memcmp(now, kept[i].angles, sizeof now) == 0) return kept[i].q;
   // q = qy * qx * qz
   Quaternion qx = AngleAxis(ex, {1, 0, 0});
   Quaternion qy = AngleAxis(ey, {0, 1, 0});
   Quaternion qz = AngleAxis(ez, {0, 0, 1});
-  lastQ = (qy * qx * qz).normalized();
-  std::memcpy(last, now, sizeof now);
-  kept = true;
-  return lastQ;
+  Kept& k = kept[next];
+  k.q = (qy * qx * qz).normalized();
+  std::memcpy(k.angles, now, sizeof now);
+  next = (next + 1) % kKept;
+  count = count < kKept ? count + 1 : kKept;
+  return k.q;
 }
 
 Quaternion Quaternion::AngleAxis(float degrees, Vector3 axis) {
   Vector3 a = axis.normalized();
   float h = degrees * kDeg2Rad * 0.5f;
-  float s = std::sin(h);
-  return {a.x * s, a.y * s, a.z * s, std::cos(h)};
+  // No turn (most of an Euler turn's three): the sine of ±0 is ±0 and its cosine 1, exactly.
+  float s = h == 0 ? h : std::sin(h);
+  return {a.x * s, a.y * s, a.z * s, h == 0 ? 1.0f : std::cos(h)};
 }
 
 Vector3 Quaternion::operator*(Vector3 v) const {

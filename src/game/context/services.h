@@ -229,15 +229,11 @@ class RunQueries {
   bool InReachOfBodies(float z) {
     if (!reachKnown_) LearnReach();
     if (reach_.empty()) return true;
-    // The last stretch that starts at or before z, if any, holds z or nothing does.
-    size_t lo = 0, n = reach_.size();
-    while (n > 0) {
-      size_t half = n / 2;
-      bool right = reach_[lo + half].first <= z;
-      lo = right ? lo + half + 1 : lo;
-      n = right ? n - half - 1 : half;
-    }
-    return lo > 0 && z <= reach_[lo - 1].second;
+    // The last stretch that starts at or before z, if any, holds z or nothing does. There are
+    // a dozen at most: counted without a branch, as the things that ask lie anywhere.
+    size_t before = 0;
+    for (const auto& s : reach_) before += s.first <= z ? 1 : 0;
+    return before > 0 && z <= reach_[before - 1].second;
   }
   void ForgetReach() { reachKnown_ = false; }
   // Whether work that only moves `thing` may wait this frame: no frame is drawn and nothing
