@@ -121,6 +121,12 @@ TEST_F(ConfigTest, GetInfoFindsByIndexAndTheLaterDuplicateWins) {
   // The record is shared: a change shows through later look-ups.
   t->GetInfo(2)->Have = "1";
   EXPECT_EQ(t->_RoleConfigInfo[2].Have, "1");
+  // Numbered in order (read by place) up to a duplicate further on.
+  auto ordered = RoleConfig::FromCsv("Index,Name,Price,Have\n0,a,0,1\n1,b,0,0\n2,c,0,0\n1,d,0,0\n");
+  EXPECT_EQ(ordered->GetInfo(0)->Name, "a");
+  EXPECT_EQ(ordered->GetInfo(1)->Name, "d");
+  EXPECT_EQ(ordered->GetInfo(2)->Name, "c");
+  EXPECT_EQ(ordered->GetInfo(4), nullptr);
 }
 
 TEST_F(ConfigTest, SetInfoMarksByListPositionAndAlwaysSaves) {

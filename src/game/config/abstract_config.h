@@ -76,6 +76,8 @@ class ConfigTable : public AbstractConfig {
   // The record whose Index equals `index`; null, with an error line, when there is none.
   Info* GetInfo(int index) {
     if (!_dict) initDict();
+    // Tables numbered 0, 1, 2... in order (most of them) are read by place.
+    if (index >= 0 && static_cast<size_t>(index) < _inOrder) return &records()[static_cast<size_t>(index)];
     auto it = _dict->find(index);
     if (it == _dict->end()) {
       engine::Debug::LogError(std::string(key()) + ": no record with Index " + std::to_string(index));
@@ -139,12 +141,17 @@ class ConfigTable : public AbstractConfig {
     std::vector<Info>& list = records();
     // A later record with the same Index replaces an earlier one.
     for (size_t i = 0; i < list.size(); ++i) (*_dict)[list[i].Index] = i;
+    _inOrder = 0;
+    while (_inOrder < list.size() && list[_inOrder].Index == static_cast<int>(_inOrder) &&
+           (*_dict)[list[_inOrder].Index] == _inOrder)
+      ++_inOrder;
   }
 
   std::vector<Info>& records() { return static_cast<Self*>(this)->list(); }
 
   // Index -> list position; absent until the first look-up or load.
   std::optional<std::unordered_map<int, size_t>> _dict;
+  size_t _inOrder = 0;  // the first this many records have Index 0, 1, 2... (with the dictionary)
 
  private:
   static std::unordered_map<std::string, std::shared_ptr<Self>>& Cache() {
