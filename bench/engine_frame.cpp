@@ -39,8 +39,8 @@ class Mover : public Behaviour {
     transform().SetLocalPosition(p);
     // Looks ahead as a rival does: left, centre and right.
     static constexpr float kOffsets[3] = {-0.3f, 0.0f, 0.3f};
-    RaycastHit hits[3];
-    seen += std::popcount(Physics::RaycastParallelCurrent(p + Vector3{0, 0, 0.6f}, Vector3::forward(), kOffsets, hits, 10));
+    RaycastHit ahead[3];
+    seen += std::popcount(Physics::RaycastParallelCurrent(p + Vector3{0, 0, 0.6f}, Vector3::forward(), kOffsets, ahead, 10));
   }
   int seen = 0;
   float wrapAt = 500;

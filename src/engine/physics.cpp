@@ -453,6 +453,7 @@ struct Physics::Ray {
   // Of equally near hits the one looked at last wins, as in a plain pass over the lists;
   // bodies are looked at in z order here, so their rank is their registration place.
   long long bestRank;
+  Collider* nearest;
   RaycastHit* hit;
 
   void Start(Vector3 from, Vector3 dir, float maxDistance, int mask, RaycastHit* out) {
@@ -505,11 +506,16 @@ struct Physics::Ray {
     if (Closer(t, rank)) {
       best = t;
       bestRank = rank;
-      hit->collider = c;
-      hit->distance = t;
-      hit->point = origin + d * t;
+      nearest = c;
       found = true;
     }
+  }
+  // The best hit told, once the search is over.
+  void Tell() const {
+    if (!found) return;
+    hit->collider = nearest;
+    hit->distance = best;
+    hit->point = origin + d * best;
   }
   void Test(Collider* c, long long rank) {
     if (!c->enabled) return;
@@ -542,19 +548,24 @@ struct Physics::Ray {
   // best hit so far.
   void Look(const ZList& list, size_t k, long long rank) {
     Collider* c = list.items[k];
-    float t = 0, tmax = best;
-    switch (list.known[k]) {
-      case ZList::kMoved: Test(c, rank); return;
-      case ZList::kBox:
-        if (!BoxHit(list.box[k], t, tmax)) return;
-        break;
-      case ZList::kSphere:
-        if (!SphereHit(list.sphere[k].centre, list.sphere[k].radius, t)) return;
-        break;
+    float t;
+    if (list.known[k] == ZList::kMoved) {
+      Test(c, rank);
+    } else if (Meets(list, k, rank, t) && Usable(c)) {
+      Take(c, t, rank);
     }
-    if (!Closer(t, rank) || !c->enabled || !((1 << c->gameObject().layer) & layerMask)) return;
-    Take(c, t, rank);
   }
+  // Where the ray meets item k of the lists (its shape there known to be current) nearer
+  // than the best hit so far, and whether it does.
+  bool Meets(const ZList& list, size_t k, long long rank, float& t) const {
+    float tmax = best;
+    t = 0;
+    if (list.known[k] == ZList::kBox ? !BoxHit(list.box[k], t, tmax)
+                                     : !SphereHit(list.sphere[k].centre, list.sphere[k].radius, t))
+      return false;
+    return Closer(t, rank);
+  }
+  bool Usable(const Collider* c) const { return c->enabled && ((1 << c->gameObject().layer) & layerMask); }
 };
 
 template <size_t kMax>
@@ -589,16 +600,28 @@ unsigned Physics::Cast(Vector3 origin, Vector3 d, const float* offsetsX, size_t 
         return;
       }
     }
-    const Bounds& b = list.box[k];
-    for (size_t i = 0; i < n; ++i) {
-      if constexpr (kMax > 1)
+    if constexpr (kMax == 1) {
+      rays[0].Look(list, k, rank);
+    } else {
+      // Its switch and layer are read once, by the first ray that meets it nearer than its best.
+      const Bounds& b = list.box[k];
+      Collider* c = list.items[k];
+      int usable = -1;
+      for (size_t i = 0; i < n; ++i) {
         if (boundedSpan && (b.max.x < rays[i].span.min.x || b.min.x > rays[i].span.max.x)) continue;
-      rays[i].Look(list, k, rank);
+        float t;
+        if (!rays[i].Meets(list, k, rank, t)) continue;
+        if (usable < 0) usable = rays[i].Usable(c) ? 1 : 0;
+        if (usable) rays[i].Take(c, t, rank);
+      }
     }
   };
   auto answer = [&] {
     unsigned found = 0;
-    for (size_t i = 0; i < n; ++i) found |= (rays[i].found ? 1u : 0u) << i;
+    for (size_t i = 0; i < n; ++i) {
+      rays[i].Tell();
+      found |= (rays[i].found ? 1u : 0u) << i;
+    }
     return found;
   };
   long long rank = 0;
