@@ -568,10 +568,10 @@ struct Physics::Ray {
   bool Usable(const Collider* c) const { return c->enabled && ((1 << c->gameObject().layer) & layerMask); }
 };
 
-template <size_t kMax>
+template <size_t kMax, bool kAll>
 unsigned Physics::Cast(Vector3 origin, Vector3 d, const float* offsetsX, size_t n, RaycastHit* hits,
                        float maxDistance, int layerMask) {
-  if constexpr (kMax == 1) n = 1;
+  if constexpr (kAll) n = kMax;
   Ray rays[kMax];
   for (size_t i = 0; i < n; ++i) {
     Vector3 from = origin;
@@ -660,15 +660,17 @@ unsigned Physics::Cast(Vector3 origin, Vector3 d, const float* offsetsX, size_t 
 }
 
 bool Physics::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance, int layerMask) {
-  return Cast<1>(origin, direction.normalized(), nullptr, 1, &hit, maxDistance, layerMask) != 0;
+  return Cast<1, true>(origin, direction.normalized(), nullptr, 1, &hit, maxDistance, layerMask) != 0;
 }
 
 unsigned Physics::RaycastParallel(Vector3 origin, Vector3 direction, std::span<const float> offsetsX,
                                   std::span<RaycastHit> hits, float maxDistance, int layerMask) {
   size_t n = std::min({offsetsX.size(), hits.size(), kMaxParallelRays});
   if (n == 0) return 0;
-  return Cast<kMaxParallelRays>(origin, direction.normalized(), offsetsX.data(), n, hits.data(), maxDistance,
-                                layerMask);
+  // Three, as a rival looks ahead, made for that number.
+  if (n == 3) return Cast<3, true>(origin, direction.normalized(), offsetsX.data(), n, hits.data(), maxDistance, layerMask);
+  return Cast<kMaxParallelRays, false>(origin, direction.normalized(), offsetsX.data(), n, hits.data(), maxDistance,
+                                       layerMask);
 }
 
 void Physics::TearDown() {

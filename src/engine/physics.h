@@ -221,8 +221,8 @@ class Physics {
   // One ray of a cast: where it runs, and its best hit so far.
   struct Ray;
   // The rays from origin moved by offsetsX[i] along x (origin itself when kMax is 1), all
-  // along the unit vector d; kMax is the most rays it is made for.
-  template <size_t kMax>
+  // along the unit vector d; kMax is the most rays it is made for, and kAll that n is kMax.
+  template <size_t kMax, bool kAll>
   unsigned Cast(Vector3 origin, Vector3 d, const float* offsetsX, size_t n, RaycastHit* hits, float maxDistance,
                 int layerMask);
   void Refresh();

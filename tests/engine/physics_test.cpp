@@ -476,7 +476,8 @@ TEST_F(PhysicsTest, ParallelRaysAgreeWithSingleCastsOnRandomScenes) {
         float reach = kReach[pick(3)];
         int mask = pick(3) == 0 ? (1 << pick(3)) | 1 : LayerMask::kEverything;
         std::vector<float> offsets;
-        int count = 1 + pick(static_cast<int>(Physics::kMaxParallelRays));
+        // Three, as a rival casts them, or any number up to the most.
+        int count = pick(2) == 0 ? 3 : 1 + pick(static_cast<int>(Physics::kMaxParallelRays));
         for (int i = 0; i < count; ++i) offsets.push_back(pick(3) == 0 ? 0.0f : std::round(uni(-1, 1) * 10) / 10);
         std::vector<RaycastHit> together(offsets.size()), alone(offsets.size());
         unsigned found = 0, expected = 0;
