@@ -10,6 +10,7 @@
 // frame is the floor, measured first.
 #include <benchmark/benchmark.h>
 
+#include <bit>
 #include <chrono>
 
 #include "alloc_counter.h"
@@ -37,9 +38,9 @@ class Mover : public Behaviour {
     if (p.z > wrapAt) p.z = 0;
     transform().SetLocalPosition(p);
     // Looks ahead as a rival does: left, centre and right.
-    RaycastHit hit;
-    for (float dx : {-0.3f, 0.0f, 0.3f})
-      if (Physics::RaycastCurrent(p + Vector3{dx, 0, 0.6f}, Vector3::forward(), hit, 10)) ++seen;
+    static constexpr float kOffsets[3] = {-0.3f, 0.0f, 0.3f};
+    RaycastHit ahead[3];
+    seen += std::popcount(Physics::RaycastParallelCurrent(p + Vector3{0, 0, 0.6f}, Vector3::forward(), kOffsets, ahead, 10));
   }
   int seen = 0;
   float wrapAt = 500;

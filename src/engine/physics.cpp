@@ -441,23 +441,38 @@ void Physics::Step() {
   }
 }
 
-bool Physics::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance, int layerMask) {
-  Vector3 d = direction.normalized();
-  bool found = false;
-  float best = maxDistance;
-  // Of equally near hits the one looked at last wins, as in a plain pass over the lists;
-  // bodies are looked at in z order here, so their rank is their registration place.
-  long long bestRank = -1;
+struct Physics::Ray {
+  Vector3 origin, d;
   // The box the ray stays in, a little widened for rounding; a collider whose shape is known
   // to be current and that lies outside it cannot be hit.
-  Vector3 end = origin + d * std::min(maxDistance, 1e7f);
-  auto margin = [](float a, float b) { return 1e-3f + 1e-5f * std::max(std::fabs(a), std::fabs(b)); };
-  float wx = margin(origin.x, end.x), wy = margin(origin.y, end.y), wz = margin(origin.z, end.z);
-  Bounds span{{std::min(origin.x, end.x) - wx, std::min(origin.y, end.y) - wy, std::min(origin.z, end.z) - wz},
-              {std::max(origin.x, end.x) + wx, std::max(origin.y, end.y) + wy, std::max(origin.z, end.z) + wz}};
-  bool boundedSpan = maxDistance <= 1e7f;
+  Bounds span;
+  bool boundedSpan;
+  bool found;
+  int layerMask;
+  float best;
+  // Of equally near hits the one looked at last wins, as in a plain pass over the lists;
+  // bodies are looked at in z order here, so their rank is their registration place.
+  long long bestRank;
+  Collider* nearest;
+  RaycastHit* hit;
+
+  void Start(Vector3 from, Vector3 dir, float maxDistance, int mask, RaycastHit* out) {
+    origin = from;
+    d = dir;
+    found = false;
+    layerMask = mask;
+    best = maxDistance;
+    bestRank = -1;
+    hit = out;
+    Vector3 end = origin + d * std::min(maxDistance, 1e7f);
+    auto margin = [](float a, float b) { return 1e-3f + 1e-5f * std::max(std::fabs(a), std::fabs(b)); };
+    float wx = margin(origin.x, end.x), wy = margin(origin.y, end.y), wz = margin(origin.z, end.z);
+    span = {{std::min(origin.x, end.x) - wx, std::min(origin.y, end.y) - wy, std::min(origin.z, end.z) - wz},
+            {std::max(origin.x, end.x) + wx, std::max(origin.y, end.y) + wy, std::max(origin.z, end.z) + wz}};
+    boundedSpan = maxDistance <= 1e7f;
+  }
   // Where the ray enters box b within [tmin, tmax], or false when it misses it.
-  auto boxHit = [&](const Bounds& b, float& tmin, float tmax) {
+  bool BoxHit(const Bounds& b, float& tmin, float tmax) const {
     const float o[3] = {origin.x, origin.y, origin.z}, dd[3] = {d.x, d.y, d.z};
     const float mn[3] = {b.min.x, b.min.y, b.min.z}, mx[3] = {b.max.x, b.max.y, b.max.z};
     for (int k = 0; k < 3; ++k) {
@@ -472,10 +487,10 @@ bool Physics::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float 
       }
     }
     return true;
-  };
-  auto closer = [&](float t, long long rank) { return t < best || (t == best && rank > bestRank); };
+  }
+  bool Closer(float t, long long rank) const { return t < best || (t == best && rank > bestRank); }
   // Where the ray enters the sphere, or false when it misses it or meets it beyond the best.
-  auto sphereHit = [&](Vector3 sc, float r, float& tmin) {
+  bool SphereHit(Vector3 sc, float r, float& tmin) const {
     Vector3 m = origin - sc;
     float bq = Vector3::Dot(m, d), cq = m.sqrMagnitude() - r * r;
     if (cq > 0 && bq > 0) return false;
@@ -486,18 +501,23 @@ bool Physics::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float 
     if (t > best) return false;
     tmin = t;
     return true;
-  };
-  auto take = [&](Collider* c, float t, long long rank) {
-    if (closer(t, rank)) {
+  }
+  void Take(Collider* c, float t, long long rank) {
+    if (Closer(t, rank)) {
       best = t;
       bestRank = rank;
-      hit.collider = c;
-      hit.distance = t;
-      hit.point = origin + d * t;
+      nearest = c;
       found = true;
     }
-  };
-  auto test = [&](Collider* c, long long rank) {
+  }
+  // The best hit told, once the search is over.
+  void Tell() const {
+    if (!found) return;
+    hit->collider = nearest;
+    hit->distance = best;
+    hit->point = origin + d * best;
+  }
+  void Test(Collider* c, long long rank) {
     if (!c->enabled) return;
     Bounds b;
     Vector3 sc;
@@ -514,33 +534,103 @@ bool Physics::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float 
       if (!((1 << c->gameObject().layer) & layerMask)) return;
       c->WorldShape(b, sc, r);
     }
+    Meet(c, b, sc, r, rank);
+  }
+  // The collider, of this shape now, is taken when the ray meets it nearer than the best.
+  void Meet(Collider* c, const Bounds& b, Vector3 sc, float r, long long rank) {
     float tmin = 0, tmax = best;
-    if (c->IsSphere() ? !sphereHit(sc, r, tmin) : !boxHit(b, tmin, tmax)) return;
-    take(c, tmin, rank);
-  };
+    if (c->IsSphere() ? !SphereHit(sc, r, tmin) : !BoxHit(b, tmin, tmax)) return;
+    Take(c, tmin, rank);
+  }
   // An item of the lists, already known to lie in the ray's box (when that is bounded). One
   // whose shape there is its shape now is met or passed over from the list alone; its
   // collider is read (for its switch and layer) only when the ray meets it nearer than the
   // best hit so far.
-  auto look = [&](const ZList& list, size_t k, long long rank) {
+  void Look(const ZList& list, size_t k, long long rank) {
     Collider* c = list.items[k];
-    float t = 0, tmax = best;
-    switch (list.known[k]) {
-      case ZList::kMoved: test(c, rank); return;
-      case ZList::kBox:
-        if (!boxHit(list.box[k], t, tmax)) return;
-        break;
-      case ZList::kSphere:
-        if (!sphereHit(list.sphere[k].centre, list.sphere[k].radius, t)) return;
-        break;
+    float t;
+    if (list.known[k] == ZList::kMoved) {
+      Test(c, rank);
+    } else if (Meets(list, k, rank, t) && Usable(c)) {
+      Take(c, t, rank);
     }
-    if (!closer(t, rank) || !c->enabled || !((1 << c->gameObject().layer) & layerMask)) return;
-    take(c, t, rank);
+  }
+  // Where the ray meets item k of the lists (its shape there known to be current) nearer
+  // than the best hit so far, and whether it does.
+  bool Meets(const ZList& list, size_t k, long long rank, float& t) const {
+    float tmax = best;
+    t = 0;
+    if (list.known[k] == ZList::kBox ? !BoxHit(list.box[k], t, tmax)
+                                     : !SphereHit(list.sphere[k].centre, list.sphere[k].radius, t))
+      return false;
+    return Closer(t, rank);
+  }
+  bool Usable(const Collider* c) const { return c->enabled && ((1 << c->gameObject().layer) & layerMask); }
+};
+
+template <size_t kMax, bool kAll>
+unsigned Physics::Cast(Vector3 origin, Vector3 d, const float* offsetsX, size_t n, RaycastHit* hits,
+                       float maxDistance, int layerMask) {
+  if constexpr (kAll) n = kMax;
+  Ray rays[kMax];
+  for (size_t i = 0; i < n; ++i) {
+    Vector3 from = origin;
+    if constexpr (kMax > 1) from.x += offsetsX[i];
+    rays[i].Start(from, d, maxDistance, layerMask, &hits[i]);
+  }
+  // What every ray's box holds: the rays differ only in x.
+  Bounds span = rays[0].span;
+  for (size_t i = 1; i < n; ++i) {
+    span.min.x = std::min(span.min.x, rays[i].span.min.x);
+    span.max.x = std::max(span.max.x, rays[i].span.max.x);
+  }
+  const bool boundedSpan = rays[0].boundedSpan;
+  // An item of a list for each ray whose own box meets the item's (with one ray that is
+  // known). One that moved since its shape was taken has its shape taken once for all.
+  auto each = [&](const ZList& list, size_t k, long long rank) __attribute__((always_inline)) {
+    if constexpr (kMax > 1) {
+      if (list.known[k] == ZList::kMoved) {
+        Collider* c = list.items[k];
+        if (!c->enabled || !((1 << c->gameObject().layer) & layerMask)) return;
+        Bounds b;
+        Vector3 sc;
+        float r;
+        c->WorldShape(b, sc, r);
+        for (size_t i = 0; i < n; ++i) rays[i].Meet(c, b, sc, r, rank);
+        return;
+      }
+    }
+    if constexpr (kMax == 1) {
+      rays[0].Look(list, k, rank);
+    } else {
+      // Its switch and layer are read once, by the first ray that meets it nearer than its best.
+      const Bounds& b = list.box[k];
+      Collider* c = list.items[k];
+      int usable = -1;
+      for (size_t i = 0; i < n; ++i) {
+        if (boundedSpan && (b.max.x < rays[i].span.min.x || b.min.x > rays[i].span.max.x)) continue;
+        float t;
+        if (!rays[i].Meets(list, k, rank, t)) continue;
+        if (usable < 0) usable = rays[i].Usable(c) ? 1 : 0;
+        if (usable) rays[i].Take(c, t, rank);
+      }
+    }
+  };
+  auto answer = [&] {
+    unsigned found = 0;
+    for (size_t i = 0; i < n; ++i) {
+      rays[i].Tell();
+      found |= (rays[i].found ? 1u : 0u) << i;
+    }
+    return found;
   };
   long long rank = 0;
   if (!stepped_ || !(maxDistance <= kShortRay)) {
-    for (Collider* c : colliders_) test(c, rank++);
-    return found;
+    for (Collider* c : colliders_) {
+      for (size_t i = 0; i < n; ++i) rays[i].Test(c, rank);
+      ++rank;
+    }
+    return answer();
   }
   // Static candidates by the last step's z order, widened by what they may have moved since.
   constexpr float kSlack = 4;
@@ -550,7 +640,8 @@ bool Physics::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float 
   for (size_t k = statics_.LowerBound(lo - statics_.maxLengthZ, rayStaticHint_); k < sz.size() && statics_.minZ[k] <= hi; ++k) {
     const Bounds& b = statics_.box[k];
     if (b.max.z < lo || (boundedSpan && Apart(b, span))) continue;
-    look(statics_, k, rank++);
+    each(statics_, k, rank);
+    ++rank;
   }
   // Bodies by where they are now: a body that does not reach the ray's z span cannot be hit.
   Settle(movedBodies_, bodies_);
@@ -560,10 +651,26 @@ bool Physics::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float 
        k < bz.size() && bodies_.minZ[k] <= span.max.z; ++k) {
     const Bounds& b = bodies_.box[k];
     if (b.max.z < span.min.z || (boundedSpan && Apart(b, span))) continue;
-    look(bodies_, k, kBodies + (bodies_.known[k] == ZList::kMoved ? bz[k]->order_ : bodies_.order[k]));
+    long long bodyRank = kBodies + (bodies_.known[k] == ZList::kMoved ? bz[k]->order_ : bodies_.order[k]);
+    each(bodies_, k, bodyRank);
   }
-  for (size_t k = 0; k < fresh_.size(); ++k) test(fresh_[k], kFresh + static_cast<long long>(k));
-  return found;
+  for (size_t k = 0; k < fresh_.size(); ++k)
+    for (size_t i = 0; i < n; ++i) rays[i].Test(fresh_[k], kFresh + static_cast<long long>(k));
+  return answer();
+}
+
+bool Physics::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance, int layerMask) {
+  return Cast<1, true>(origin, direction.normalized(), nullptr, 1, &hit, maxDistance, layerMask) != 0;
+}
+
+unsigned Physics::RaycastParallel(Vector3 origin, Vector3 direction, std::span<const float> offsetsX,
+                                  std::span<RaycastHit> hits, float maxDistance, int layerMask) {
+  size_t n = std::min({offsetsX.size(), hits.size(), kMaxParallelRays});
+  if (n == 0) return 0;
+  // Three, as a rival looks ahead, made for that number.
+  if (n == 3) return Cast<3, true>(origin, direction.normalized(), offsetsX.data(), n, hits.data(), maxDistance, layerMask);
+  return Cast<kMaxParallelRays, false>(origin, direction.normalized(), offsetsX.data(), n, hits.data(), maxDistance,
+                                       layerMask);
 }
 
 void Physics::TearDown() {
@@ -602,6 +709,12 @@ void Physics::Shift(float dz) {
     }
     for (ZList::Sphere& b : list->sphere) b.centre.z += dz;
   }
+}
+
+unsigned Physics::RaycastParallelCurrent(Vector3 origin, Vector3 direction, std::span<const float> offsetsX,
+                                         std::span<RaycastHit> hits, float maxDistance, int layerMask) {
+  Scene* s = Scene::Current();
+  return s ? s->physics().RaycastParallel(origin, direction, offsetsX, hits, maxDistance, layerMask) : 0;
 }
 
 bool Physics::RaycastCurrent(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance, int layerMask) {

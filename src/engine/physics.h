@@ -3,6 +3,7 @@
 // either side is a trigger, and ray casts with a layer mask. Shapes are tested as world
 // axis-aligned boxes and spheres; a z-sorted broad phase keeps a long straight track cheap.
 #pragma once
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -152,6 +153,15 @@ class Physics {
   bool Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance = 1e9f,
                int layerMask = LayerMask::kEverything);
   static constexpr float kShortRay = 200;
+  // Parallel rays of one direction and length, from `origin` moved by each of `offsetsX`
+  // along x (as a rival looks ahead: left, centre, right). Each ray's answer in `hits` is
+  // what Raycast gives it from origin + (offsetsX[i], 0, 0); the search for colliders near
+  // them is made once for all of them. Returns the rays that hit, ray i as bit i; at most
+  // kMaxParallelRays rays.
+  unsigned RaycastParallel(Vector3 origin, Vector3 direction, std::span<const float> offsetsX,
+                           std::span<RaycastHit> hits, float maxDistance = 1e9f,
+                           int layerMask = LayerMask::kEverything);
+  static constexpr size_t kMaxParallelRays = 8;
   size_t colliderCount() const { return colliders_.size(); }
   void Register(Collider* c);
   void Unregister(Collider* c);
@@ -169,6 +179,9 @@ class Physics {
   // The scene's physics, for game code.
   static bool RaycastCurrent(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance = 1e9f,
                              int layerMask = LayerMask::kEverything);
+  static unsigned RaycastParallelCurrent(Vector3 origin, Vector3 direction, std::span<const float> offsetsX,
+                                         std::span<RaycastHit> hits, float maxDistance = 1e9f,
+                                         int layerMask = LayerMask::kEverything);
 
   // For tests: the z-sorted lists as they stand.
   const std::vector<Collider*>& staticsByZ() const { return statics_.items; }
@@ -205,6 +218,13 @@ class Physics {
     void RecomputeMax();
     void Unknown(Collider* c);  // its box is out of date
   };
+  // One ray of a cast: where it runs, and its best hit so far.
+  struct Ray;
+  // The rays from origin moved by offsetsX[i] along x (origin itself when kMax is 1), all
+  // along the unit vector d; kMax is the most rays it is made for, and kAll that n is kMax.
+  template <size_t kMax, bool kAll>
+  unsigned Cast(Vector3 origin, Vector3 d, const float* offsetsX, size_t n, RaycastHit* hits, float maxDistance,
+                int layerMask);
   void Refresh();
   void Take(Collider* c);  // takes the current shape
   void Queue(Collider* c);  // its shape is to be taken again

@@ -408,3 +408,105 @@ TEST_F(PhysicsTest, SweepAndKeptListsAgreeWithAPlainPassOnRandomScenes) {
     TearDown();
   }
 }
+
+// Random scenes: parallel rays cast together must each get exactly what a single cast of
+// that ray gets (the same collider at the same distance and point, ties included), before
+// the first step, with things moved, switched off or added since the step, on masked
+// layers, for short and long rays and slanted ones; cast before and after the single ones.
+TEST_F(PhysicsTest, ParallelRaysAgreeWithSingleCastsOnRandomScenes) {
+  std::mt19937 rng(4321);
+  auto uni = [&](float a, float b) { return std::uniform_real_distribution<float>(a, b)(rng); };
+  auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
+  for (int round = 0; round < 4; ++round) {
+    SCOPED_TRACE(round);
+    SetUp();
+    std::vector<GameObject*> statics, bodies;
+    auto addStatic = [&] {
+      GameObject* o = Make("s");
+      o->layer = pick(3);
+      if (!statics.empty() && pick(4) == 0) {
+        // On the very spot of another one: equally near hits.
+        GameObject* twin = statics[static_cast<size_t>(pick(static_cast<int>(statics.size())))];
+        o->transform().SetLocalPosition(twin->transform().localPosition());
+      } else {
+        o->transform().SetLocalPosition({std::round(uni(-3, 3) * 2) / 2, uni(-0.3f, 0.3f), uni(0, 60)});
+      }
+      if (pick(3) == 0)
+        o->AddComponent<SphereCollider>()->radius = uni(0.2f, 1);
+      else
+        o->AddComponent<BoxCollider>()->size = {uni(0.2f, 2), uni(0.2f, 2), uni(0.2f, pick(5) == 0 ? 12.0f : 2.0f)};
+      statics.push_back(o);
+    };
+    auto addBody = [&] {
+      GameObject* o = Make("b");
+      o->layer = pick(3);
+      o->AddComponent<Rigidbody>();
+      o->transform().SetLocalPosition({std::round(uni(-3, 3)), 0, uni(0, 60)});
+      o->AddComponent<SphereCollider>()->radius = 0.5f;
+      if (pick(3) == 0) Make("part", o)->AddComponent<BoxCollider>()->size = {0.4f, 0.4f, 0.4f};
+      bodies.push_back(o);
+    };
+    for (int i = 0; i < 50; ++i) addStatic();
+    for (int i = 0; i < 20; ++i) addBody();
+    for (int frame = 0; frame < 40; ++frame) {
+      SCOPED_TRACE(frame);
+      for (int m = 0; m < 12; ++m) {
+        bool moveBody = pick(2) == 0;
+        auto& list = moveBody ? bodies : statics;
+        GameObject* o = list[static_cast<size_t>(pick(static_cast<int>(list.size())))];
+        Vector3 at = o->transform().localPosition();
+        switch (pick(4)) {
+          case 0:
+            o->SetActive(!o->activeSelf());
+            break;
+          case 1:
+            o->transform().SetLocalPosition({at.x, at.y, at.z + uni(-1, moveBody ? 3.0f : 0.5f)});
+            break;
+          default:
+            if (moveBody) o->transform().SetLocalPosition({at.x, at.y, at.z + 0.3f});  // runs on
+            break;
+        }
+      }
+      if (frame % 8 == 3) addStatic();
+      if (frame % 8 == 6) addBody();
+      for (int r = 0; r < 8; ++r) {
+        Vector3 from{std::round(uni(-3, 3)), uni(-0.2f, 0.2f), uni(-2, 60)};
+        Vector3 dir = pick(4) == 0 ? Vector3{uni(-0.2f, 0.2f), 0, 1} : Vector3::forward();
+        static constexpr float kReach[] = {10, 150, 1000};
+        float reach = kReach[pick(3)];
+        int mask = pick(3) == 0 ? (1 << pick(3)) | 1 : LayerMask::kEverything;
+        std::vector<float> offsets;
+        // Three, as a rival casts them, or any number up to the most.
+        int count = pick(2) == 0 ? 3 : 1 + pick(static_cast<int>(Physics::kMaxParallelRays));
+        for (int i = 0; i < count; ++i) offsets.push_back(pick(3) == 0 ? 0.0f : std::round(uni(-1, 1) * 10) / 10);
+        std::vector<RaycastHit> together(offsets.size()), alone(offsets.size());
+        unsigned found = 0, expected = 0;
+        auto castTogether = [&] {
+          found = scene->physics().RaycastParallel(from, dir, offsets, together, reach, mask);
+        };
+        auto castAlone = [&] {
+          for (size_t i = 0; i < offsets.size(); ++i)
+            if (scene->physics().Raycast(from + Vector3{offsets[i], 0, 0}, dir, alone[i], reach, mask))
+              expected |= 1u << i;
+        };
+        // The first cast settles the bodies moved since the step.
+        if (r % 2 == 0) {
+          castTogether();
+          castAlone();
+        } else {
+          castAlone();
+          castTogether();
+        }
+        ASSERT_EQ(found, expected) << r;
+        for (size_t i = 0; i < offsets.size(); ++i) {
+          if (!(found >> i & 1u)) continue;
+          EXPECT_EQ(together[i].collider, alone[i].collider) << r << " ray " << i;
+          EXPECT_EQ(together[i].distance, alone[i].distance) << r << " ray " << i;
+          EXPECT_EQ(together[i].point, alone[i].point) << r << " ray " << i;
+        }
+      }
+      Step();
+    }
+    TearDown();
+  }
+}

@@ -82,6 +82,10 @@ void AIPlayer::SteerRight() {
   _isLefting = false;
 }
 
+namespace {
+bool IsWall(const engine::RaycastHit& hit) { return hit.collider && hit.collider->gameObject().name == "w"; }
+}  // namespace
+
 bool AIPlayer::Probe(float offset, int side) const {
   engine::Vector3 origin = ball->transform().position();
   if (side < 0 && origin.x - offset <= -kEdge) return true;
@@ -89,7 +93,30 @@ bool AIPlayer::Probe(float offset, int side) const {
   origin.x += static_cast<float>(side) * offset;
   engine::RaycastHit hit;
   if (!engine::Physics::RaycastCurrent(origin, engine::Vector3::forward(), hit, _dis, kProbeMask)) return false;
-  return hit.collider && hit.collider->gameObject().name == "w";
+  return IsWall(hit);
+}
+
+void AIPlayer::ProbeAhead(bool& left, bool& centre, bool& right) const {
+  // Probe(0.3, -1), Probe(0, 0) and Probe(0.3, 1), their rays cast together.
+  engine::Vector3 origin = ball->transform().position();
+  bool leftEdge = origin.x - 0.3f <= -kEdge, rightEdge = origin.x + 0.3f >= kEdge;
+  float offsets[3];
+  size_t n = 0;
+  if (!leftEdge) offsets[n++] = -0.3f;
+  offsets[n++] = 0;
+  if (!rightEdge) offsets[n++] = 0.3f;
+  engine::RaycastHit hits[3];
+  unsigned found = engine::Physics::RaycastParallelCurrent(origin, engine::Vector3::forward(), {offsets, n},
+                                                           {hits, n}, _dis, kProbeMask);
+  size_t ray = 0;
+  auto wall = [&] {
+    bool w = (found >> ray & 1u) && IsWall(hits[ray]);
+    ++ray;
+    return w;
+  };
+  left = leftEdge || wall();
+  centre = wall();
+  right = rightEdge || wall();
 }
 
 void AIPlayer::UpdateInput() {
@@ -100,7 +127,8 @@ void AIPlayer::UpdateInput() {
     return;
   }
   if (!ball) return;
-  bool L = Probe(0.3f, -1), C = Probe(0, 0), R = Probe(0.3f, 1);
+  bool L, C, R;
+  ProbeAhead(L, C, R);
   if (!L && !C && !R) {
     _isLefting = false;
     _isRighting = false;

@@ -43,6 +43,9 @@ class AIPlayer : public BasePlayer {
  private:
   // A wall probe: true when blocked by a wall named "w" (or at the track's edge).
   bool Probe(float offset, int side) const;
+  // The probes straight ahead, left and right of the centre (Probe(0.3, -1), Probe(0, 0),
+  // Probe(0.3, 1)) with their rays cast at once.
+  void ProbeAhead(bool& left, bool& centre, bool& right) const;
   void SteerLeft();
   void SteerRight();
   engine::Routine StartWait();
