@@ -591,7 +591,7 @@ unsigned Physics::Cast(Vector3 origin, Vector3 d, const float* offsetsX, size_t 
     if constexpr (kMax > 1) {
       if (list.known[k] == ZList::kMoved) {
         Collider* c = list.items[k];
-        if (!c->enabled || !((1 << c->gameObject().layer) & layerMask)) return;
+        if (!rays[0].Usable(c)) return;  // the rays share their layers
         Bounds b;
         Vector3 sc;
         float r;

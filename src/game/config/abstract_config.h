@@ -143,7 +143,7 @@ class ConfigTable : public AbstractConfig {
     for (size_t i = 0; i < list.size(); ++i) (*_dict)[list[i].Index] = i;
     _inOrder = 0;
     while (_inOrder < list.size() && list[_inOrder].Index == static_cast<int>(_inOrder) &&
-           (*_dict)[list[_inOrder].Index] == _inOrder)
+           _dict->at(list[_inOrder].Index) == _inOrder)
       ++_inOrder;
   }
 
