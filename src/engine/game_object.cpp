@@ -1,10 +1,24 @@
 #include "engine/game_object.h"
 
+#include "engine/physics.h"
 #include "engine/scene.h"
 
 namespace engine {
 
 GameObject::GameObject(Scene& scene, std::string n) : name(std::move(n)), scene_(&scene), transform_(*this) {}
+
+LayerField& LayerField::operator=(int layer) {
+  if (layer != value_) {
+    value_ = layer;
+    owner_->LayerChanged();
+  }
+  return *this;
+}
+
+void GameObject::LayerChanged() {
+  // Its colliders' layers, as the ray casts keep them, are taken again with their shapes.
+  if (transform_.colliders_ > 0) scene_->physics().Moved(*this);
+}
 
 void GameObject::SetActive(bool active) {
   if (activeSelf_ == active) return;

@@ -12,10 +12,27 @@ namespace engine {
 
 class Scene;
 
+class GameObject;
+
+// An object's physics layer (0-31). It reads as a number; assigning one tells the physics,
+// which keeps each collider's layer beside its shape for the ray casts.
+class LayerField {
+ public:
+  explicit LayerField(GameObject& owner) : owner_(&owner) {}
+  LayerField(const LayerField&) = delete;
+  LayerField& operator=(const LayerField& o) { return *this = o.value_; }
+  LayerField& operator=(int layer);
+  operator int() const { return value_; }
+
+ private:
+  GameObject* owner_;
+  int value_ = 0;
+};
+
 class GameObject : public Object {
  public:
   std::string name;
-  int layer = 0;
+  LayerField layer{*this};
   std::string tag;
 
   Transform& transform() { return transform_; }
@@ -80,7 +97,9 @@ class GameObject : public Object {
  private:
   friend class Scene;
   friend class Transform;
+  friend class LayerField;
   GameObject(Scene& scene, std::string n);
+  void LayerChanged();
   void Attach(std::unique_ptr<Component> c);
   void PropagateActive();
   void OnParentChanged() { PropagateActive(); }

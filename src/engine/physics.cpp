@@ -109,7 +109,7 @@ void Collider::ShapeEdited() {
 void Collider::Reflect(FieldVisitor& v) {
   v.Field("center", center.value_);
   v.Field("isTrigger", isTrigger);
-  v.Field("enabled", enabled);
+  v.Field("enabled", enabled.value_);
 }
 
 void BoxCollider::Reflect(FieldVisitor& v) {
@@ -160,6 +160,7 @@ void Physics::ZList::Insert(Collider* c) {
   sphere.push_back({});
   order.push_back(c->order_);
   known.push_back(kMoved);
+  usableOn.push_back(0);
   Resort(c, c->cached_.max.z - c->cached_.min.z);
 }
 
@@ -173,6 +174,7 @@ void Physics::ZList::Remove(Collider* c) {
   sphere.erase(sphere.begin() + static_cast<std::ptrdiff_t>(at));
   order.erase(order.begin() + static_cast<std::ptrdiff_t>(at));
   known.erase(known.begin() + static_cast<std::ptrdiff_t>(at));
+  usableOn.erase(usableOn.begin() + static_cast<std::ptrdiff_t>(at));
   for (size_t i = at; i < items.size(); ++i) items[i]->slot_ = static_cast<int>(i);
   c->slot_ = -1;
 }
@@ -191,6 +193,7 @@ void Physics::ZList::Resort(Collider* c, float oldLengthZ) {
     sphere[to] = sphere[from];
     order[to] = order[from];
     known[to] = known[from];
+    usableOn[to] = usableOn[from];
     items[to]->slot_ = static_cast<int>(to);
   };
   // The lists' order: min z, then registration place, as a stable sort of the registration
@@ -213,6 +216,7 @@ void Physics::ZList::Resort(Collider* c, float oldLengthZ) {
   box[i] = c->cached_;
   order[i] = c->order_;
   known[i] = kBox;
+  usableOn[i] = c->enabled ? 1 << c->gameObject().layer : 0;
   if (c->IsSphere()) {
     sphere[i] = {c->sphereCentre_, c->radius_};
     known[i] = kSphere;
@@ -427,7 +431,7 @@ void Physics::Step() {
     float hi = body->cached_.max.z;
     const Bounds& bb = body->cached_;
     for (size_t k = bodyStart_[static_cast<size_t>(body->slot_)]; k < sz.size() && statics_.minZ[k] <= hi; ++k)
-      if (!Apart(statics_.box[k], bb) && sz[k]->enabled) consider(body, sz[k]);
+      if (!Apart(statics_.box[k], bb) && statics_.usableOn[k]) consider(body, sz[k]);
     for (; pair < bodyPairs_.size() && bodyPairs_[pair].first == body; ++pair)
       consider(body, bodyPairs_[pair].second);
   }
@@ -551,7 +555,7 @@ struct Physics::Ray {
     float t;
     if (list.known[k] == ZList::kMoved) {
       Test(c, rank);
-    } else if (Meets(list, k, rank, t) && Usable(c)) {
+    } else if (Meets(list, k, rank, t) && (list.usableOn[k] & layerMask)) {
       Take(c, t, rank);
     }
   }
@@ -606,13 +610,11 @@ unsigned Physics::Cast(Vector3 origin, Vector3 d, const float* offsetsX, size_t 
       // Its switch and layer are read once, by the first ray that meets it nearer than its best.
       const Bounds& b = list.box[k];
       Collider* c = list.items[k];
-      int usable = -1;
       for (size_t i = 0; i < n; ++i) {
         if (boundedSpan && (b.max.x < rays[i].span.min.x || b.min.x > rays[i].span.max.x)) continue;
         float t;
         if (!rays[i].Meets(list, k, rank, t)) continue;
-        if (usable < 0) usable = rays[i].Usable(c) ? 1 : 0;
-        if (usable) rays[i].Take(c, t, rank);
+        if (list.usableOn[k] & layerMask) rays[i].Take(c, t, rank);
       }
     }
   };

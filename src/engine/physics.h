@@ -24,8 +24,9 @@ struct Bounds {
 
 class Collider;
 
-// A field of a collider's shape. It reads as its value; assigning a whole new value tells
-// the physics that the shape changed (parts are read-only: `size.z` reads, assign `size`).
+// A field of a collider that the physics keeps a copy of (its shape, its switch). It reads as
+// its value; assigning a whole new value tells the physics that it changed (parts are
+// read-only: `size.z` reads, assign `size`).
 template <class T>
 class ShapeFieldValue {
  public:
@@ -65,7 +66,7 @@ class Collider : public Component {
  public:
   ShapeField<Vector3> center{*this, {}};
   bool isTrigger = false;
-  bool enabled = true;
+  ShapeField<bool> enabled{*this, true};
   Bounds bounds() const;  // world bounds, from the current transform and centre
   Rigidbody* attachedRigidbody() const { return body_; }
   void Reflect(FieldVisitor& v) override;
@@ -205,6 +206,9 @@ class Physics {
     std::vector<Sphere> sphere;  // for sphere colliders
     std::vector<int> order;      // the items' registration places, while their shape is known
     std::vector<Known> known;
+    // The layers a ray must look at to be able to hit the item, as a mask (none when the
+    // collider is switched off), while its shape is known.
+    std::vector<int> usableOn;
     float maxLengthZ = 0;
     bool maxStale = false;
     void Insert(Collider* c);

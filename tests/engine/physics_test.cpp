@@ -221,9 +221,10 @@ using Heard = std::multiset<std::pair<std::string, std::string>>;
 }  // namespace
 
 // Random scenes with a fixed seed: bodies (some with two colliders under one Rigidbody),
-// static pads and walls, moved, turned, switched off and on and edited each frame. Every
-// frame the enter events must be those a plain check of every pair finds, the z lists sorted
-// and complete, and ray casts must find what a plain pass over every collider finds.
+// static pads and walls, moved, turned, switched off and on (objects and colliders), put on
+// other layers and edited each frame. Every frame the enter events must be those a plain
+// check of every pair finds, the z lists sorted and complete, and ray casts on masked layers
+// must find what a plain pass over every collider finds.
 TEST_F(PhysicsTest, SweepAndKeptListsAgreeWithAPlainPassOnRandomScenes) {
   std::mt19937 rng(1234);
   auto uni = [&](float a, float b) { return std::uniform_real_distribution<float>(a, b)(rng); };
@@ -313,7 +314,7 @@ TEST_F(PhysicsTest, SweepAndKeptListsAgreeWithAPlainPassOnRandomScenes) {
       for (int m = 0; m < 25; ++m) {
         Piece& p = pieces[static_cast<size_t>(pick(static_cast<int>(pieces.size())))];
         Transform& t = p.root->transform();
-        switch (pick(6)) {
+        switch (pick(8)) {
           case 0:
           case 1: {
             Vector3 at = t.localPosition();
@@ -330,6 +331,12 @@ TEST_F(PhysicsTest, SweepAndKeptListsAgreeWithAPlainPassOnRandomScenes) {
           case 4:
             p.collider->center = {uni(-0.3f, 0.3f), 0, uni(-0.3f, 0.3f)};
             break;
+          case 5:
+            p.collider->enabled = !p.collider->enabled;
+            break;
+          case 6:
+            p.object->layer = pick(3);
+            break;
           default:
             if (p.body >= 0) t.SetLocalPosition({uni(-3, 3), 0, uni(0, 60)});  // taken from a pool
             break;
@@ -338,10 +345,10 @@ TEST_F(PhysicsTest, SweepAndKeptListsAgreeWithAPlainPassOnRandomScenes) {
       if (frame % 10 == 5) addStatic();
       // Rays along +z, with things moved since the last step, against a plain pass over
       // every collider's present shape.
-      auto plainRay = [&](Vector3 from, float reach) {
+      auto plainRay = [&](Vector3 from, float reach, int mask) {
         float best = -1;
         for (const Piece& p : pieces) {
-          if (!p.object->activeInHierarchy()) continue;
+          if (!p.object->activeInHierarchy() || !p.collider->enabled || !((1 << p.object->layer) & mask)) continue;
           Bounds box;
           Vector3 c;
           float r;
@@ -363,10 +370,11 @@ TEST_F(PhysicsTest, SweepAndKeptListsAgreeWithAPlainPassOnRandomScenes) {
       };
       for (int r = 0; r < 6; ++r) {
         Vector3 from{uni(-3, 3), uni(-0.3f, 0.3f), uni(-2, 60)};
+        int mask = pick(2) == 0 ? LayerMask::kEverything : 1 << pick(3);
         for (float reach : {10.0f, 1000.0f}) {
           RaycastHit hit;
-          bool found = scene->physics().Raycast(from, {0, 0, 1}, hit, reach);
-          float plain = plainRay(from, reach);
+          bool found = scene->physics().Raycast(from, {0, 0, 1}, hit, reach, mask);
+          float plain = plainRay(from, reach, mask);
           ASSERT_EQ(found, plain >= 0) << reach;
           if (found) {
             EXPECT_NEAR(hit.distance, plain, 1e-3f) << reach;
@@ -381,6 +389,7 @@ TEST_F(PhysicsTest, SweepAndKeptListsAgreeWithAPlainPassOnRandomScenes) {
           const Piece &a = pieces[i], &b = pieces[j];
           if (i == j || a.body < 0 || (b.body >= 0 && (b.body == a.body || j < i))) continue;
           if (!a.object->activeInHierarchy() || !b.object->activeInHierarchy()) continue;
+          if (!a.collider->enabled || !b.collider->enabled) continue;
           if (!a.collider->isTrigger && !b.collider->isTrigger) continue;
           if (!overlap(a, b)) continue;
           auto key = std::minmax(a.collider, b.collider);
