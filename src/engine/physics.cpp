@@ -35,10 +35,8 @@ inline bool Apart(const Bounds& a, const Bounds& b) {
          b.max.z < a.min.z;
 }
 
-bool Overlap(const Collider& a, bool aSphere, Vector3 ac, float ar, const Bounds& ab, const Collider& b,
-             bool bSphere, Vector3 bc, float br, const Bounds& bb) {
-  (void)a;
-  (void)b;
+bool Overlap(bool aSphere, Vector3 ac, float ar, const Bounds& ab, bool bSphere, Vector3 bc, float br,
+             const Bounds& bb) {
   if (Apart(ab, bb)) return false;
   if (aSphere && bSphere) return (ac - bc).sqrMagnitude() <= (ar + br) * (ar + br);
   if (aSphere || bSphere) {
@@ -108,7 +106,7 @@ void Collider::ShapeEdited() {
 
 void Collider::Reflect(FieldVisitor& v) {
   v.Field("center", center.value_);
-  v.Field("isTrigger", isTrigger);
+  v.Field("isTrigger", isTrigger.value_);
   v.Field("enabled", enabled.value_);
 }
 
@@ -160,7 +158,7 @@ void Physics::ZList::Insert(Collider* c) {
   sphere.push_back({});
   order.push_back(c->order_);
   known.push_back(kMoved);
-  usableOn.push_back(0);
+  traits.push_back({});
   Resort(c, c->cached_.max.z - c->cached_.min.z);
 }
 
@@ -174,7 +172,7 @@ void Physics::ZList::Remove(Collider* c) {
   sphere.erase(sphere.begin() + static_cast<std::ptrdiff_t>(at));
   order.erase(order.begin() + static_cast<std::ptrdiff_t>(at));
   known.erase(known.begin() + static_cast<std::ptrdiff_t>(at));
-  usableOn.erase(usableOn.begin() + static_cast<std::ptrdiff_t>(at));
+  traits.erase(traits.begin() + static_cast<std::ptrdiff_t>(at));
   for (size_t i = at; i < items.size(); ++i) items[i]->slot_ = static_cast<int>(i);
   c->slot_ = -1;
 }
@@ -193,7 +191,7 @@ void Physics::ZList::Resort(Collider* c, float oldLengthZ) {
     sphere[to] = sphere[from];
     order[to] = order[from];
     known[to] = known[from];
-    usableOn[to] = usableOn[from];
+    traits[to] = traits[from];
     items[to]->slot_ = static_cast<int>(to);
   };
   // The lists' order: min z, then registration place, as a stable sort of the registration
@@ -216,7 +214,7 @@ void Physics::ZList::Resort(Collider* c, float oldLengthZ) {
   box[i] = c->cached_;
   order[i] = c->order_;
   known[i] = kBox;
-  usableOn[i] = c->enabled ? 1 << c->gameObject().layer : 0;
+  traits[i] = {c->enabled ? 1 << c->gameObject().layer : 0, c->GetInstanceID(), c->isTrigger};
   if (c->IsSphere()) {
     sphere[i] = {c->sphereCentre_, c->radius_};
     known[i] = kSphere;
@@ -294,14 +292,17 @@ void Physics::Register(Collider* c) {
   c->slot_ = -1;
   c->queued_ = false;
   fresh_.push_back(c);
-  c->transform().colliders_++;
+  Transform& t = c->transform();
+  t.collider_ = ++t.colliders_ == 1 ? c : nullptr;
 }
 
 void Physics::Unregister(Collider* c) {
   for (auto& e : events_)
     if (e.a == c || e.b == c) e.a = e.b = nullptr;
   if (c->order_ < 0) return;
-  c->transform().colliders_--;
+  Transform& t = c->transform();
+  t.colliders_--;
+  t.collider_ = nullptr;
   auto at = static_cast<size_t>(c->order_);
   if (at + 1 < colliders_.size()) {
     // The last one takes the place; its place among equal z values changes with it.
@@ -326,6 +327,10 @@ void Physics::Unregister(Collider* c) {
 }
 
 void Physics::Moved(GameObject& object) {
+  if (Collider* c = object.transform().collider_) {
+    if (!c->queued_ && c->slot_ >= 0) Queue(c);
+    return;
+  }
   // The transform counts its live colliders: none is left to find once that many are seen.
   int left = object.transform().colliders_;
   for (auto& comp : object.components()) {
@@ -393,12 +398,12 @@ void Physics::Step() {
   previous_.swap(contacts_);
   contacts_.clear();
   events_.clear();
-  auto consider = [&](Collider* a, Collider* b) {
-    if (!a->isTrigger && !b->isTrigger) return;
-    if (!Overlap(*a, a->IsSphere(), a->sphereCentre_, a->radius_, a->cached_, *b, b->IsSphere(), b->sphereCentre_,
-                 b->radius_, b->cached_))
-      return;
-    int ia = a->GetInstanceID(), ib = b->GetInstanceID();
+  // Body a and collider b, given by its id, whether it is a trigger and its shape as taken.
+  auto consider = [&](Collider* a, Collider* b, int ib, bool bTrigger, bool bSphere, Vector3 bc, float br,
+                      const Bounds& bb) {
+    if (!a->isTrigger && !bTrigger) return;
+    if (!Overlap(a->IsSphere(), a->sphereCentre_, a->radius_, a->cached_, bSphere, bc, br, bb)) return;
+    int ia = a->GetInstanceID();
     std::pair<int, int> key = ia < ib ? std::pair{ia, ib} : std::pair{ib, ia};
     contacts_.push_back(key);
     if (!std::binary_search(previous_.begin(), previous_.end(), key)) events_.push_back({a, b});
@@ -431,9 +436,16 @@ void Physics::Step() {
     float hi = body->cached_.max.z;
     const Bounds& bb = body->cached_;
     for (size_t k = bodyStart_[static_cast<size_t>(body->slot_)]; k < sz.size() && statics_.minZ[k] <= hi; ++k)
-      if (!Apart(statics_.box[k], bb) && statics_.usableOn[k]) consider(body, sz[k]);
-    for (; pair < bodyPairs_.size() && bodyPairs_[pair].first == body; ++pair)
-      consider(body, bodyPairs_[pair].second);
+      if (!Apart(statics_.box[k], bb) && statics_.traits[k].usableOn) {
+        // From the list alone: the statics' colliders are not read unless a new contact is told.
+        const auto& t = statics_.traits[k];
+        consider(body, sz[k], t.id, t.trigger, statics_.known[k] == ZList::kSphere, statics_.sphere[k].centre,
+                 statics_.sphere[k].radius, statics_.box[k]);
+      }
+    for (; pair < bodyPairs_.size() && bodyPairs_[pair].first == body; ++pair) {
+      Collider* b = bodyPairs_[pair].second;
+      consider(body, b, b->GetInstanceID(), b->isTrigger, b->IsSphere(), b->sphereCentre_, b->radius_, b->cached_);
+    }
   }
   std::sort(contacts_.begin(), contacts_.end());
   // Handlers may activate, move or destroy things; deliver only after the pass.
@@ -555,7 +567,7 @@ struct Physics::Ray {
     float t;
     if (list.known[k] == ZList::kMoved) {
       Test(c, rank);
-    } else if (Meets(list, k, rank, t) && (list.usableOn[k] & layerMask)) {
+    } else if (Meets(list, k, rank, t) && (list.traits[k].usableOn & layerMask)) {
       Take(c, t, rank);
     }
   }
@@ -614,7 +626,7 @@ unsigned Physics::Cast(Vector3 origin, Vector3 d, const float* offsetsX, size_t 
         if (boundedSpan && (b.max.x < rays[i].span.min.x || b.min.x > rays[i].span.max.x)) continue;
         float t;
         if (!rays[i].Meets(list, k, rank, t)) continue;
-        if (list.usableOn[k] & layerMask) rays[i].Take(c, t, rank);
+        if (list.traits[k].usableOn & layerMask) rays[i].Take(c, t, rank);
       }
     }
   };
@@ -634,10 +646,15 @@ unsigned Physics::Cast(Vector3 origin, Vector3 d, const float* offsetsX, size_t 
     }
     return answer();
   }
-  // Static candidates by the last step's z order, widened by what they may have moved since.
+  // Static candidates by the last step's z order, widened by what they may have moved since
+  // when some have (one that stayed and lies beyond the ray's box along z cannot be met).
   constexpr float kSlack = 4;
   float z0 = origin.z, z1 = origin.z + d.z * maxDistance;
   float lo = std::min(z0, z1) - kSlack, hi = std::max(z0, z1) + kSlack;
+  if (movedStatics_.empty() && boundedSpan) {
+    lo = span.min.z;
+    hi = span.max.z;
+  }
   const auto& sz = statics_.items;
   for (size_t k = statics_.LowerBound(lo - statics_.maxLengthZ, rayStaticHint_); k < sz.size() && statics_.minZ[k] <= hi; ++k) {
     const Bounds& b = statics_.box[k];

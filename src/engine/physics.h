@@ -65,7 +65,7 @@ class ShapeField<Vector3> : public ShapeFieldValue<Vector3> {
 class Collider : public Component {
  public:
   ShapeField<Vector3> center{*this, {}};
-  bool isTrigger = false;
+  ShapeField<bool> isTrigger{*this, false};
   ShapeField<bool> enabled{*this, true};
   Bounds bounds() const;  // world bounds, from the current transform and centre
   Rigidbody* attachedRigidbody() const { return body_; }
@@ -206,9 +206,13 @@ class Physics {
     std::vector<Sphere> sphere;  // for sphere colliders
     std::vector<int> order;      // the items' registration places, while their shape is known
     std::vector<Known> known;
-    // The layers a ray must look at to be able to hit the item, as a mask (none when the
-    // collider is switched off), while its shape is known.
-    std::vector<int> usableOn;
+    // What else the searches ask of an item, kept while its shape is known.
+    struct Traits {
+      int usableOn;  // the layers a ray must look at to hit it, as a mask (none when switched off)
+      int id;        // its collider's instance id
+      bool trigger;
+    };
+    std::vector<Traits> traits;
     float maxLengthZ = 0;
     bool maxStale = false;
     void Insert(Collider* c);

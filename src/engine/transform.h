@@ -13,6 +13,7 @@
 
 namespace engine {
 
+class Collider;
 class GameObject;
 
 class Transform : public Object {
@@ -79,6 +80,9 @@ class Transform : public Object {
   GameObject* owner_;
   Transform* parent_ = nullptr;
   int colliders_ = 0;  // live colliders on this object, to be told of moves
+  // The one live collider, while there is one and no other has come and gone since (then
+  // the object's components are searched).
+  Collider* collider_ = nullptr;
   mutable bool dirty_ = true;
   mutable bool localDirty_ = true;
   std::vector<Transform*> children_;

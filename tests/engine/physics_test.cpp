@@ -222,7 +222,7 @@ using Heard = std::multiset<std::pair<std::string, std::string>>;
 
 // Random scenes with a fixed seed: bodies (some with two colliders under one Rigidbody),
 // static pads and walls, moved, turned, switched off and on (objects and colliders), put on
-// other layers and edited each frame. Every frame the enter events must be those a plain
+// other layers, made triggers or not and edited each frame. Every frame the enter events must be those a plain
 // check of every pair finds, the z lists sorted and complete, and ray casts on masked layers
 // must find what a plain pass over every collider finds.
 TEST_F(PhysicsTest, SweepAndKeptListsAgreeWithAPlainPassOnRandomScenes) {
@@ -314,7 +314,7 @@ TEST_F(PhysicsTest, SweepAndKeptListsAgreeWithAPlainPassOnRandomScenes) {
       for (int m = 0; m < 25; ++m) {
         Piece& p = pieces[static_cast<size_t>(pick(static_cast<int>(pieces.size())))];
         Transform& t = p.root->transform();
-        switch (pick(8)) {
+        switch (pick(9)) {
           case 0:
           case 1: {
             Vector3 at = t.localPosition();
@@ -336,6 +336,9 @@ TEST_F(PhysicsTest, SweepAndKeptListsAgreeWithAPlainPassOnRandomScenes) {
             break;
           case 6:
             p.object->layer = pick(3);
+            break;
+          case 7:
+            p.collider->isTrigger = !p.collider->isTrigger;
             break;
           default:
             if (p.body >= 0) t.SetLocalPosition({uni(-3, 3), 0, uni(0, 60)});  // taken from a pool
