@@ -12,6 +12,7 @@
 
 #include <bit>
 #include <chrono>
+#include <vector>
 
 #include "alloc_counter.h"
 #include "engine/physics.h"
@@ -68,8 +69,9 @@ class Item : public Pooled_BehaviorUnit {
 };
 
 // `scale` times the objects along `scale` times the track, and `scale` times the bodies:
-// crowded on the first stretch, or spread along the whole track.
-void BuildScene(Scene& scene, int scale, bool spread = false) {
+// crowded on the first stretch, or spread along the whole track. Returns the bodies' movers.
+std::vector<Mover*> BuildScene(Scene& scene, int scale, bool spread = false) {
+  std::vector<Mover*> movers;
   for (int i = 0; i < 5000 * scale; ++i) {
     GameObject* o = scene.CreateGameObject("o");
     o->transform().SetLocalPosition({static_cast<float>(i % 5) - 2, 0, static_cast<float>(i) * 0.1f});
@@ -86,8 +88,18 @@ void BuildScene(Scene& scene, int scale, bool spread = false) {
     o->transform().SetLocalPosition({static_cast<float>(i % 5) - 2, 0, z});
     o->AddComponent<Rigidbody>();
     o->AddComponent<SphereCollider>()->isTrigger = true;
-    o->AddComponent<Mover>()->wrapAt = spread ? 500.0f * static_cast<float>(scale) : 500.0f;
+    Mover* m = o->AddComponent<Mover>();
+    m->wrapAt = spread ? 500.0f * static_cast<float>(scale) : 500.0f;
+    movers.push_back(m);
   }
+  return movers;
+}
+
+// Of the rays the movers cast in `frames` frames, the share that met something.
+double HitShare(const std::vector<Mover*>& movers, long long frames) {
+  long long seen = 0;
+  for (const Mover* m : movers) seen += m->seen;
+  return static_cast<double>(seen) / (3.0 * static_cast<double>(movers.size()) * static_cast<double>(frames));
 }
 
 double g_emptyFrameUs = 0;
@@ -132,22 +144,25 @@ BENCHMARK(BM_Frame)->Unit(benchmark::kMicrosecond);
 // Both scenes side by side, eight frames of the small one to each of the large one, so that
 // the ratio does not follow the machine's load from one benchmark to the next. Argument 0:
 // the large scene's bodies crowd the first stretch (each ray then meets eight times the
-// bodies); 1: they are spread along its longer track.
+// bodies); 1: they are spread along its longer track. The share of the rays that meet
+// something is printed for both scenes: crowded, nearly every ray meets the body ahead in
+// its lane, which a ray of the small scene seldom does, so each ray does more there.
 void BM_FrameScaling(benchmark::State& state) {
   bool spread = state.range(0) != 0;
   Time::Reset();
   Scene small, large;
   Scene::SetCurrent(&small);
-  BuildScene(small, 1);
+  std::vector<Mover*> smallMovers = BuildScene(small, 1);
   Scene::SetCurrent(&large);
-  BuildScene(large, 8, spread);
+  std::vector<Mover*> largeMovers = BuildScene(large, 8, spread);
   auto tick = [](Scene& scene) {
     Scene::SetCurrent(&scene);
     auto start = std::chrono::steady_clock::now();
     scene.Tick(1.0f / 60);
     return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
   };
-  for (int i = 0; i < 120; ++i) {
+  constexpr long long kWarmUp = 120;
+  for (int i = 0; i < kWarmUp; ++i) {
     tick(small);
     tick(large);
   }
@@ -164,6 +179,8 @@ void BM_FrameScaling(benchmark::State& state) {
   state.counters["us_per_frame_8x"] = largeUs;
   state.counters["cost_8x_over_1x"] = largeUs / smallUs;
   state.counters["cost_8x_over_1x_limit"] = 8;
+  state.counters["rays_meeting_1x"] = HitShare(smallMovers, kWarmUp + rounds * 8);
+  state.counters["rays_meeting_8x"] = HitShare(largeMovers, kWarmUp + rounds);
   Scene::SetCurrent(nullptr);
 }
 BENCHMARK(BM_FrameScaling)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
