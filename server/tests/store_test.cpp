@@ -206,6 +206,33 @@ TEST_P(StoreTest, SqliteCheckpointsWithinAboutASecond) {
   EXPECT_EQ(found, 42) << "the best never reached the database file within 3 s";
 }
 
+// Writes that never pause for as long as a checkpoint takes: the checkpoints alone never
+// catch up with them and the journal would grow as long as they go on (by a frame or two a
+// commit here); past its limit the writer starts it over between batches.
+TEST_P(StoreTest, SqliteJournalStartsOverUnderSteadyWrites) {
+  if (GetParam() != "sqlite") GTEST_SKIP() << "the embedded store's journal";
+  constexpr int kLimit = 64;
+  constexpr int kCommits = 1500;
+  std::map<std::uint8_t, std::uint32_t> best;
+  {
+    auto store = OpenSqliteStore(dir_ / "ranks.sqlite3", names_, kLimit);
+    for (int i = 0; i < kCommits; ++i) {
+      auto who = static_cast<std::uint8_t>(i % 200);
+      best[who] = static_cast<std::uint32_t>(i + 1);
+      const StoreOp ops[] = {Op(K::Best, who, best[who])};
+      store->Apply(ops);
+      store->AfterBatch();
+      std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+    auto frames = std::filesystem::file_size(dir_ / "ranks.sqlite3-wal") / (4096 + 24);
+    EXPECT_LT(frames, static_cast<std::uintmax_t>(kCommits / 2)) << "the journal never started over";
+  }
+  // Nothing was lost to the journal starting over.
+  auto all = All(*Open());
+  ASSERT_EQ(all.size(), best.size());
+  for (auto [who, score] : best) EXPECT_EQ(all[Key(who)].score, score) << int(who);
+}
+
 std::string StoreName(const ::testing::TestParamInfo<std::string>& store) { return store.param; }
 INSTANTIATE_TEST_SUITE_P(Stores, StoreTest, ::testing::Values("sqlite", "postgres"), StoreName);
 

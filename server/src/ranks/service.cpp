@@ -337,6 +337,7 @@ void Service::WriterLoop() {
         ApplyResults(batch, results);
         if (!store_ok_.exchange(true)) log::Write(log::Level::Info, "store_recovered");
         for (std::size_t i = 0; i < batch.size(); ++i) batch[i].done(&results[i]);
+        store_->AfterBatch();
       } else {
         for (Pending& p : batch) p.done(nullptr);
       }

@@ -1,14 +1,30 @@
-// The embedded store: one SQLite file, WAL journal, synchronous=NORMAL. Commits are not
-// synced one by one; a checkpointer thread of its own, on a second connection, checkpoints
-// the journal (which syncs it) about once a second after commits, so an acknowledged best
-// is on disk within about a second even if the machine fails, and the writer never waits
-// for the disk. The checkpointer runs at the lowest priority.
+// The embedded store: one SQLite file, WAL journal, synchronous=NORMAL. A commit is an
+// append to the journal, not synced by itself, so an answered best survives the server being
+// killed at once; a checkpointer thread of its own, on a second connection, copies the
+// journal into the file every 25 ms after commits, syncing the journal before it copies (so
+// the file never holds a page whose commit could still be lost to a power cut) and the file
+// after, so a best is also on disk within a fraction of a second should the machine fail.
+//
+// The writer must not wait for the disk. It never syncs (but for a few small syncs when it
+// starts the journal over, below), yet it can still read: a table page SQLite does not keep
+// and the page cache has dropped (the kernel drops pages of files in use now and then, a few
+// a second here), or the block that a journal frame half covers (a frame is a page plus 24
+// bytes, so every block is written in two parts) when that block was dropped, which the
+// kernel reads back inside the write (pwrite64 > ext4_da_write_begin > ext4_block_write_begin
+// > wait_on_buffer). On a virtual disk such a read waits behind a cache flush in progress
+// (each checkpoint's sync), and a flush takes as long as what was written since the last:
+// with a checkpoint a second, 17-48 ms (more while other programs wrote), and a journal write
+// that waited 20-30 ms made every answer behind it wait as long. So the checkpointer reads
+// back, in the background, what the writer is about to read (Warm), and checkpoints come
+// often, each one short: a few milliseconds of flushing, a millisecond of copying.
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -17,6 +33,19 @@
 
 namespace ranks {
 namespace {
+
+constexpr auto kCheckpointEvery = std::chrono::milliseconds(25);
+constexpr auto kWarmEvery = std::chrono::milliseconds(100);
+// A checkpoint from the other connection never catches up with a writer that commits while
+// it runs, and the journal starts over at its beginning only when every frame was copied
+// before a commit: under steady uploads it would grow without end (about 4 KiB per upload,
+// 400 MB in a few seconds of full load), restarting only in a pause. Past this many frames
+// (journal_restart_frames, 64 MiB of 4 KiB pages by default) the writer copies the rest
+// itself, between batches, once the checkpointer has left at most kJournalTailFrames (little
+// to copy and to sync: a few milliseconds), and its next commit starts the journal over
+// (which syncs its new header).
+constexpr int kJournalTailFrames = 256;
+constexpr off_t kWarmBytes = 16 << 20;  // about 0.8 s of journal at 5,000 uploads a second
 
 constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS players("
@@ -45,7 +74,8 @@ class Statement {
 
 class SqliteStore final : public Store {
  public:
-  SqliteStore(const std::string& path, std::shared_ptr<const NameTable> names) : names_(std::move(names)) {
+  SqliteStore(const std::string& path, std::shared_ptr<const NameTable> names, int journal_restart_frames)
+      : names_(std::move(names)), journal_restart_frames_(journal_restart_frames) {
     if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                         nullptr) != SQLITE_OK) {
       std::string why = db_ ? sqlite3_errmsg(db_) : "out of memory";
@@ -57,6 +87,7 @@ class SqliteStore final : public Store {
       Exec("PRAGMA journal_mode=WAL");
       Exec("PRAGMA synchronous=NORMAL");
       Exec("PRAGMA wal_autocheckpoint=0");
+      sqlite3_wal_hook(db_, &SqliteStore::Committed, this);
       Exec("PRAGMA cache_size=-32768");  // 32 MiB: keeps the upper levels of a million-row tree in memory
       Exec(kSchema);
       upsert_profile_ = Statement(db_,
@@ -87,6 +118,12 @@ class SqliteStore final : public Store {
         sqlite3_free(err);
         throw StoreError("sqlite checkpoint connection: " + why);
       }
+      Statement page_size(db_, "PRAGMA page_size");
+      if (sqlite3_step(page_size.get()) == SQLITE_ROW) page_size_ = sqlite3_column_int(page_size.get(), 0);
+      // Only to warm them (see Warm); -1 is fine. Closed only after both connections are: closing
+      // a file's descriptor drops every lock this process holds on it, SQLite's too.
+      file_fd_ = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+      journal_fd_ = open((path + "-wal").c_str(), O_RDONLY | O_CLOEXEC);
     } catch (...) {
       Close();
       throw;
@@ -143,6 +180,18 @@ class SqliteStore final : public Store {
     return out;
   }
 
+  void AfterBatch() override {
+    int frames = journal_frames_;
+    if (frames < journal_restart_frames_) return;
+    // Once per checkpoint at most: a reader can keep frames from being copied (a backup, say),
+    // and trying again after every batch would sync each time for nothing.
+    std::uint64_t checkpoint = checkpoints_;
+    int tail = frames - copied_frames_.load();
+    if (checkpoint == tried_after_ || tail < 0 || tail > kJournalTailFrames) return;
+    tried_after_ = checkpoint;
+    // Busy while the checkpointer runs (a passive checkpoint never waits): then after its next.
+    sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+  }
 
   void Ping() override {
     Step(begin_, "begin");
@@ -150,19 +199,69 @@ class SqliteStore final : public Store {
   }
 
  private:
+  // After each commit of the writer's connection: the frames now in the journal.
+  static int Committed(void* self, sqlite3*, const char*, int frames) {
+    static_cast<SqliteStore*>(self)->journal_frames_ = frames;
+    return SQLITE_OK;
+  }
+
   void CheckpointLoop() {
-    // A checkpoint copies a second's worth of pages at once. At the lowest priority it takes
-    // the time the writer and the answers leave over rather than holding them up for the
-    // milliseconds it runs (on Linux the nice value of one thread; failing changes nothing).
+    // At the lowest priority the checkpointer takes the time the writer and the answers leave
+    // over (on Linux the nice value of one thread; failing changes nothing). A thread picked
+    // to run still keeps the core for the rest of its turn even so, and the scheduler does
+    // pick it while the I/O thread waits for the core: with a checkpoint a second it ran up to
+    // 6 ms at a time, copying pages and in the kernel's write-out for its sync; every 25 ms
+    // each checkpoint has about a millisecond of work.
     setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 19);
+    auto next_warm = std::chrono::steady_clock::now();
     std::unique_lock lock(checkpoint_mutex_);
     while (!stop_) {
-      checkpoint_cv_.wait_for(lock, std::chrono::seconds(1), [this] { return stop_; });
-      if (stop_ || !dirty_.exchange(false)) continue;
+      checkpoint_cv_.wait_for(lock, kCheckpointEvery, [this] { return stop_; });
+      if (stop_) continue;
+      if (auto now = std::chrono::steady_clock::now(); now >= next_warm) {
+        Warm();
+        next_warm = now + kWarmEvery;
+      }
+      if (!dirty_.exchange(false)) continue;
       lock.unlock();
-      int rc = sqlite3_wal_checkpoint_v2(checkpoint_db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-      if (rc != SQLITE_OK) dirty_ = true;  // try again next time
+      int copied = 0;
+      int rc = sqlite3_wal_checkpoint_v2(checkpoint_db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, &copied);
+      if (rc == SQLITE_OK) {
+        // A checkpoint syncs the pages it wrote to the file only when it reached the end of
+        // the journal at the time it finishes; under steady uploads the writer has always
+        // committed more meanwhile, so they are left unsynced: safe, the synced journal still
+        // holds them, but they pile up (35 MB in seconds) until one checkpoint does reach the
+        // end and syncs them all at once: the writer's, when it starts the journal over, for
+        // 120 ms. Sync them each time (when the checkpoint already did, nothing is left).
+        if (copied != copied_frames_) SyncFile();
+        copied_frames_ = copied;
+        ++checkpoints_;
+      } else {
+        dirty_ = true;  // try again next time
+      }
       lock.lock();
+    }
+  }
+
+  // What the writer reads, read back where the page cache dropped it (in the background; a
+  // cached page costs a look-up, 0.15 ms for the 50 MB of a million players) so that the
+  // writer does not wait for it: the table pages it does not keep itself (all of the file),
+  // and the blocks its next journal frames half cover: the next 16 MiB after its last frame
+  // and, for when the journal starts over (after a pause, or past the restart limit), the
+  // first 16 MiB. Every 100 ms: a page dropped since is rarely wanted before then.
+  void Warm() {
+    if (file_fd_ >= 0) posix_fadvise(file_fd_, 0, 0, POSIX_FADV_WILLNEED);
+    if (journal_fd_ < 0) return;
+    off_t next = 32 + static_cast<off_t>(journal_frames_) * (page_size_ + 24);
+    posix_fadvise(journal_fd_, next, kWarmBytes, POSIX_FADV_WILLNEED);
+    posix_fadvise(journal_fd_, 0, kWarmBytes, POSIX_FADV_WILLNEED);
+  }
+
+  void SyncFile() {
+    sqlite3_file* file = nullptr;
+    if (sqlite3_file_control(checkpoint_db_, nullptr, SQLITE_FCNTL_FILE_POINTER, &file) == SQLITE_OK && file &&
+        file->pMethods) {
+      file->pMethods->xSync(file, SQLITE_SYNC_NORMAL);
     }
   }
 
@@ -180,6 +279,10 @@ class SqliteStore final : public Store {
     db_ = nullptr;
     sqlite3_close(checkpoint_db_);
     checkpoint_db_ = nullptr;
+    for (int* fd : {&file_fd_, &journal_fd_}) {
+      if (*fd >= 0) close(*fd);
+      *fd = -1;
+    }
   }
 
   void Exec(const char* sql) {
@@ -268,9 +371,16 @@ class SqliteStore final : public Store {
   }
 
   std::shared_ptr<const NameTable> names_;
+  const int journal_restart_frames_;
   sqlite3* db_ = nullptr;
   Statement upsert_profile_, upsert_best_, ban_, unban_, delete_, select_, begin_, commit_, rollback_;
   std::uint64_t next_seq_ = 0;  // 0: not known yet
+  std::atomic<int> journal_frames_{0};     // after the writer's last commit, from Committed
+  int page_size_ = 4096;
+  int file_fd_ = -1, journal_fd_ = -1;
+  std::atomic<int> copied_frames_{0};      // frames in the file by the last checkpoint
+  std::atomic<std::uint64_t> checkpoints_{0};
+  std::uint64_t tried_after_ = 0;          // the checkpoint after which the writer last copied
   sqlite3* checkpoint_db_ = nullptr;
   std::atomic<bool> dirty_{false};
   std::mutex checkpoint_mutex_;
@@ -281,8 +391,9 @@ class SqliteStore final : public Store {
 
 }  // namespace
 
-std::unique_ptr<Store> OpenSqliteStore(const std::string& path, std::shared_ptr<const NameTable> names) {
-  return std::make_unique<SqliteStore>(path, std::move(names));
+std::unique_ptr<Store> OpenSqliteStore(const std::string& path, std::shared_ptr<const NameTable> names,
+                                       int journal_restart_frames) {
+  return std::make_unique<SqliteStore>(path, std::move(names), journal_restart_frames);
 }
 
 }  // namespace ranks

@@ -56,12 +56,18 @@ class Store {
     (void)changed;
     (void)erased;
   }
+  // Called by the writer between batches, once their answers are out, for work that would
+  // otherwise delay them (the embedded store keeps its journal short). Never throws.
+  virtual void AfterBatch() {}
   // A cheap round trip that throws StoreError while the store is unreachable.
   virtual void Ping() = 0;
 };
 
-// The embedded store: one SQLite file in WAL mode with synchronous=NORMAL.
-std::unique_ptr<Store> OpenSqliteStore(const std::string& path, std::shared_ptr<const NameTable> names);
+// The embedded store: one SQLite file in WAL mode with synchronous=NORMAL. Past
+// `journal_restart_frames` frames in its journal (64 MiB of 4 KiB pages) the writer starts
+// the journal over as soon as that is cheap.
+std::unique_ptr<Store> OpenSqliteStore(const std::string& path, std::shared_ptr<const NameTable> names,
+                                       int journal_restart_frames = 16384);
 // A shared PostgreSQL primary; `conninfo` is a libpq connection string. At start a table
 // of more than `slice_pages` pages (8 KiB each) is read as several slices at once.
 std::unique_ptr<Store> OpenPostgresStore(const std::string& conninfo, std::shared_ptr<const NameTable> names,
