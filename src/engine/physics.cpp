@@ -559,9 +559,8 @@ struct Physics::Ray {
     Take(c, tmin, rank);
   }
   // An item of the lists, already known to lie in the ray's box (when that is bounded). One
-  // whose shape there is its shape now is met or passed over from the list alone; its
-  // collider is read (for its switch and layer) only when the ray meets it nearer than the
-  // best hit so far.
+  // whose shape there is its shape now is met or passed over from the list alone, its
+  // switch and layer included; only one that moved since is read from its collider.
   void Look(const ZList& list, size_t k, long long rank) {
     Collider* c = list.items[k];
     float t;
@@ -619,7 +618,6 @@ unsigned Physics::Cast(Vector3 origin, Vector3 d, const float* offsetsX, size_t 
     if constexpr (kMax == 1) {
       rays[0].Look(list, k, rank);
     } else {
-      // Its switch and layer are read once, by the first ray that meets it nearer than its best.
       const Bounds& b = list.box[k];
       Collider* c = list.items[k];
       for (size_t i = 0; i < n; ++i) {

@@ -24,9 +24,9 @@ struct Bounds {
 
 class Collider;
 
-// A field of a collider that the physics keeps a copy of (its shape, its switch). It reads as
-// its value; assigning a whole new value tells the physics that it changed (parts are
-// read-only: `size.z` reads, assign `size`).
+// A field of a collider that the physics keeps a copy of (its shape, its switch, whether it
+// is a trigger). It reads as its value; assigning a whole new value tells the physics that it
+// changed (parts are read-only: `size.z` reads, assign `size`).
 template <class T>
 class ShapeFieldValue {
  public:

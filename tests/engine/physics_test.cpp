@@ -222,9 +222,9 @@ using Heard = std::multiset<std::pair<std::string, std::string>>;
 
 // Random scenes with a fixed seed: bodies (some with two colliders under one Rigidbody),
 // static pads and walls, moved, turned, switched off and on (objects and colliders), put on
-// other layers, made triggers or not and edited each frame. Every frame the enter events must be those a plain
-// check of every pair finds, the z lists sorted and complete, and ray casts on masked layers
-// must find what a plain pass over every collider finds.
+// other layers, made triggers or not and edited each frame. Every frame the enter events
+// must be those a plain check of every pair finds, the z lists sorted and complete, and ray
+// casts on masked layers must find what a plain pass over every collider finds.
 TEST_F(PhysicsTest, SweepAndKeptListsAgreeWithAPlainPassOnRandomScenes) {
   std::mt19937 rng(1234);
   auto uni = [&](float a, float b) { return std::uniform_real_distribution<float>(a, b)(rng); };
