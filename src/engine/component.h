@@ -10,7 +10,8 @@
 //   OnDisable  each time it stops being enabled and active (routines stop when the object
 //              is deactivated, not when only the component is disabled)
 //   OnDestroy  once when destroyed, if Awake ran
-// Behaviours that do not override Update or LateUpdate cost nothing per frame.
+// Behaviours that do not override Update or LateUpdate cost nothing per frame; those that do
+// not override OnTriggerEnter are told of no contact after the first.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -132,7 +133,7 @@ class Behaviour : public Component {
   virtual void LateUpdate() { wantsLateUpdate_ = false; }
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
-  virtual void OnTriggerEnter(Collider& /*other*/) {}
+  virtual void OnTriggerEnter(Collider& /*other*/) { wantsTrigger_ = false; }
 
  protected:
   void SetLive(bool live) override;
@@ -140,12 +141,14 @@ class Behaviour : public Component {
 
  private:
   friend class Scene;
+  friend class Physics;
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;
   bool live_ = false;  // OnEnable has run and OnDisable has not
   bool wantsUpdate_ = true;
   bool wantsLateUpdate_ = true;
+  bool wantsTrigger_ = true;
   bool destroyed_ = false;
   int updateIndex_ = -1;
   int lateIndex_ = -1;

@@ -17,7 +17,7 @@ LayerField& LayerField::operator=(int layer) {
 
 void GameObject::LayerChanged() {
   // Its colliders' layers, as the ray casts keep them, are taken again with their shapes.
-  if (transform_.colliders_ > 0) scene_->physics().Moved(*this);
+  if (transform_.colliders_ > 0) scene_->physics().Retrait(*this);
 }
 
 void GameObject::SetActive(bool active) {
@@ -52,6 +52,8 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
   Component* raw = c.get();
   components_.push_back(std::move(c));
   if (activeInHierarchy_) raw->SetLive(true);
+  // The physics keeps whether an object with colliders has a behaviour to tell of contacts.
+  if (transform_.colliders_ > 0 && ComponentCast<Behaviour>(raw)) scene_->physics().Retrait(*this);
 }
 
 bool GameObject::SendMessage(std::string_view method, std::string_view argument) {

@@ -49,21 +49,6 @@ bool Overlap(bool aSphere, Vector3 ac, float ar, const Bounds& ab, bool bSphere,
   }
   return true;
 }
-
-void DeliverTo(GameObject& target, Collider& self, Collider& other) {
-  auto& comps = target.components();
-  for (size_t i = 0; i < comps.size(); ++i) {
-    if (!self.gameObject().activeInHierarchy() || !other.gameObject().activeInHierarchy()) return;
-    if (auto* b = ComponentCast<Behaviour>(comps[i].get())) b->OnTriggerEnter(other);
-  }
-}
-
-void Deliver(Collider& self, Collider& other) {
-  GameObject& o = self.gameObject();
-  if (!o.activeInHierarchy() || !other.gameObject().activeInHierarchy()) return;
-  DeliverTo(o, self, other);
-  if (Rigidbody* rb = self.attachedRigidbody(); rb && &rb->gameObject() != &o) DeliverTo(rb->gameObject(), self, other);
-}
 }  // namespace
 
 void LayerMask::SetLayerName(int layer, std::string name) {
@@ -165,7 +150,7 @@ void Physics::ZList::Insert(Collider* c) {
 void Physics::ZList::Remove(Collider* c) {
   if (c->slot_ < 0) return;
   auto at = static_cast<size_t>(c->slot_);
-  if (c->cached_.max.z - c->cached_.min.z >= maxLengthZ) maxStale = true;
+  if (c->cached_.max.z - c->cached_.min.z >= 0.5f * maxLengthZ) maxStale = true;
   items.erase(items.begin() + static_cast<std::ptrdiff_t>(at));
   minZ.erase(minZ.begin() + static_cast<std::ptrdiff_t>(at));
   box.erase(box.begin() + static_cast<std::ptrdiff_t>(at));
@@ -181,9 +166,10 @@ void Physics::ZList::Resort(Collider* c, float oldLengthZ) {
   float length = c->cached_.max.z - c->cached_.min.z;
   if (length >= maxLengthZ)
     maxLengthZ = length;
-  else if (oldLengthZ >= maxLengthZ)
+  else if (length < 0.5f * maxLengthZ && oldLengthZ >= 0.5f * maxLengthZ)
     maxStale = true;
   auto i = static_cast<size_t>(c->slot_);
+  Traits own = traits[i];
   auto shift = [&](size_t from, size_t to) {
     items[to] = items[from];
     minZ[to] = minZ[from];
@@ -214,7 +200,12 @@ void Physics::ZList::Resort(Collider* c, float oldLengthZ) {
   box[i] = c->cached_;
   order[i] = c->order_;
   known[i] = kBox;
-  traits[i] = {c->enabled ? 1 << c->gameObject().layer : 0, c->GetInstanceID(), c->isTrigger};
+  if (c->traitsStale_) {
+    own = {c->enabled ? 1 << c->gameObject().layer : 0, c->GetInstanceID(), c->body_ ? c->body_->GetInstanceID() : 0,
+           c->isTrigger, Listens(c->gameObject())};
+    c->traitsStale_ = false;
+  }
+  traits[i] = own;
   if (c->IsSphere()) {
     sphere[i] = {c->sphereCentre_, c->radius_};
     known[i] = kSphere;
@@ -258,7 +249,7 @@ size_t Physics::ZList::LowerBound(float z, size_t& hint) const {
 
 void Physics::ZList::RecomputeMax() {
   maxLengthZ = 0;
-  for (Collider* c : items) maxLengthZ = std::max(maxLengthZ, c->cached_.max.z - c->cached_.min.z);
+  for (const Bounds& b : box) maxLengthZ = std::max(maxLengthZ, b.max.z - b.min.z);
   maxStale = false;
 }
 
@@ -276,9 +267,6 @@ Physics::Physics() {
   bodies_.sphere.reserve(64);
   bodies_.order.reserve(64);
   bodies_.known.reserve(64);
-  bodyOrder_.reserve(64);
-  bodyPairs_.reserve(64);
-  bodyStart_.reserve(64);
   movedStatics_.reserve(1024);
   movedBodies_.reserve(64);
   contacts_.reserve(256);
@@ -291,6 +279,7 @@ void Physics::Register(Collider* c) {
   colliders_.push_back(c);
   c->slot_ = -1;
   c->queued_ = false;
+  c->traitsStale_ = true;
   fresh_.push_back(c);
   Transform& t = c->transform();
   t.collider_ = ++t.colliders_ == 1 ? c : nullptr;
@@ -323,7 +312,6 @@ void Physics::Unregister(Collider* c) {
     c->queued_ = false;
   }
   drop(fresh_);
-  drop(bodyOrder_);
 }
 
 void Physics::Moved(GameObject& object) {
@@ -342,7 +330,15 @@ void Physics::Moved(GameObject& object) {
 }
 
 void Physics::Edited(Collider& c) {
+  c.traitsStale_ = true;
   if (!c.queued_ && c.slot_ >= 0) Queue(&c);
+}
+
+void Physics::Retrait(GameObject& object) {
+  for (auto& comp : object.components()) {
+    auto* c = ComponentCast<Collider>(comp.get());
+    if (c && c->live_) Edited(*c);
+  }
 }
 
 void Physics::Take(Collider* c) {
@@ -371,25 +367,38 @@ void Physics::Refresh() {
   Settle(movedBodies_, bodies_);
   for (Collider* c : fresh_) {
     Take(c);
-    if (c->body_) {
-      bodies_.Insert(c);
-      bodyOrder_.push_back(c);
-    } else {
-      statics_.Insert(c);
-    }
+    (c->body_ ? bodies_ : statics_).Insert(c);
   }
   fresh_.clear();
   if (statics_.maxStale) statics_.RecomputeMax();
   if (bodies_.maxStale) bodies_.RecomputeMax();
-  // Registration places change only when one is removed: mostly in order already.
-  for (size_t i = 1; i < bodyOrder_.size(); ++i) {
-    Collider* c = bodyOrder_[i];
-    size_t j = i;
-    while (j > 0 && bodyOrder_[j - 1]->order_ > c->order_) {
-      bodyOrder_[j] = bodyOrder_[j - 1];
-      --j;
-    }
-    bodyOrder_[j] = c;
+}
+
+namespace {
+uint64_t ContactKey(int a, int b) {
+  auto lo = static_cast<uint32_t>(std::min(a, b)), hi = static_cast<uint32_t>(std::max(a, b));
+  return (static_cast<uint64_t>(lo) << 32) | hi;  // instance ids start at 1: never 0
+}
+size_t ContactSlot(uint64_t key, size_t mask) { return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & mask; }
+}  // namespace
+
+void Physics::ContactTable::Fill(const std::vector<uint64_t>& keys) {
+  size_t size = 16;
+  while (size < 2 * keys.size()) size *= 2;
+  slots.assign(size, 0);  // keeps its room: allocates only past the most contacts seen
+  const size_t mask = slots.size() - 1;
+  for (uint64_t key : keys) {
+    size_t at = ContactSlot(key, mask);
+    while (slots[at] != 0 && slots[at] != key) at = (at + 1) & mask;
+    slots[at] = key;
+  }
+}
+
+bool Physics::ContactTable::Has(uint64_t key) const {
+  const size_t mask = slots.size() - 1;
+  for (size_t at = ContactSlot(key, mask);; at = (at + 1) & mask) {
+    if (slots[at] == key) return true;
+    if (slots[at] == 0) return false;
   }
 }
 
@@ -397,64 +406,77 @@ void Physics::Step() {
   Refresh();
   previous_.swap(contacts_);
   contacts_.clear();
+  met_.Fill(previous_);
   events_.clear();
-  // Body a and collider b, given by its id, whether it is a trigger and its shape as taken.
-  auto consider = [&](Collider* a, Collider* b, int ib, bool bTrigger, bool bSphere, Vector3 bc, float br,
-                      const Bounds& bb) {
-    if (!a->isTrigger && !bTrigger) return;
-    if (!Overlap(a->IsSphere(), a->sphereCentre_, a->radius_, a->cached_, bSphere, bc, br, bb)) return;
-    int ia = a->GetInstanceID();
-    std::pair<int, int> key = ia < ib ? std::pair{ia, ib} : std::pair{ib, ia};
+  // Everything is read from the lists, whose shapes are all current now: the bodies in z
+  // order, each with the static colliders and the bodies after it that it may meet.
+  const ZList& bl = bodies_;
+  const ZList& sl = statics_;
+  // Body a (in the bodies' list) and item b of `other`: a contact when either is a trigger
+  // and their shapes meet; an event when they did not meet in the last step.
+  auto consider = [&](size_t a, const ZList& other, size_t b, uint64_t rank) {
+    const ZList::Traits &ta = bl.traits[a], &tb = other.traits[b];
+    if (!ta.trigger && !tb.trigger) return;
+    if (!Overlap(bl.known[a] == ZList::kSphere, bl.sphere[a].centre, bl.sphere[a].radius, bl.box[a],
+                 other.known[b] == ZList::kSphere, other.sphere[b].centre, other.sphere[b].radius, other.box[b]))
+      return;
+    uint64_t key = ContactKey(ta.id, tb.id);
     contacts_.push_back(key);
-    if (!std::binary_search(previous_.begin(), previous_.end(), key)) events_.push_back({a, b});
+    bool bodyB = tb.bodyId != 0;
+    if (!met_.Has(key)) events_.push_back({bl.items[a], other.items[b], rank, ta.listens, tb.listens, true, bodyB});
   };
-  // Body pairs that meet along z, earlier-registered one first, in registration order.
-  bodyPairs_.clear();
-  const auto& bz = bodies_.items;
-  for (size_t i = 0; i < bz.size(); ++i) {
-    Collider* a = bz[i];
-    if (!a->enabled) continue;
-    for (size_t j = i + 1; j < bz.size() && bodies_.minZ[j] <= a->cached_.max.z; ++j) {
-      Collider* b = bz[j];
-      if (!b->enabled || b->body_ == a->body_) continue;
-      bodyPairs_.push_back(a->order_ < b->order_ ? std::pair{a, b} : std::pair{b, a});
-    }
-  }
-  std::sort(bodyPairs_.begin(), bodyPairs_.end(), [](const auto& x, const auto& y) {
-    return x.first->order_ != y.first->order_ ? x.first->order_ < y.first->order_
-                                              : x.second->order_ < y.second->order_;
-  });
-  // Where each body's statics start, found in the bodies' z order so that each search
-  // starts where the last one ended; the bodies are then taken in registration order.
-  bodyStart_.resize(bz.size());
   size_t hint = 0;
-  for (size_t i = 0; i < bz.size(); ++i) bodyStart_[i] = statics_.LowerBound(bz[i]->cached_.min.z - statics_.maxLengthZ, hint);
-  const auto& sz = statics_.items;
-  size_t pair = 0;
-  for (Collider* body : bodyOrder_) {
-    if (!body->enabled) continue;
-    float hi = body->cached_.max.z;
-    const Bounds& bb = body->cached_;
-    for (size_t k = bodyStart_[static_cast<size_t>(body->slot_)]; k < sz.size() && statics_.minZ[k] <= hi; ++k)
-      if (!Apart(statics_.box[k], bb) && statics_.traits[k].usableOn) {
-        // From the list alone: the statics' colliders are not read unless a new contact is told.
-        const auto& t = statics_.traits[k];
-        consider(body, sz[k], t.id, t.trigger, statics_.known[k] == ZList::kSphere, statics_.sphere[k].centre,
-                 statics_.sphere[k].radius, statics_.box[k]);
-      }
-    for (; pair < bodyPairs_.size() && bodyPairs_[pair].first == body; ++pair) {
-      Collider* b = bodyPairs_[pair].second;
-      consider(body, b, b->GetInstanceID(), b->isTrigger, b->IsSphere(), b->sphereCentre_, b->radius_, b->cached_);
+  for (size_t k = 0; k < bl.items.size(); ++k) {
+    if (!bl.traits[k].usableOn) continue;  // switched off
+    const Bounds& bb = bl.box[k];
+    const auto place = static_cast<uint64_t>(bl.order[k]) << 33;
+    for (size_t s = sl.LowerBound(bb.min.z - sl.maxLengthZ, hint); s < sl.items.size() && sl.minZ[s] <= bb.max.z; ++s)
+      if (!Apart(sl.box[s], bb) && sl.traits[s].usableOn) consider(k, sl, s, place | s);
+    for (size_t j = k + 1; j < bl.items.size() && bl.minZ[j] <= bb.max.z; ++j) {
+      if (!bl.traits[j].usableOn || bl.traits[j].bodyId == bl.traits[k].bodyId) continue;
+      // The earlier registered of the two is the pair's first.
+      auto [first, second] = bl.order[k] < bl.order[j] ? std::pair{k, j} : std::pair{j, k};
+      consider(first, bl, second,
+               (static_cast<uint64_t>(bl.order[first]) << 33) | (1ull << 32) | static_cast<uint32_t>(bl.order[second]));
     }
   }
-  std::sort(contacts_.begin(), contacts_.end());
+  std::sort(events_.begin(), events_.end(), [](const Event& x, const Event& y) { return x.rank < y.rank; });
   // Handlers may activate, move or destroy things; deliver only after the pass.
   for (size_t i = 0; i < events_.size(); ++i) {
-    Event ev = events_[i];
-    if (!ev.a || !ev.b) continue;
-    Deliver(*ev.a, *ev.b);
-    if (events_[i].a && events_[i].b) Deliver(*ev.b, *ev.a);
+    const Event& ev = events_[i];
+    if (Live(i) && (ev.listensA || ev.bodyA)) Tell(i, true);
+    if (Live(i) && (ev.listensB || ev.bodyB)) Tell(i, false);
   }
+}
+
+// A handler may switch off (or destroy) either collider, which takes it out of its events;
+// a collider still in one is live, so its object is active and nothing else need be read.
+bool Physics::Listens(const GameObject& o) {
+  for (const auto& comp : o.components())
+    if (auto* b = ComponentCast<Behaviour>(comp.get()); b && b->wantsTrigger_) return true;
+  return false;
+}
+
+bool Physics::Live(size_t event) const { return events_[event].a && events_[event].b; }
+
+void Physics::Tell(size_t event, bool sideA) {
+  const Event& ev = events_[event];
+  Collider& self = sideA ? *ev.a : *ev.b;
+  GameObject& o = self.gameObject();
+  if (sideA ? ev.listensA : ev.listensB) {
+    TellObject(o, event, sideA);
+    if (!Live(event)) return;
+    // A behaviour that does not handle contacts says so when first told: once none on the
+    // object is left to tell, its colliders are not looked at for contacts again.
+    if (!Listens(o)) Retrait(o);
+  }
+  if (Rigidbody* rb = self.attachedRigidbody(); rb && &rb->gameObject() != &o) TellObject(rb->gameObject(), event, sideA);
+}
+
+void Physics::TellObject(GameObject& target, size_t event, bool sideA) {
+  const auto& comps = target.components();
+  for (size_t i = 0; Live(event) && i < comps.size(); ++i)
+    if (auto* b = ComponentCast<Behaviour>(comps[i].get())) b->OnTriggerEnter(sideA ? *events_[event].b : *events_[event].a);
 }
 
 struct Physics::Ray {
@@ -699,6 +721,7 @@ void Physics::TearDown() {
     list->sphere.clear();
     list->order.clear();
     list->known.clear();
+    list->traits.clear();
     list->maxLengthZ = 0;
     list->maxStale = false;
   }
@@ -708,7 +731,6 @@ void Physics::TearDown() {
   }
   // Each one is still in the registration list, which is all a ray cast reads now.
   fresh_.clear();
-  bodyOrder_.clear();
   stepped_ = false;
 }
 

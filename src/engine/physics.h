@@ -3,6 +3,7 @@
 // either side is a trigger, and ray casts with a layer mask. Shapes are tested as world
 // axis-aligned boxes and spheres; a z-sorted broad phase keeps a long straight track cheap.
 #pragma once
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -93,6 +94,8 @@ class Collider : public Component {
   int order_ = -1;  // place in the registration list
   int slot_ = -1;   // place in its z-sorted list, -1 until the first step after registration
   bool queued_ = false;  // moved since its shape was taken
+  // Switch, trigger, layer or behaviours changed since the lists took them.
+  bool traitsStale_ = true;
 };
 
 class BoxCollider : public Collider {
@@ -169,6 +172,9 @@ class Physics {
   // The object's transform (or one above it) moved: its colliders' shapes are out of date.
   void Moved(GameObject& object);
   void Edited(Collider& c);  // a field of its shape was assigned
+  // The object's layer was assigned or a behaviour added to it: what the lists keep of its
+  // colliders besides their shapes is taken again.
+  void Retrait(GameObject& object);
   // The scene is being torn down: the z lists are dropped at once instead of kept up as each
   // collider goes (each removal would shift the rest of its list). Ray casts until the next
   // step look at every collider, as before the first step.
@@ -210,9 +216,16 @@ class Physics {
     struct Traits {
       int usableOn;  // the layers a ray must look at to hit it, as a mask (none when switched off)
       int id;        // its collider's instance id
+      int bodyId;    // its body's instance id (0 for a static collider)
       bool trigger;
+      // Its object has a behaviour to tell when the collider meets something (one added
+      // later tells the physics; one that goes or turns out not to listen may leave it set).
+      bool listens;
     };
     std::vector<Traits> traits;
+    // At least the longest z extent among the items, and more than half of it unless stale:
+    // a search starts that far before the z it looks for. Kept loose, so that the rounding of
+    // a moving item's extent does not have it worked out again each time the item moves.
     float maxLengthZ = 0;
     bool maxStale = false;
     void Insert(Collider* c);
@@ -223,7 +236,7 @@ class Physics {
     // the track, so each lands near the last and reads a few neighbours instead of the
     // whole list's halves.
     size_t LowerBound(float z, size_t& hint) const;
-    void RecomputeMax();
+    void RecomputeMax();  // from the boxes, once every shape is known
     void Unknown(Collider* c);  // its box is out of date
   };
   // One ray of a cast: where it runs, and its best hit so far.
@@ -241,18 +254,34 @@ class Physics {
   ZList statics_, bodies_;
   std::vector<Collider*> fresh_;  // registered since the last step, not yet in a z list
   std::vector<Collider*> movedStatics_, movedBodies_;
-  std::vector<Collider*> bodyOrder_;  // bodies by registration place
-  std::vector<std::pair<Collider*, Collider*>> bodyPairs_;
   bool stepped_ = false;
-  std::vector<std::pair<int, int>> contacts_, previous_;
+  // The pairs of colliders (by instance id, smaller first) that met in this step and in the
+  // last one; the last one's are looked up in a table made at the start of the step.
+  std::vector<uint64_t> contacts_, previous_;
+  struct ContactTable {
+    std::vector<uint64_t> slots;  // open addressing; 0 is an empty slot
+    void Fill(const std::vector<uint64_t>& keys);
+    bool Has(uint64_t key) const;
+  };
+  ContactTable met_;
   struct Event {
     Collider* a;
     Collider* b;
+    // Its place in the order the events are told in: the body a's registration place, then
+    // the static colliders it meets in z order, then the bodies it meets by registration.
+    uint64_t rank;
+    // Whether each side's object has a behaviour, and whether the side is a body (whose
+    // object may be another): a static collider on an object without one is not looked at.
+    bool listensA, listensB, bodyA, bodyB;
   };
   std::vector<Event> events_;
+  // Tells side a or b of an event: the behaviours on its collider's object, then on its body's.
+  void Tell(size_t event, bool sideA);
+  void TellObject(GameObject& target, size_t event, bool sideA);
+  bool Live(size_t event) const;  // both colliders still in it
+  static bool Listens(const GameObject& o);  // it has a behaviour to tell of contacts
   // Where the last ray's search of each list ended.
   size_t rayStaticHint_ = 0, rayBodyHint_ = 0;
-  std::vector<size_t> bodyStart_;  // by a body's z place: where its statics start, each step
 };
 
 template <class T>

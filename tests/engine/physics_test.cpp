@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <random>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/game_object.h"
@@ -61,6 +63,23 @@ TEST_F(PhysicsTest, EnterOncePerEntryNoneWhileInsideAgainAfterLeaving) {
   body->transform().SetLocalPosition({0, 0, 5});
   Step(3);
   EXPECT_EQ(counter->enters, 2);
+}
+
+// The physics keeps whether a collider's object has a behaviour to tell: one added once the
+// collider is in its lists is told of the next contact.
+TEST_F(PhysicsTest, BehaviourAddedToAListedColliderHearsOfContacts) {
+  GameObject* pad = Box("Pad", {0, 0, 5}, {2, 1, 2});
+  body->transform().SetLocalPosition({0, 0, 5});
+  Step();
+  EXPECT_EQ(counter->enters, 1);
+  body->transform().SetLocalPosition({0, 0, 20});
+  Step();
+  auto* padCounter = pad->AddComponent<Counter>();
+  body->transform().SetLocalPosition({0, 0, 5});
+  Step();
+  EXPECT_EQ(counter->enters, 2);
+  EXPECT_EQ(padCounter->enters, 1);
+  EXPECT_EQ(padCounter->last, "Ball");
 }
 
 TEST_F(PhysicsTest, InactiveObjectsAndPausedFramesAreIgnored) {
@@ -204,6 +223,59 @@ TEST_F(PhysicsTest, EnterEventsComeInBodyThenZThenRegistrationOrder) {
     for (auto& [who, from] : log)
       if (who == "Ball") heard.push_back(from);
     EXPECT_EQ(heard, c.heard);
+    TearDown();
+  }
+}
+
+namespace {
+// Runs `act` the first time it hears of anything.
+class Actor : public Behaviour {
+ public:
+  std::function<void()> act;
+  std::vector<std::pair<std::string, std::string>>* log = nullptr;
+  void OnTriggerEnter(Collider& other) override {
+    if (log) log->emplace_back(gameObject().name, other.gameObject().name);
+    if (act) std::exchange(act, nullptr)();
+  }
+};
+}  // namespace
+
+// A handler may switch off or destroy what is still to be told of in the same frame: whatever
+// it took away is told nothing more, and the rest go on.
+TEST_F(PhysicsTest, HandlersThatSwitchOffOrDestroyCollidersCutTheirEvents) {
+  struct Case {
+    const char* name;
+    const char* actor;  // whose first enter acts
+    std::function<void(GameObject* ball, GameObject* p1, GameObject* p2)> act;
+    std::vector<std::pair<std::string, std::string>> heard;
+  };
+  const std::vector<Case> cases = {
+      {"the ball switches the second pad off", "Ball", [](GameObject*, GameObject*, GameObject* p2) { p2->SetActive(false); },
+       {{"Ball", "P1"}, {"P1", "Ball"}}},
+      {"the ball destroys the second pad", "Ball",
+       [this](GameObject*, GameObject*, GameObject* p2) { scene->DestroyImmediate(p2); }, {{"Ball", "P1"}, {"P1", "Ball"}}},
+      {"the first pad switches the ball off", "P1", [](GameObject* ball, GameObject*, GameObject*) { ball->SetActive(false); },
+       {{"Ball", "P1"}, {"P1", "Ball"}}},
+      {"the first pad switches its collider off", "P1",
+       [](GameObject*, GameObject* p1, GameObject*) { p1->GetComponent<BoxCollider>()->enabled = false; },
+       {{"Ball", "P1"}, {"P1", "Ball"}, {"Ball", "P2"}, {"P2", "Ball"}}},
+      {"nothing switched off", "", nullptr, {{"Ball", "P1"}, {"P1", "Ball"}, {"Ball", "P2"}, {"P2", "Ball"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    std::vector<std::pair<std::string, std::string>> log;
+    GameObject* p1 = Box("P1", {0, 0, 4.5f}, {2, 1, 2});
+    GameObject* p2 = Box("P2", {0, 0, 5.5f}, {2, 1, 2});
+    Step();
+    for (GameObject* o : {body, p1, p2}) {
+      auto* a = o->AddComponent<Actor>();
+      a->log = &log;
+      if (o->name == c.actor) a->act = [&c, this, p1, p2] { c.act(body, p1, p2); };
+    }
+    body->transform().SetLocalPosition({0, 0, 5});
+    Step();
+    EXPECT_EQ(log, c.heard);
     TearDown();
   }
 }
