@@ -254,6 +254,8 @@ TEST_F(PhysicsTest, HandlersThatSwitchOffOrDestroyCollidersCutTheirEvents) {
        {{"Ball", "P1"}, {"P1", "Ball"}}},
       {"the ball destroys the second pad", "Ball",
        [this](GameObject*, GameObject*, GameObject* p2) { scene->DestroyImmediate(p2); }, {{"Ball", "P1"}, {"P1", "Ball"}}},
+      {"the ball destroys itself", "Ball", [this](GameObject* ball, GameObject*, GameObject*) { scene->DestroyImmediate(ball); },
+       {{"Ball", "P1"}}},
       {"the first pad switches the ball off", "P1", [](GameObject* ball, GameObject*, GameObject*) { ball->SetActive(false); },
        {{"Ball", "P1"}, {"P1", "Ball"}}},
       {"the first pad switches its collider off", "P1",
