@@ -261,12 +261,14 @@ Physics::Physics() {
   statics_.sphere.reserve(1024);
   statics_.order.reserve(1024);
   statics_.known.reserve(1024);
+  statics_.traits.reserve(1024);
   bodies_.items.reserve(64);
   bodies_.minZ.reserve(64);
   bodies_.box.reserve(64);
   bodies_.sphere.reserve(64);
   bodies_.order.reserve(64);
   bodies_.known.reserve(64);
+  bodies_.traits.reserve(64);
   movedStatics_.reserve(1024);
   movedBodies_.reserve(64);
   contacts_.reserve(256);
@@ -422,8 +424,7 @@ void Physics::Step() {
       return;
     uint64_t key = ContactKey(ta.id, tb.id);
     contacts_.push_back(key);
-    bool bodyB = tb.bodyId != 0;
-    if (!met_.Has(key)) events_.push_back({bl.items[a], other.items[b], rank, ta.listens, tb.listens, true, bodyB});
+    if (!met_.Has(key)) events_.push_back({bl.items[a], other.items[b], rank, ta.listens, tb.listens, tb.bodyId != 0});
   };
   size_t hint = 0;
   for (size_t k = 0; k < bl.items.size(); ++k) {
@@ -444,19 +445,19 @@ void Physics::Step() {
   // Handlers may activate, move or destroy things; deliver only after the pass.
   for (size_t i = 0; i < events_.size(); ++i) {
     const Event& ev = events_[i];
-    if (Live(i) && (ev.listensA || ev.bodyA)) Tell(i, true);
+    if (Live(i)) Tell(i, true);  // a is a body: always someone to tell
     if (Live(i) && (ev.listensB || ev.bodyB)) Tell(i, false);
   }
 }
 
-// A handler may switch off (or destroy) either collider, which takes it out of its events;
-// a collider still in one is live, so its object is active and nothing else need be read.
 bool Physics::Listens(const GameObject& o) {
   for (const auto& comp : o.components())
     if (auto* b = ComponentCast<Behaviour>(comp.get()); b && b->wantsTrigger_) return true;
   return false;
 }
 
+// A handler may switch off (or destroy) either collider, which takes it out of its events;
+// a collider still in one is live, so its object is active and nothing else need be read.
 bool Physics::Live(size_t event) const { return events_[event].a && events_[event].b; }
 
 void Physics::Tell(size_t event, bool sideA) {

@@ -270,9 +270,10 @@ class Physics {
     // Its place in the order the events are told in: the body a's registration place, then
     // the static colliders it meets in z order, then the bodies it meets by registration.
     uint64_t rank;
-    // Whether each side's object has a behaviour, and whether the side is a body (whose
-    // object may be another): a static collider on an object without one is not looked at.
-    bool listensA, listensB, bodyA, bodyB;
+    // Whether each side's object has a behaviour, and whether b is a body (a always is; a
+    // body's object may be another): a static collider on an object without one is not
+    // looked at.
+    bool listensA, listensB, bodyB;
   };
   std::vector<Event> events_;
   // Tells side a or b of an event: the behaviours on its collider's object, then on its body's.
