@@ -16,6 +16,9 @@
 // ROLLRUN_ALLOC_SITES=N prints the N call stacks that allocate most after frame 600;
 // ROLLRUN_POOL_SIZES=1 prints every pool's size.
 //
+// BM_GameScaling: the game's frame with eight times the track ahead of the ball, and with
+// it eight times the rivals, over the usual game's frame (limit 8).
+//
 //   build/release/bench/bench_run_endless
 #include <benchmark/benchmark.h>
 
@@ -36,6 +39,8 @@
 #include "engine/time.h"
 #include "game/context/game_context.h"
 #include "game/foundation/pool.h"
+#include "engine/physics.h"
+#include "game/run/ai_player.h"
 #include "game/run/player_control.h"
 #include "game/track/road.h"
 
@@ -158,6 +163,110 @@ void BM_EndlessRunWithAutopilot(benchmark::State& state) {
   std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_EndlessRunWithAutopilot)->Arg(2)->Arg(3)->Arg(4)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+// What a frame of the game holds: live rivals, switched-on colliders, active objects.
+struct Census {
+  double rivals = 0, colliders = 0, objects = 0;
+};
+Census Count(engine::Scene& scene) {
+  Census c;
+  scene.ForEachObject([&](engine::GameObject& o) {
+    if (!o.activeInHierarchy()) return;
+    c.objects += 1;
+    for (auto& component : o.components()) {
+      if (auto* collider = dynamic_cast<engine::Collider*>(component.get()); collider && collider->enabled)
+        c.colliders += 1;
+      if (dynamic_cast<AIPlayer*>(component.get())) c.rivals += 1;
+    }
+  });
+  return c;
+}
+
+// One endless run with `ahead` regular segments kept ahead of the ball: microseconds a frame
+// over kScalingFrames frames after kScalingWarmup (by then the start segments lie parked far
+// behind), with what the frames held on average.
+struct ScalingRun {
+  double usPerFrame = 0;
+  Census held;
+  bool alive = false;
+};
+constexpr int kScalingWarmup = 3000, kScalingFrames = 12000, kScalingSamples = 6;
+
+bool RunWithTrackAhead(int ahead, uint64_t seed, const std::filesystem::path& dir, ScalingRun& out, std::string& error) {
+  std::filesystem::remove_all(dir);
+  app::RunnerOptions o;
+  o.dataDir = dir.string();
+  o.firstScene = "Game";
+  o.seed = seed;
+  app::Runner runner(o, std::make_unique<backend::HeadlessPlatform>());
+  if (!runner.Start(error) || !runner.RunScript("frames 30\n", "bench", error)) return false;
+  Road* road = GameContext::Of(*runner.scene()).road();
+  if (!road) {
+    error = "no track builder in the game scene";
+    return false;
+  }
+  road->segmentsAhead = ahead;
+  if (!runner.RunScript("start endless\nautopilot on\n", "bench", error)) return false;
+  runner.Frames(kScalingWarmup);
+  out = {};
+  double seconds = 0;
+  for (int sample = 0; sample < kScalingSamples; ++sample) {
+    Census c = Count(*runner.scene());
+    out.held.rivals += c.rivals / kScalingSamples;
+    out.held.colliders += c.colliders / kScalingSamples;
+    out.held.objects += c.objects / kScalingSamples;
+    auto t0 = std::chrono::steady_clock::now();
+    runner.Frames(kScalingFrames / kScalingSamples);
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  }
+  out.usPerFrame = seconds * 1e6 / kScalingFrames;
+  PlayerControl* p = GameContext::Of(*runner.scene()).player();
+  out.alive = p && !p->death;
+  return true;
+}
+
+// The game with eight times the track kept ahead of the ball (40 regular segments instead of
+// 5), which brings eight times the rivals, since every segment lays its own: the frame's cost
+// over the usual game's (limit 8). The two are run in turn, the usual one first and last
+// (5, 40, 40, 5, twice), and their means compared, so that the machine's load and the
+// process's first cold run weigh on both alike; what the frames held is printed with it.
+void BM_GameScaling(benchmark::State& state) {
+  auto dir = std::filesystem::temp_directory_path() / ("rollrun-bench-scaling-" + std::to_string(getpid()));
+  uint64_t seed = static_cast<uint64_t>(state.range(0));
+  for (auto _ : state) {
+    ScalingRun small{}, large{};
+    bool alive = true;
+    constexpr int kRounds = 4;  // runs of each
+    for (int round = 0; round < kRounds / 2; ++round) {
+      for (int ahead : {5, 40, 40, 5}) {
+        ScalingRun run;
+        std::string error;
+        if (!RunWithTrackAhead(ahead, seed, dir, run, error)) {
+          state.SkipWithError(error.c_str());
+          return;
+        }
+        ScalingRun& into = ahead == 5 ? small : large;
+        into.usPerFrame += run.usPerFrame / kRounds;
+        into.held.rivals += run.held.rivals / kRounds;
+        into.held.colliders += run.held.colliders / kRounds;
+        into.held.objects += run.held.objects / kRounds;
+        alive = alive && run.alive;
+      }
+    }
+    state.SetIterationTime(1);
+    state.counters["us_per_frame_1x"] = small.usPerFrame;
+    state.counters["us_per_frame_8x"] = large.usPerFrame;
+    state.counters["cost_8x_over_1x"] = large.usPerFrame / small.usPerFrame;
+    state.counters["cost_8x_over_1x_limit"] = 8;
+    state.counters["rivals_8x_over_1x"] = large.held.rivals / small.held.rivals;
+    state.counters["colliders_8x_over_1x"] = large.held.colliders / small.held.colliders;
+    state.counters["objects_8x_over_1x"] = large.held.objects / small.held.objects;
+    state.counters["rivals_1x"] = small.held.rivals;
+    state.counters["alive"] = alive ? 1 : 0;
+  }
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_GameScaling)->Arg(2)->Arg(3)->Arg(4)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -247,7 +247,7 @@ void Road::StartCreate() {
     indexEnd = 1 << 30;
   }
   bool test = Test && !test_.empty();
-  for (int k = 1; k <= 5; ++k) {
+  for (int k = 1; k <= segmentsAhead; ++k) {
     roadNum = k;
     Item();
     RoadPerfad* s = Take();

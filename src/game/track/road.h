@@ -1,5 +1,5 @@
 // Road: the track builder. At a run's start it lays 9 start segments and the first 5
-// regular segments; each end marker the ball reaches (from the second on) recycles the
+// regular segments (segmentsAhead); each end marker the ball reaches (from the second on) recycles the
 // oldest regular segment and lays the next one after the last. Endless mode draws regular
 // segments from one common set for ever; a checkpoint level draws from its own set until
 // its length is reached, then closes the track with the end segment. Every segment comes
@@ -43,6 +43,9 @@ class Road : public BaseBehavior {
   std::vector<std::string> checkpoint0_Road, checkpoint1_Road, checkpoint2_Road, checkpoint3_Road,
       checkpoint4_Road, checkpoint5_Road, checkpoint6_Road, checkpoint7_Road;
   std::string _name2;                // the last endless segment drawn
+  // Regular segments laid at the start, and so kept ahead of the ball: the game lays 5; the
+  // scaling benchmark lays more to see that the frame grows with the track.
+  int segmentsAhead = 5;
 
   Road();
 
