@@ -26,6 +26,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <new>
 #include <string>
 
@@ -81,21 +82,37 @@ void BM_EmptySceneFloor(benchmark::State& state) {
 }
 BENCHMARK(BM_EmptySceneFloor)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// A fresh profile in `dir`, the game scene, an endless run on autopilot with `ahead`
+// regular segments kept ahead of the ball (the game's 5, or more); null with the reason.
+std::unique_ptr<app::Runner> StartEndless(uint64_t seed, const std::filesystem::path& dir, int ahead, std::string& error) {
+  std::filesystem::remove_all(dir);
+  app::RunnerOptions o;
+  o.dataDir = dir.string();
+  o.firstScene = "Game";
+  o.seed = seed;
+  auto runner = std::make_unique<app::Runner>(o, std::make_unique<backend::HeadlessPlatform>());
+  if (!runner->Start(error) || !runner->RunScript("frames 30\n", "bench", error)) return nullptr;
+  Road* road = GameContext::Of(*runner->scene()).road();
+  if (!road) {
+    error = "no track builder in the game scene";
+    return nullptr;
+  }
+  road->segmentsAhead = ahead;
+  if (!runner->RunScript("start endless\nautopilot on\n", "bench", error)) return nullptr;
+  return runner;
+}
+
 void BM_EndlessRunWithAutopilot(benchmark::State& state) {
   auto dir = std::filesystem::temp_directory_path() / ("rollrun-bench-" + std::to_string(getpid()));
   for (auto _ : state) {
-    std::filesystem::remove_all(dir);
-    app::RunnerOptions o;
-    o.dataDir = dir.string();
-    o.firstScene = "Game";
-    o.seed = static_cast<uint64_t>(state.range(0));
     auto setupStart = std::chrono::steady_clock::now();
-    app::Runner runner(o, std::make_unique<backend::HeadlessPlatform>());
     std::string error;
-    if (!runner.Start(error) || !runner.RunScript("frames 30\nstart endless\nautopilot on\n", "bench", error)) {
+    std::unique_ptr<app::Runner> started = StartEndless(static_cast<uint64_t>(state.range(0)), dir, 5, error);
+    if (!started) {
       state.SkipWithError(error.c_str());
       return;
     }
+    app::Runner& runner = *started;
     // Loading, the first frames and the run start, pools made ready included.
     state.counters["setup_ms"] =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - setupStart).count();
@@ -167,6 +184,11 @@ BENCHMARK(BM_EndlessRunWithAutopilot)->Arg(2)->Arg(3)->Arg(4)->Iterations(1)->Us
 // What a frame of the game holds: live rivals, switched-on colliders, active objects.
 struct Census {
   double rivals = 0, colliders = 0, objects = 0;
+  void Add(const Census& c, double weight) {
+    rivals += c.rivals * weight;
+    colliders += c.colliders * weight;
+    objects += c.objects * weight;
+  }
 };
 Census Count(engine::Scene& scene) {
   Census c;
@@ -193,34 +215,19 @@ struct ScalingRun {
 constexpr int kScalingWarmup = 3000, kScalingFrames = 12000, kScalingSamples = 6;
 
 bool RunWithTrackAhead(int ahead, uint64_t seed, const std::filesystem::path& dir, ScalingRun& out, std::string& error) {
-  std::filesystem::remove_all(dir);
-  app::RunnerOptions o;
-  o.dataDir = dir.string();
-  o.firstScene = "Game";
-  o.seed = seed;
-  app::Runner runner(o, std::make_unique<backend::HeadlessPlatform>());
-  if (!runner.Start(error) || !runner.RunScript("frames 30\n", "bench", error)) return false;
-  Road* road = GameContext::Of(*runner.scene()).road();
-  if (!road) {
-    error = "no track builder in the game scene";
-    return false;
-  }
-  road->segmentsAhead = ahead;
-  if (!runner.RunScript("start endless\nautopilot on\n", "bench", error)) return false;
-  runner.Frames(kScalingWarmup);
+  std::unique_ptr<app::Runner> runner = StartEndless(seed, dir, ahead, error);
+  if (!runner) return false;
+  runner->Frames(kScalingWarmup);
   out = {};
   double seconds = 0;
   for (int sample = 0; sample < kScalingSamples; ++sample) {
-    Census c = Count(*runner.scene());
-    out.held.rivals += c.rivals / kScalingSamples;
-    out.held.colliders += c.colliders / kScalingSamples;
-    out.held.objects += c.objects / kScalingSamples;
+    out.held.Add(Count(*runner->scene()), 1.0 / kScalingSamples);
     auto t0 = std::chrono::steady_clock::now();
-    runner.Frames(kScalingFrames / kScalingSamples);
+    runner->Frames(kScalingFrames / kScalingSamples);
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   }
   out.usPerFrame = seconds * 1e6 / kScalingFrames;
-  PlayerControl* p = GameContext::Of(*runner.scene()).player();
+  PlayerControl* p = GameContext::Of(*runner->scene()).player();
   out.alive = p && !p->death;
   return true;
 }
@@ -236,6 +243,7 @@ void BM_GameScaling(benchmark::State& state) {
   for (auto _ : state) {
     ScalingRun small{}, large{};
     bool alive = true;
+    auto start = std::chrono::steady_clock::now();
     constexpr int kRounds = 4;  // runs of each
     for (int round = 0; round < kRounds / 2; ++round) {
       for (int ahead : {5, 40, 40, 5}) {
@@ -247,14 +255,13 @@ void BM_GameScaling(benchmark::State& state) {
         }
         ScalingRun& into = ahead == 5 ? small : large;
         into.usPerFrame += run.usPerFrame / kRounds;
-        into.held.rivals += run.held.rivals / kRounds;
-        into.held.colliders += run.held.colliders / kRounds;
-        into.held.objects += run.held.objects / kRounds;
+        into.held.Add(run.held, 1.0 / kRounds);
         alive = alive && run.alive;
       }
     }
-    state.SetIterationTime(1);
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     state.counters["us_per_frame_1x"] = small.usPerFrame;
+    if (g_floorFramesPerSecond > 0) state.counters["us_per_frame_floor"] = 1e6 / g_floorFramesPerSecond;
     state.counters["us_per_frame_8x"] = large.usPerFrame;
     state.counters["cost_8x_over_1x"] = large.usPerFrame / small.usPerFrame;
     state.counters["cost_8x_over_1x_limit"] = 8;
